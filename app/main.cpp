@@ -1,1 +1,151 @@
-int main() { return 0; }
+// The game's entry point: options, data folder, platform, engine, and the frame loop.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FileLogSink.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/io/Clock.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Device.h"
+#include "engine/io/Prefs.h"
+#include "engine/script/ScriptRunner.h"
+#include "game/scenes/GameScenes.h"
+#include "game/session/BuildSettings.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  std::string script;
+  std::string screenshotDir;
+  std::string dataDir;
+  std::string settings;
+  std::string window = "1280x720";
+  long long seed = -1;
+  std::string scene;
+  double maxSeconds = 0;  // headless runs without a script stop after this much game time
+};
+
+bool ParseWindow(const std::string& text, int& w, int& h) {
+  return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 8192 && h <= 8192;
+}
+
+void WireDevice(engine::Platform& platform) {
+  engine::DeviceHandlers handlers;
+  handlers.openURL = [&platform](const std::string& url) { platform.OpenUrl(url); };
+  handlers.share = [&platform](const std::string& text) { platform.Share(text); };
+  handlers.setBusyIndicator = [&platform](bool shown) { platform.SetBusyIndicator(shown); };
+  handlers.quit = [&platform] { platform.Quit(); };
+  engine::Device::SetHandlers(handlers);
+  engine::Clock::SetSource([&platform] { return platform.NowUtcMicros(); });
+  engine::Clock::SetLocalOffsetFunction([&platform](int64_t utc) { return platform.LocalOffsetSeconds(utc); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  CLI::App app{"Bingo: a 75-ball bingo game"};
+  app.add_flag("--headless", opt.headless, "Run without a window (virtual clocks, screenshots on request)");
+  app.add_option("--script", opt.script, "Play a script of taps, drags, typing, waits, checks and screenshots")
+      ->check(CLI::ExistingFile);
+  app.add_option("--screenshot-dir", opt.screenshotDir, "Folder for the script's screenshots");
+  app.add_option("--data-dir", opt.dataDir, "Folder for saves, preferences and logs");
+  app.add_option("--settings", opt.settings, "Settings file (default: bingo.json in the data folder)");
+  app.add_option("--window", opt.window, "Window size as WIDTHxHEIGHT")->default_val("1280x720");
+  app.add_option("--seed", opt.seed, "Seed for the game's random numbers");
+  app.add_option("--scene", opt.scene, "Open this scene first (for development)");
+  app.add_option("--max-seconds", opt.maxSeconds, "Headless without a script: stop after this many game seconds");
+  CLI11_PARSE(app, argc, argv);
+
+  int width = 0, height = 0;
+  if (!ParseWindow(opt.window, width, height)) {
+    std::fprintf(stderr, "--window must look like 1280x720 (got %s)\n", opt.window.c_str());
+    return 2;
+  }
+
+  std::string dataDir = opt.dataDir.empty() ? engine::DataFolder::Default() : opt.dataDir;
+  if (!engine::DataFolder::Ensure(dataDir)) {
+    std::fprintf(stderr, "The data folder %s could not be created\n", dataDir.c_str());
+    return 2;
+  }
+  auto fileLog = std::make_shared<engine::FileLogSink>((std::filesystem::path(dataDir) / "bingo.log").string());
+  engine::Debug::AddSink(fileLog);
+
+  game::BuildSettings::LoadFile(opt.settings.empty() ? (std::filesystem::path(dataDir) / "bingo.json").string()
+                                                     : opt.settings);
+  if (opt.seed >= 0)
+    engine::Random::InitState(static_cast<uint32_t>(opt.seed));
+  else
+    engine::Random::SeedFromDevice();
+
+  std::unique_ptr<engine::Platform> platform;
+  engine::HeadlessPlatform* headless = nullptr;
+  if (opt.headless) {
+    auto h = std::make_unique<engine::HeadlessPlatform>(width, height, 1.0 / 60.0, dataDir);
+    headless = h.get();
+    platform = std::move(h);
+  } else {
+    auto s = std::make_unique<engine::SdlPlatform>(width, height, dataDir);
+    if (!s->IsOpen()) {
+      std::fprintf(stderr, "No window could be opened; try --headless\n");
+      return 1;
+    }
+    platform = std::move(s);
+  }
+
+  engine::Resources::SetAssetFolder(BINGO_ASSET_DIR);
+  engine::Prefs::Open((std::filesystem::path(dataDir) / "prefs.json").string());
+  engine::Device::SetDataFolder(dataDir);
+
+  int exitCode = 0;
+  {
+    engine::Engine engine(*platform);
+    WireDevice(*platform);
+
+    std::unique_ptr<engine::ScriptRunner> script;
+    if (!opt.script.empty()) {
+      script = std::make_unique<engine::ScriptRunner>(engine, *platform, opt.screenshotDir);
+      if (headless) script->resizeHandler = [headless](int w, int h) { headless->SetScreenSize(w, h); };
+      if (!script->Load(opt.script)) return 2;
+    }
+
+    game::RegisterScenes();
+    game::Bootstrap();
+    std::string first = opt.scene.empty() ? game::FirstScene() : opt.scene;
+    if (!engine::SceneManager::HasScene(first)) {
+      engine::Debug::LogError("There is no scene called " + first);
+      return 2;
+    }
+    engine.LoadSceneNow(first);
+
+    for (;;) {
+      if (script) {
+        script->BeforeFrame();
+        if (script->finished()) {
+          if (script->failed()) exitCode = 1;
+          if (headless || script->failed()) break;
+          script.reset();  // a windowed run goes on for the player
+        }
+      } else if (headless && opt.maxSeconds > 0 && engine::Time::time >= opt.maxSeconds) {
+        break;
+      } else if (headless && opt.maxSeconds <= 0) {
+        break;  // nothing to play headless: one frame was enough to show the game starts
+      }
+      engine.Tick();
+      if (engine.quitRequested || (headless && headless->QuitRequested())) break;
+    }
+    engine::Prefs::Save();
+  }
+  engine::Debug::RemoveSink(fileLog);
+  return exitCode;
+}

@@ -219,6 +219,7 @@ void Engine::LoadPending() {
   scene_ = std::make_unique<Scene>(name, index);
   BeginDeferredAwake();
   RunSceneBuilder(name, *scene_);
+  Layout();  // Awake and Start may read the rectangles the builder laid out
   EndDeferredAwake();
   NotifySceneLoaded(*scene_);
 }
@@ -284,7 +285,12 @@ void Engine::Frame(double realDelta) {
   MainThread::Drain();
   Input::BeginFrame();
   Layout();  // input is hit-tested against where things are now
-  Dispatch(platform_.PollEvents());
+  auto events = platform_.PollEvents();
+  if (!injected_.empty()) {
+    events.insert(events.end(), injected_.begin(), injected_.end());
+    injected_.clear();
+  }
+  Dispatch(events);
 
   CollectBehaviours();
   RunStarts();

@@ -70,6 +70,9 @@ class Engine {
   void Render();
   float CanvasScaleFor(const GameObject* obj) const;
 
+  // Queues input as if it came from the platform, handled in the next frame (scripts, tests).
+  void InjectEvent(InputEvent e) { injected_.push_back(std::move(e)); }
+
   // Called with every input event before the UI sees it.
   std::function<void(const InputEvent&)> inputHook;
   bool quitRequested = false;
@@ -97,6 +100,7 @@ class Engine {
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
   std::vector<Component*> pendingAwake_;
+  std::vector<InputEvent> injected_;
   std::string pendingLoad_;
   int deferDepth_ = 0;
   Engine* previous_ = nullptr;

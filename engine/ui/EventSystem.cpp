@@ -24,6 +24,16 @@ Canvas* EventSystem::CanvasOf(const GameObject* obj) const {
   return o ? o->GetComponent<Canvas>() : nullptr;
 }
 
+Vector2 EventSystem::ScreenCenterOf(const GameObject* obj) {
+  const GameObject* root = obj;
+  while (root->parent()) root = root->parent();
+  const RectTransform& t = obj->transform();
+  Vector2 size = t.ComputedSize();
+  Vector2 centre = t.LocalToCanvas().Apply({size.x * (0.5f - t.pivot.x), size.y * (0.5f - t.pivot.y)});
+  if (auto* canvas = root->GetComponent<Canvas>()) return canvas->CanvasToScreen(centre);
+  return centre;
+}
+
 namespace {
 
 struct HitSearch {

@@ -24,6 +24,8 @@ class EventSystem {
   // The topmost raycast target under a window position, or nullptr.
   GameObject* RaycastTop(Vector2 screenPos);
   Canvas* CanvasOf(const GameObject* obj) const;
+  // Where an object's centre is in window pixels (after the last layout); used by scripted taps.
+  static Vector2 ScreenCenterOf(const GameObject* obj);
 
   void SetFocus(IFocusable* f);
   IFocusable* focused() const { return focused_; }
