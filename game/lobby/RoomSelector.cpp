@@ -26,9 +26,8 @@ void RoomSelector::SetRoomSelector(int curRoomID) {
 void RoomSelector::InitScrollSystem() {
   _scrollRectComponent = GetComponent<engine::ScrollRect>();
   _scrollRectRect = &transform();
-  engine::GameObject* content = _scrollRectComponent ? _scrollRectComponent->content : nullptr;
-  _container = content ? &content->transform() : nullptr;
-  _pageCount = content ? content->childCount() : 0;
+  _container = _scrollRectComponent ? _scrollRectComponent->content : nullptr;
+  _pageCount = _container && _container->gameObject ? _container->gameObject->childCount() : 0;
 
   bool h = _scrollRectComponent && _scrollRectComponent->horizontal;
   bool v = _scrollRectComponent && _scrollRectComponent->vertical;

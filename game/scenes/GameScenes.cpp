@@ -1,0 +1,14 @@
+#include "game/scenes/GameScenes.h"
+
+#include "engine/core/SceneManager.h"
+#include "game/scenes/ShowcaseScene.h"
+
+namespace game {
+
+void RegisterScenes() { engine::SceneManager::RegisterScene("Showcase", BuildShowcase); }
+
+void Bootstrap() {}
+
+std::string FirstScene() { return "Showcase"; }
+
+}  // namespace game
