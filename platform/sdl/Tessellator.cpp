@@ -96,8 +96,8 @@ void Tessellator::Strip(Mesh& mesh, const std::vector<Vector2>& a, Color ca, con
   }
 }
 
-void Tessellator::AddRect(Mesh& mesh, Vector2 center, Vector2 size, float rotation, float radius, float outline,
-                          Color color) {
+void Tessellator::AddRect(Mesh& mesh, Vector2 center, Vector2 size, float rotation, float radius,
+                          float outline, Color color) {
   if (!(size.x > 0) || !(size.y > 0) || color.a == 0) return;
   float hw = size.x / 2, hh = size.y / 2;
   float r = std::clamp(radius, 0.0f, std::min(hw, hh));

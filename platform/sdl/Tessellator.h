@@ -17,7 +17,8 @@ class Tessellator {
   static void AddRect(Mesh& mesh, Vector2 center, Vector2 size, float rotation, float radius, float outline,
                       Color color);
   // The ellipse inside the box, filled or as a ring.
-  static void AddEllipse(Mesh& mesh, Vector2 center, Vector2 size, float rotation, float outline, Color color);
+  static void AddEllipse(Mesh& mesh, Vector2 center, Vector2 size, float rotation, float outline,
+                         Color color);
   // A fan around the points' centroid; right for convex and star-shaped outlines.
   // Returns false (and adds nothing) when there are fewer than three points.
   static bool AddPolygon(Mesh& mesh, const std::vector<Vector2>& points, Color color);
@@ -30,7 +31,8 @@ class Tessellator {
   static void EllipseContour(std::vector<Vector2>& out, float rx, float ry, int count);
   static void Place(std::vector<Vector2>& points, Vector2 center, float rotation);
   static void Fan(Mesh& mesh, Vector2 center, const std::vector<Vector2>& contour, Color color);
-  static void Strip(Mesh& mesh, const std::vector<Vector2>& a, Color ca, const std::vector<Vector2>& b, Color cb);
+  static void Strip(Mesh& mesh, const std::vector<Vector2>& a, Color ca, const std::vector<Vector2>& b,
+                    Color cb);
 };
 
 }  // namespace engine
