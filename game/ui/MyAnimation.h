@@ -39,6 +39,7 @@ class MyAnimation {
   // Sets the object's starting state and builds the animation; returns the sequence built by this
   // call, or the one built last when this kind plays a single tween without a sequence.
   std::shared_ptr<engine::Sequence> Animate(float globalduration, float scaleByIndex);
+  const std::shared_ptr<engine::Sequence>& lastSequence() const { return sequence_; }
 
  private:
   std::shared_ptr<engine::Sequence> sequence_;

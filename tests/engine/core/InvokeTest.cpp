@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/InvokeScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "support/EngineTest.h"
