@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Whole-file reads and crash-safe whole-file writes for everything the game keeps on disk.
+// Write puts the bytes in "<path>.tmp" beside the target, syncs them, renames the temporary over
+// the target and syncs the folder, so after a crash the target holds the old bytes or the new
+// ones, never a mix. A stray temporary left by a crash is simply overwritten by the next Write.
+class AtomicFile {
+ public:
+  static bool Write(const std::string& path, std::string_view bytes);
+  // nullopt when the file is missing or cannot be read; no log, the caller knows what it means.
+  static std::optional<std::string> Read(const std::string& path);
+  static std::string TempPathFor(const std::string& path);
+
+  // For tests: Write stops right after the temporary file is synced and reports failure, which
+  // leaves the disk exactly as a process killed before the rename would.
+  static void SimulateCrashBeforeRename(bool enabled);
+  static void ResetStatics();
+};
+
+}  // namespace engine

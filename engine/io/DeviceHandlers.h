@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// What the platform does for Device's requests. An empty member keeps the default, which only
+// logs what would have happened, so the game runs the same where a platform lacks the feature.
+struct DeviceHandlers {
+  std::function<void(bool shown)> setBusyIndicator;
+  std::function<void(const std::string& url)> openURL;
+  std::function<void(const std::string& text)> share;
+  std::function<void()> quit;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// The preferences store: ints, floats and strings by key. Values live in memory; Save() writes
+// all of them at once, atomically, to the file given to Open(). Reading a key as the wrong type
+// gives the default, as if the key were absent. Safe to call from any thread.
+class Prefs {
+ public:
+  static bool HasKey(const std::string& key);
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetInt(const std::string& key, int value);
+  // NaN and infinities cannot be stored in the file, so they are refused with a warning.
+  static void SetFloat(const std::string& key, float value);
+  static void SetString(const std::string& key, const std::string& value);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+
+  // Writes every value to the file; false (and a log line) when there is no file or it fails.
+  static bool Save();
+  // Forgets what is in memory and loads filePath. A missing file starts empty; a damaged one is
+  // logged, kept beside it as "<name>.damaged", and the store starts empty.
+  static void Open(const std::string& filePath);
+  static std::string FilePath();
+
+  static void ResetStatics();
+};
+
+}  // namespace engine
