@@ -215,6 +215,15 @@ void Engine::LoadPending() {
     return;
   }
   for (auto& r : scene_->roots()) NotifyDestroy(r.get());
+  // OnDisable/OnDestroy above may have queued objects of the outgoing scene; they are freed with
+  // it right below, so the queue must not keep them for the next flush.
+  Scene* outgoing = scene_.get();
+  destroyObjects_.erase(std::remove_if(destroyObjects_.begin(), destroyObjects_.end(),
+                                       [&](GameObject* o) { return o->scene() == outgoing; }),
+                        destroyObjects_.end());
+  destroyComponents_.erase(std::remove_if(destroyComponents_.begin(), destroyComponents_.end(),
+                                          [&](Component* c) { return c->gameObject && c->gameObject->scene() == outgoing; }),
+                           destroyComponents_.end());
   events_->Clear();
   scene_ = std::make_unique<Scene>(name, index);
   BeginDeferredAwake();

@@ -40,6 +40,8 @@ class Engine {
   void Tick();
 
   const DrawList& drawList() const { return drawList_; }
+  // The frame's drawing, for the overlay pass (OnGUI) to add to.
+  DrawList& gui() { return drawList_; }
   Color clearColor = Color::Hex(0x10203a);
 
   Scene& activeScene();

@@ -100,6 +100,8 @@ TEST_F(RoomSelectorTest, QuickSwipeBackFromTheFirstPageStaysOnIt) {
 
 TEST_F(RoomSelectorTest, QuickSwipeOnTheLastPageStartsNoGlide) {
   Build(12);
+  // Let the view follow the finger past its end, so that only the pager decides.
+  scroll->movementType = ScrollRect::MovementType::Unrestricted;
   pager->SetPage(11);
   Drag("Canvas/View", {-150, 0}, 0.2);
   EXPECT_EQ(pager->GetSelectedRoomID(), 11);

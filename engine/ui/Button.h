@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Signal.h"
+
+namespace engine {
+
+// A tappable control: a tap (press and release over it) or Enter while it has the focus runs
+// its onClick listeners once. A button that is not interactable ignores both.
+class Button : public Selectable, public IPointerClickHandler {
+ public:
+  Button() { pressedScale = 0.95f; }
+
+  Signal<> onClick;
+
+  // Clicks it as a tap would, when it is interactable.
+  void Press();
+
+  void OnPointerClick(const PointerEventData& e) override { Press(); }
+  void OnSubmit() override { Press(); }
+};
+
+}  // namespace engine

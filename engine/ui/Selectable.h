@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Vector.h"
+#include "engine/ui/EventHandlers.h"
+
+namespace engine {
+
+class Graphic;
+
+// What every tappable widget shares: the interactable switch, the tint of its target graphic for
+// the normal, pressed and disabled states, a slight shrink while pressed, and keyboard focus.
+// The tint multiplies the graphic's own colour, so a colour that game code gives the graphic
+// later is kept as the new base rather than overwritten.
+class Selectable : public Component, public IPointerDownHandler, public IFocusable {
+ public:
+  enum class Transition { None, ColorTint };
+
+  bool interactable = true;
+  Transition transition = Transition::ColorTint;
+  // nullptr: the Graphic on the same object.
+  Graphic* targetGraphic = nullptr;
+  Color normalColor = Color::White();
+  Color pressedColor = {200, 200, 200, 255};
+  Color disabledColor = {200, 200, 200, 128};
+  // Scale of the object while a finger is down on it (1 turns the feedback off).
+  float pressedScale = 1;
+
+  bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+  bool IsPressed() const { return pressed_; }
+
+  // --- Component
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+
+  // --- IPointerDownHandler
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnPointerUp(const PointerEventData& e) override;
+
+  // --- IFocusable
+  bool CanFocus() const override { return IsInteractable(); }
+  void OnFocusChanged(bool focused) override {}
+  void OnSubmit() override {}
+
+ protected:
+  Graphic* ResolvedTarget() const;
+  // Re-tints the target for the current state.
+  void ApplyState();
+  // Drops the keyboard focus when this widget holds it.
+  void ReleaseFocus();
+
+ private:
+  void SetPressed(bool pressed);
+
+  bool pressed_ = false;
+  Vector3 scaleBeforePress_{1, 1, 1};
+  // What the tint last wrote, to notice when someone else changed the colour.
+  Graphic* tinted_ = nullptr;
+  Color base_, applied_;
+  bool shownInteractable_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "game/scenes/SessionObjects.h"
+
+#include <memory>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "game/lobby/CollectionManager.h"
+#include "game/player/MasterDataSaver.h"
+#include "game/session/GameState.h"
+
+namespace game {
+
+namespace {
+
+const engine::Sprite* FadePicture() {
+  if (!engine::Resources::HasSprite("Art/Fade")) {
+    auto sprite = std::make_shared<engine::Sprite>();
+    engine::DrawCommand c;
+    c.kind = engine::DrawCommand::Kind::Rect;
+    c.center = {0.5f, 0.5f};
+    c.size = {1, 1};
+    c.color = engine::Color::Hex(0x0b0c22);
+    sprite->shapes.push_back(c);
+    engine::Resources::RegisterSprite("Art/Fade", sprite);
+  }
+  return engine::Resources::LoadSprite("Art/Fade");
+}
+
+}  // namespace
+
+void AddSessionObjects(engine::Scene& scene) {
+  auto& e = engine::Engine::Get();
+  // Built as one batch so every object has its fields before any Awake runs.
+  e.BeginDeferredAwake();
+  scene.CreateRoot("MasterDataSaver")->AddComponent<MasterDataSaver>();
+  scene.CreateRoot("CollectionManager")->AddComponent<CollectionManager>();
+  auto* session = scene.CreateRoot("GameState")->AddComponent<GameState>();
+  session->fadeOutTexture = FadePicture();
+  e.EndDeferredAwake();
+}
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/player/Player.h"
+#include "game/round/RoomTypes.h"
+#include "game/session/SceneNames.h"
+
+namespace engine {
+class Scene;
+class Sprite;
+}  // namespace engine
+
+namespace game {
+
+// The session: created with the first scene, it survives every scene change. It owns the player
+// record, keeps the scene names in force and the values that pass from one screen to the next,
+// fades each new scene in, and prepares a round each time card selection opens.
+class GameState : public engine::Component {
+ public:
+  static GameState* instance;
+  static RoomTypes RoomType;
+  static const engine::Sprite* currentThemeBG;
+  static int themeID;
+  static bool isOfflinePlaying;
+
+  bool isBuildForAmazonStore = false;
+  SceneNames scenes;
+  Player player;
+  const engine::Sprite* fadeOutTexture = nullptr;
+  float fadeSpeed = 0.7f;
+  float alpha = 0;
+  int fadeDir = -1;
+
+  void Awake() override;
+  void OnGUI() override;
+  void OnDestroy() override;
+
+  void InitPayer();
+  void OnSceneWasLoaded(engine::Scene& scene);
+  void SavePlayer();
+  void DeletePlayer();
+  void SetPlayer(const std::string& backendId, const std::string& playerDataJson);
+
+  static void ResetStatics();
+
+ private:
+  int sceneLoadedListener_ = 0;
+};
+
+}  // namespace game
