@@ -141,8 +141,8 @@ TEST_F(PresentationTest, OneByOnePlaysInTurnThenSwitchesOnTheFollowUp) {
   auto* second = Panel("Second", {});
   GameObject* c = Item(second->gameObject, "C");
   second->objectsToAnimate = {Entry(c, Kind::CentrePunch, 0.3f)};
+  second->SetEnabled(false);  // waits, switched off, for the first panel
   second->gameObject->SetActive(true);
-  second->SetEnabled(false);  // waits for the first panel
   first->doCall = true;
   first->callBackObject = second->gameObject;
 
@@ -153,7 +153,8 @@ TEST_F(PresentationTest, OneByOnePlaysInTurnThenSwitchesOnTheFollowUp) {
   EXPECT_EQ(c->transform().localScale.x, 1) << "the follow-up has not started";
   Step(0.6);  // A has grown and punched (0.3 + 0.3)
   EXPECT_GT(b->transform().localScale.x, 0.0f);
-  Step(1.0);
+  EXPECT_FALSE(second->enabled());
+  Step(0.5);  // B has finished at 1.2 s
   EXPECT_TRUE(second->enabled());
   EXPECT_LT(c->transform().localScale.x, 1.0f) << "the follow-up plays its own set";
 }
