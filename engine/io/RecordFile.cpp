@@ -63,8 +63,9 @@ RecordFile::ReadResult RecordFile::Read(const std::string& path, uint32_t expect
     return Unreadable(path, "wrong magic, not a record file");
   const auto type = GetLittleEndian<uint32_t>(data, 4);
   if (type != expectedType) {
-    return Unreadable(
-        path, "wrong record type " + std::to_string(type) + ", expected " + std::to_string(expectedType));
+    auto r = Unreadable(path, "wrong record type " + std::to_string(type) + ", expected " + std::to_string(expectedType));
+    r.wrongType = true;
+    return r;
   }
   const auto version = GetLittleEndian<uint32_t>(data, 8);
   if (version != expectedVersion) {

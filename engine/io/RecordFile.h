@@ -14,6 +14,7 @@ class RecordFile {
   struct ReadResult {
     bool ok = false;
     bool missing = false;  // no file at all: normal before the first save, so not logged
+    bool wrongType = false;  // a readable record file holding another kind of record
     std::string payload;
     std::string error;
   };

@@ -107,6 +107,7 @@ TEST_F(RecordFileTest, DamagedOrForeignFilesReadAsUnreadableWithTheReason) {
     EXPECT_NE(r.error.find("unreadable"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
     EXPECT_EQ(log->Count(c.reason), 1);
+    EXPECT_EQ(r.wrongType, std::string(c.name) == "other type");
   }
 }
 
