@@ -49,7 +49,8 @@ oggenc -Q -q 3 -o assets/Sounds/level_up.ogg "$tmp/lvl.wav"
 sox "$tmp/c.wav" "$tmp/d.wav" "$tmp/chest.wav" reverb 30
 oggenc -Q -q 3 -o assets/Sounds/chest_open.ogg "$tmp/chest.wav"
 
-# Music: two short loops built from a chord progression.
+# Music: four short loops built from chord progressions: the lobby, card selection, the round and
+# the results.
 mkdir -p assets/Music
 loop() {  # loop NAME TEMPO_SECONDS NOTES...
   local name=$1 len=$2; shift 2
@@ -64,6 +65,8 @@ loop() {  # loop NAME TEMPO_SECONDS NOTES...
   sox "${parts[@]}" -b 16 "$tmp/$name.wav" reverb 25
   oggenc -Q -q 2 -o "assets/Music/$name.ogg" "$tmp/$name.wav"
 }
-loop lobby 0.5 C4-E3 G4-G3 A4-A3 F4-F3 C4-E3 G4-G3 F4-F3 G4-G3 E4-C3 G4-E3 A4-F3 B4-G3 C5-C3 G4-E3 F4-D3 G4-G3
+loop start 0.5 C4-E3 G4-G3 A4-A3 F4-F3 C4-E3 G4-G3 F4-F3 G4-G3 E4-C3 G4-E3 A4-F3 B4-G3 C5-C3 G4-E3 F4-D3 G4-G3
+loop cards 0.45 D4-D3 F4-D3 A4-F3 D5-F3 G4-G3 B4-G3 D5-B3 G4-B3 A4-A3 C5-A3 E5-C4 A4-C4 D4-D3 A4-F3 F4-D3 D4-D3
 loop round 0.35 A4-A2 C5-A2 E5-A2 C5-A2 F4-F2 A4-F2 C5-F2 A4-F2 G4-G2 B4-G2 D5-G2 B4-G2 E4-E2 G4-E2 B4-E2 G4-E2
+loop summary 0.55 F4-F3 A4-F3 C5-A3 F5-A3 E5-C4 C5-C4 G4-E3 C5-E3 D5-Bb3 Bb4-Bb3 F4-D3 Bb4-D3 C5-C3 G4-C3 E4-C3 F4-F3
 echo "sounds written to assets/"

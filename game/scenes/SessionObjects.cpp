@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
+#include "game/session/BackgroundMusic.h"
 #include "game/session/GameState.h"
 
 namespace game {
@@ -37,6 +39,15 @@ void AddSessionObjects(engine::Scene& scene) {
   scene.CreateRoot("CollectionManager")->AddComponent<CollectionManager>();
   auto* session = scene.CreateRoot("GameState")->AddComponent<GameState>();
   session->fadeOutTexture = FadePicture();
+  engine::GameObject* musicObject = scene.CreateRoot("BackgroundMusic");
+  auto* source = musicObject->AddComponent<engine::AudioSource>();
+  source->loop = true;
+  auto* music = musicObject->AddComponent<BackgroundMusic>();
+  music->backGroundSoundSource = source;
+  music->BGMusicStart = engine::Resources::LoadClip("Music/start");
+  music->BGMusicCard = engine::Resources::LoadClip("Music/cards");
+  music->BGMusicGame = engine::Resources::LoadClip("Music/round");
+  music->BGMusicSummary = engine::Resources::LoadClip("Music/summary");
   e.EndDeferredAwake();
 }
 
