@@ -124,8 +124,6 @@ void Engine::DeactivateSubtree(GameObject* obj) {
   for (GameObject* k : kids) DeactivateSubtree(k);
 }
 
-void Engine::OnObjectCreated(GameObject*) {}
-
 void Engine::QueueDestroy(GameObject* obj) {
   if (obj->destroyPending_) return;
   obj->destroyPending_ = true;
@@ -234,16 +232,6 @@ void Engine::LoadPending() {
 }
 
 // ---------------------------------------------------------------- frame
-
-void Engine::ForEachActive(const std::function<void(GameObject*)>& fn) {
-  std::function<void(GameObject*)> walk = [&](GameObject* o) {
-    if (!o->activeSelf() || o->destroyPending_) return;
-    fn(o);
-    for (auto& c : o->children()) walk(c.get());
-  };
-  for (auto* s : {scene_.get(), persistent_.get()})
-    for (auto& r : s->roots()) walk(r.get());
-}
 
 void Engine::CollectBehaviours() {
   behaviours_.clear();

@@ -57,7 +57,6 @@ class Engine {
   EventSystem& events() { return *events_; }
 
   // Lifecycle plumbing used by GameObject and Component.
-  void OnObjectCreated(GameObject* obj);
   void ActivateSubtree(GameObject* obj);    // Awake / OnEnable as the subtree becomes active
   void DeactivateSubtree(GameObject* obj);  // OnDisable, and its tasks stop
   void AwakeComponent(Component* c);
@@ -81,7 +80,6 @@ class Engine {
 
  private:
   void Dispatch(const std::vector<InputEvent>& events);
-  void ForEachActive(const std::function<void(GameObject*)>& fn);
   void CollectBehaviours();
   void RunStarts();
   void FlushDestroys();
