@@ -70,6 +70,10 @@ class Component {
   T* GetComponent() const;
 
   // Engine bookkeeping.
+  // What the engine's per-frame passes need to know about a component, found once when it is
+  // attached so that drawing and layout need no type checks.
+  enum KindBits : unsigned char { kGraphic = 1, kLayoutGroup = 2, kRectMask = 4 };
+  unsigned char kinds_ = 0;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledNotified_ = false;  // OnEnable was called and OnDisable not yet

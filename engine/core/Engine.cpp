@@ -281,13 +281,15 @@ void Engine::Frame(double realDelta) {
 
   MainThread::Drain();
   Input::BeginFrame();
-  Layout();  // input is hit-tested against where things are now
   auto events = platform_.PollEvents();
   if (!injected_.empty()) {
     events.insert(events.end(), injected_.begin(), injected_.end());
     injected_.clear();
   }
-  Dispatch(events);
+  if (!events.empty()) {
+    Layout();  // input is hit-tested against where things are now
+    Dispatch(events);
+  }
 
   CollectBehaviours();
   RunStarts();
@@ -324,7 +326,11 @@ std::vector<GameObject*> Engine::SortedCanvasRoots() {
 }
 
 static void LayoutChildren(GameObject* o) {
-  if (auto* g = o->GetComponent<LayoutGroup>(); g && g->enabled()) g->SetLayout();
+  for (auto& c : o->components())
+    if ((c->kinds_ & Component::kLayoutGroup) && c->enabled() && !c->destroyed_) {
+      static_cast<LayoutGroup*>(c.get())->SetLayout();
+      break;
+    }
   RectTransform& t = o->transform();
   for (auto& c : o->children()) {
     c->transform().ComputeFrom(t.LocalToCanvas(), t.ComputedSize(), t.pivot);
@@ -366,11 +372,14 @@ static Rect ScreenBounds(const Canvas& canvas, const RectTransform& t) {
 
 static void RenderObject(GameObject* o, const Canvas& canvas, DrawList& list) {
   if (!o->activeSelf() || o->destroyPending_) return;
-  for (auto& c : o->components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->awoken_ && !g->destroyed_)
-      g->Populate(list, canvas);
+  bool masked = false;
+  for (auto& c : o->components()) {
+    if (!c->enabled() || c->destroyed_) continue;
+    if ((c->kinds_ & Component::kGraphic) && c->awoken_) static_cast<Graphic*>(c.get())->Populate(list, canvas);
+    if (c->kinds_ & Component::kRectMask) masked = true;
+  }
   bool mask = false;
-  if (auto* m = o->GetComponent<RectMask>(); m && m->enabled()) {
+  if (masked) {
     DrawCommand clip;
     clip.kind = DrawCommand::Kind::PushClip;
     clip.clip = ScreenBounds(canvas, o->transform());

@@ -5,6 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
 
 namespace engine {
 
@@ -16,16 +19,18 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void GameObject::RefreshHierarchyActivity() {
+  bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (auto& c : children_) c->RefreshHierarchyActivity();
 }
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   bool parentActive = !parent_ || parent_->activeInHierarchy();
   activeSelf_ = value;
+  RefreshHierarchyActivity();
   if (!parentActive) return;  // the hierarchy's state does not change
   if (auto* e = Engine::Current()) {
     if (value)
@@ -96,6 +101,7 @@ void GameObject::SetParent(GameObject* newParent) {
     if (!target) return;
     target->AdoptRoot(std::move(self));
   }
+  RefreshHierarchyActivity();
   bool nowActive = activeInHierarchy();
   if (auto* e = Engine::Current(); e && wasActive != nowActive) {
     if (nowActive)
@@ -109,6 +115,7 @@ GameObject* GameObject::AddChild(std::string childName) {
   auto child = std::make_unique<GameObject>(std::move(childName));
   GameObject* raw = child.get();
   raw->parent_ = this;
+  raw->activeInHierarchy_ = activeInHierarchy_;
   children_.push_back(std::move(child));
   return raw;
 }
@@ -180,6 +187,9 @@ Scene* GameObject::scene() const {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject = this;
+  if (dynamic_cast<Graphic*>(raw)) raw->kinds_ |= Component::kGraphic;
+  if (dynamic_cast<LayoutGroup*>(raw)) raw->kinds_ |= Component::kLayoutGroup;
+  if (dynamic_cast<RectMask*>(raw)) raw->kinds_ |= Component::kRectMask;
   components_.push_back(std::move(c));
   if (auto* e = Engine::Current()) e->AwakeComponent(raw);
 }

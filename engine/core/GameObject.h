@@ -31,7 +31,7 @@ class GameObject {
 
   // --- activity
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool value);
 
   // --- hierarchy
@@ -105,6 +105,8 @@ class GameObject {
   void NotifyActivation(bool nowActive);
 
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // kept current by SetActive and SetParent
+  void RefreshHierarchyActivity();
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -42,11 +42,15 @@ struct HitSearch {
 
   void Walk(GameObject* o, const Canvas& canvas, Vector2 p) {
     if (!o->activeSelf() || o->destroyPending_) return;
-    for (auto& c : o->components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled())
-        if (o->transform().ContainsCanvasPoint(p)) best = o;
-    if (auto* m = o->GetComponent<RectMask>(); m && m->enabled() && !o->transform().ContainsCanvasPoint(p))
-      return;  // nothing of a masked subtree can be hit outside the mask
+    bool masked = false;
+    for (auto& c : o->components()) {
+      if (!c->enabled() || c->destroyed_) continue;
+      if ((c->kinds_ & Component::kGraphic) && static_cast<Graphic*>(c.get())->raycastTarget &&
+          o->transform().ContainsCanvasPoint(p))
+        best = o;
+      if (c->kinds_ & Component::kRectMask) masked = true;
+    }
+    if (masked && !o->transform().ContainsCanvasPoint(p)) return;  // nothing of a masked subtree is hit outside it
     for (auto& ch : o->children()) Walk(ch.get(), canvas, p);
   }
 };

@@ -51,8 +51,12 @@ void RectTransform::ComputeFrom(const Affine2D& parentWorld, Vector2 parentSize,
   float axMax = pxMin + parentSize.x * anchorMax.x, ayMax = pyMin + parentSize.y * anchorMax.y;
   float px = axMin + (axMax - axMin) * pivot.x + anchoredPosition.x;
   float py = ayMin + (ayMax - ayMin) * pivot.y + anchoredPosition.y;
-  float rad = localEulerAngles.z * std::numbers::pi_v<float> / 180.0f;
-  float cs = std::cos(rad), sn = std::sin(rad);
+  float cs = 1, sn = 0;
+  if (localEulerAngles.z != 0) {
+    float rad = localEulerAngles.z * std::numbers::pi_v<float> / 180.0f;
+    cs = std::cos(rad);
+    sn = std::sin(rad);
+  }
   Affine2D local{cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y, px, py};
   world_ = parentWorld * local;
 }
