@@ -135,21 +135,24 @@ void Engine::QueueDestroy(Component* c) {
     destroyComponents_.push_back(c);
 }
 
+// The last calls a component gets, and everything scheduled for it goes with it.
+void Engine::RetireComponent(Component* c) {
+  if (c->destroyed_) return;
+  if (c->enabledNotified_) {
+    c->enabledNotified_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  c->destroyed_ = true;
+  tasks_->StopAll(c);
+  invokes_->CancelAll(c);
+  events_->Forget(c);
+}
+
 void Engine::NotifyDestroy(GameObject* obj) {
   std::vector<Component*> comps;
   for (auto& c : obj->components()) comps.push_back(c.get());
-  for (Component* c : comps) {
-    if (c->destroyed_) continue;
-    if (c->enabledNotified_) {
-      c->enabledNotified_ = false;
-      c->OnDisable();
-    }
-    if (c->awoken_) c->OnDestroy();
-    c->destroyed_ = true;
-    tasks_->StopAll(c);
-    invokes_->CancelAll(c);
-    events_->Forget(c);
-  }
+  for (Component* c : comps) RetireComponent(c);
   tweens_->KillTarget(obj);
   std::vector<GameObject*> kids;
   for (auto& ch : obj->children()) kids.push_back(ch.get());
@@ -176,15 +179,7 @@ void Engine::FlushDestroys() {
       bool found = false;
       for (auto& own : owner->components_) found |= own.get() == c;
       if (!found || c->destroyed_) continue;
-      if (c->enabledNotified_) {
-        c->enabledNotified_ = false;
-        c->OnDisable();
-      }
-      if (c->awoken_) c->OnDestroy();
-      c->destroyed_ = true;
-      tasks_->StopAll(c);
-      invokes_->CancelAll(c);
-      events_->Forget(c);
+      RetireComponent(c);
       auto& list = owner->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [&](auto& x) { return x.get() == c; }), list.end());
     }

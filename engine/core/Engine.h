@@ -85,6 +85,7 @@ class Engine {
   void FlushDestroys();
   void DestroyNow(GameObject* obj);
   void NotifyDestroy(GameObject* obj);
+  void RetireComponent(Component* c);
   void LoadPending();
   std::vector<GameObject*> SortedCanvasRoots();
 

@@ -1,22 +1,62 @@
 #include "game/round/GameController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
+#include "game/results/BetTicketPerCard.h"
+#include "game/results/CardSceneController.h"
+#include "game/results/Summary.h"
+#include "game/round/AllNumberListItem.h"
 #include "game/round/Bag.h"
+#include "game/round/CallListGenerator.h"
+#include "game/round/CardController.h"
+#include "game/round/OnlinePlayers.h"
+#include "game/round/PowerupBar.h"
+#include "game/session/GameState.h"
+#include "game/session/Settings.h"
 
 namespace game {
 
 namespace {
 constexpr const char* kChestPowerupKey = "chestOpeningPowerupList";
 constexpr const char* kChestPowerupBag = "01111122333334444455";
+constexpr int kSlots = 6;
+
+int LetterGroup(int number) { return std::clamp((number - 1) / 15, 0, 4); }
 }  // namespace
 
+int GameController::ballCalledIndex = 0;
+std::vector<int> GameController::callList;
+float GameController::durationPerBallCall = 0.5f;
 bool GameController::isBallCalling = false;
+bool GameController::isExtraBallTaken = false;
+std::vector<const engine::AudioClip*> GameController::acNumbers;
 int GameController::singleDaub = 0;
 int GameController::gemBoost = 0;
 int GameController::coinBoost = 0;
 int GameController::treasureChest = 0;
 int GameController::doubleDaub = 0;
 int GameController::instantBingo = 0;
+
+// ---------------------------------------------------------------- shared values
+
+bool GameController::CheckIfBallCalled(int no) {
+  const int called = std::clamp(ballCalledIndex, 0, static_cast<int>(callList.size()));
+  return std::find(callList.begin(), callList.begin() + called, no) != callList.begin() + called;
+}
+
+int GameController::GetCallListLength() { return static_cast<int>(callList.size()); }
 
 void GameController::SetPowerups() {
   singleDaub = MasterDataSaver::singleDaub;
@@ -51,13 +91,385 @@ void GameController::AddAPowerupByOpeningTreasureChest() {
 }
 
 void GameController::ResetStatics() {
+  ballCalledIndex = 0;
+  callList.clear();
+  durationPerBallCall = 0.5f;
   isBallCalling = false;
+  isExtraBallTaken = false;
+  acNumbers.clear();
   singleDaub = 0;
   gemBoost = 0;
   coinBoost = 0;
   treasureChest = 0;
   doubleDaub = 0;
   instantBingo = 0;
+}
+
+// ---------------------------------------------------------------- round creation and start
+
+void GameController::Awake() {
+  // The spoken numbers load once per process; a folder short of clips is read again, in place,
+  // rather than piling up copies round after round.
+  if (acNumbers.size() <= 74) acNumbers = engine::Resources::LoadAllClips("AudioNumbers");
+
+  if (!CallListGenerator::HasValidLists()) {
+    // Opened without card selection (straight from the command line): deal a round here.
+    engine::Debug::LogWarning("GameController: no call list dealt for this round, dealing one now");
+    CallListGenerator::MakeCallList();
+  }
+  // Copies, so the reordering done by card generation never changes the calling order.
+  callList.assign(CallListGenerator::callList.begin(), CallListGenerator::callList.end());
+  _extraBallList.assign(CallListGenerator::offCallList.begin(), CallListGenerator::offCallList.end());
+  _extraBallIndex = 0;
+  isExtraBallTaken = false;
+  ballCalledIndex = 0;
+
+  if (GameState::RoomType == RoomTypes::Voyara && CollectionManager::Instance)
+    CollectionManager::Instance->AssignItemsToCollect(CardSceneController::noOfCardSelected,
+                                                      BetTicketPerCard::nTicketPerCard);
+}
+
+void GameController::Start() {
+  // The older two-panel switch, when the scene binds it.
+  if (cardPanel12) oreginalPos = cardPanel12->transform().localPosition();
+  distancePos = {oreginalPos.x, oreginalPos.y - 1000, oreginalPos.z};
+  if (cardSwitchBottom && CardSceneController::noOfCardSelected <= 2) cardSwitchBottom->SetActive(false);
+
+  SetupBallRow();
+  StartCallTask(0.5 * durationPerBallCall);
+
+  if (onlineplayers) onlineplayers->UpdateBallLeft(GetCallListLength(), 0);
+  StartCoroutine(FindCards());
+  BuildBoard();
+}
+
+void GameController::SetupBallRow() {
+  ballCalledIndex = 0;
+  isBallCalling = true;
+  roundEnding_ = false;
+  timeDurationOfMoving = 0.5f * durationPerBallCall;
+  timeDurationOfResizing = 0.2f * durationPerBallCall;
+  if (goSpawnPoint) spownPosition = goSpawnPoint->transform().localPosition();
+  if (!parentPanel || !goAtFirstPosition || !goAtlastPos) return;
+  const engine::Vector3 first = goAtFirstPosition->transform().localPosition();
+  distanceBetweenBalls = (goAtlastPos->transform().localPosition().x - first.x) * 0.25f;
+  emptyGOList.clear();
+  ballMoveList.clear();
+  for (int k = kSlots - 1; k >= 0; --k) {
+    const engine::Vector3 at{first.x + k * distanceBetweenBalls, first.y, first.z};
+    engine::GameObject* marker = parentPanel->AddChild("Slot" + std::to_string(k));
+    marker->transform().SetLocalPosition(at);
+    marker->transform().SetSize(0, 0);
+    emptyGOList.push_back(marker);
+    engine::GameObject* placeholder = parentPanel->AddChild("Placeholder");
+    placeholder->transform().SetLocalPosition(at);
+    placeholder->transform().SetSize(0, 0);
+    ballMoveList.emplace_back(placeholder);
+  }
+}
+
+void GameController::BuildBoard() {
+  __allNoItems.clear();
+  if (!_allNoItem || !_allNoItemParent) return;
+  for (int k = 1; k <= 75; ++k) {
+    engine::GameObject* cell = engine::Instantiate(_allNoItem, _allNoItemParent);
+    if (!cell) continue;
+    cell->name = std::to_string(k);
+    auto* item = cell->GetComponent<AllNumberListItem>();
+    if (item) item->SetItem(k);
+    __allNoItems.push_back(item);
+  }
+}
+
+engine::Task GameController::FindCards() {
+  co_await engine::EndOfFrame();
+  _cardControllers.clear();
+  for (engine::GameObject* obj : engine::GameObject::FindGameObjectsWithTag("Card"))
+    if (auto* card = obj->GetComponent<CardController>()) _cardControllers.push_back(card);
+  co_await engine::EndOfFrame();
+
+  if (GameState::RoomType != RoomTypes::Voyara || !CollectionManager::Instance || _cardControllers.empty()) co_return;
+  const std::string items = CollectionManager::Instance->ItemsToCollect;
+  const std::vector<int> order = CallListGenerator::GenerateAndShuffleList(static_cast<int>(_cardControllers.size()));
+  for (std::size_t i = 0; i < items.size() && i < order.size(); ++i) {
+    const std::string item(1, items[i]);
+    _cardControllers[order[i]]->SetCollection(item);
+    engine::Debug::Log("-----------------------Collection Setting: card ID-" + std::to_string(order[i]) +
+                       "  collItem-" + item);
+  }
+}
+
+// ---------------------------------------------------------------- calling
+
+void GameController::StartCallTask(double wait) {
+  // One chain at a time: a new start replaces the one pending.
+  if (callTask_) StopCoroutine(callTask_);
+  callTask_ = StartCoroutine(CallTask(wait));
+}
+
+engine::Task GameController::CallTask(double wait) {
+  const double due = engine::Time::time + wait;
+  co_await engine::WaitForSeconds(wait);
+  if (isBallCalling && !Summary::isGameOver) {
+    if (ballCalledIndex < GetCallListLength()) {
+      CallABall();
+      // The next wait is counted from when this step was due, so frame rounding never adds up
+      // over a round; a new D applies from here on.
+      const double late = std::max(0.0, engine::Time::time - due);
+      StartCallTask(std::max(0.0, durationPerBallCall - late));
+    } else {
+      ShowExtraBallPanel();
+    }
+    co_return;
+  }
+  if (Summary::IsAllCardsBingoed()) co_await engine::WaitForSeconds(0.7 * durationPerBallCall);
+  EndRound();
+}
+
+void GameController::EndRound() {
+  if (roundEnding_) return;
+  roundEnding_ = true;
+  StopAllCoroutines();
+  CancelInvoke();
+  Summary::SetGameOver();
+  engine::SceneManager::LoadScene("Summary");
+}
+
+void GameController::CallABall() {
+  if (ballCalledIndex < 0 || ballCalledIndex >= GetCallListLength()) return;
+  // A ball still on its way (only when D shrank mid-animation) is put in its place first.
+  if (isMoveLerping) {
+    startTimeOfMoving = -1e9;
+    AnimateBall();
+  }
+  if (isSizeLerping) {
+    startTimeOfResizing = -1e9;
+    AnimateBall();
+  }
+
+  engine::GameObject* created = ballTemplate && parentPanel ? engine::Instantiate(ballTemplate, parentPanel) : nullptr;
+  ball = created;
+  if (created) created->transform().SetLocalPosition(spownPosition);
+
+  const int n = callList[ballCalledIndex];
+  ballCalledIndex += 1;
+  if (onlineplayers) onlineplayers->UpdateBallLeft(GetCallListLength(), ballCalledIndex);
+  if (ballCalledIndex == CallListGenerator::nBallCall - 1) StartCoroutine(ClockTicks(1.5));
+
+  if (created) {
+    if (auto* label = created->GetComponentInChildren<engine::Text>(true)) label->text = std::to_string(n);
+    if (auto* image = created->GetComponent<engine::Image>()) {
+      if (const engine::Sprite* s = ballImages[LetterGroup(n)]) image->sprite = s;
+    }
+  }
+  if (Settings::playSoundEffects) PlayAtCamera(acBallSound);
+  if (Settings::playVoice) {
+    PlayAtCamera(acAlphabet[LetterGroup(n)]);
+    StartCoroutine(NumberVoice(n));
+  }
+  StartCoroutine(ShrinkAfter(0.5 * durationPerBallCall));
+
+  startTimeOfMoving = engine::Time::time;
+  landPos = created ? created->transform().localPosition() : spownPosition;
+  isMoveLerping = true;
+
+  for (CardController* card : _cardControllers)
+    if (card) card->AutoDaub(n);
+  if (n >= 1 && n <= static_cast<int>(__allNoItems.size()) && __allNoItems[n - 1]) __allNoItems[n - 1]->SetAsCalled();
+}
+
+engine::Task GameController::NumberVoice(int number) {
+  co_await engine::WaitForSeconds(0.45);
+  const std::string name = std::to_string(number);
+  for (const engine::AudioClip* clip : acNumbers) {
+    if (clip && clip->name == name) {
+      if (Settings::playVoice) PlayAtCamera(clip);
+      co_return;
+    }
+  }
+}
+
+engine::Task GameController::ClockTicks(double wait) {
+  for (;;) {
+    co_await engine::WaitForSeconds(wait);
+    if (ballCalledIndex <= CallListGenerator::nBallCall && isBallCalling && Settings::playSoundEffects &&
+        !isExtraBallTaken && !acClockTick.empty())
+      PlayAtCamera(acClockTick[engine::Random::CosmeticRange(0, static_cast<int>(acClockTick.size()))]);
+    wait = durationPerBallCall >= 5 ? 0.25 * durationPerBallCall : 1.0;
+  }
+}
+
+void GameController::PlayAtCamera(const engine::AudioClip* clip) const {
+  if (clip) engine::AudioSource::PlayClipAtPoint(clip, {0, 0, 0});
+}
+
+void GameController::UpdateBallCallDuration(float newDuration) {
+  if (!(newDuration > 0) || !std::isfinite(newDuration)) {
+    engine::Debug::LogWarning("GameController: ignored a time per ball of " + std::to_string(newDuration));
+    return;
+  }
+  durationPerBallCall = newDuration;
+  timeDurationOfMoving = 0.5f * newDuration;
+  timeDurationOfResizing = 0.2f * newDuration;
+  if (powerupBar) powerupBar->UpdateCoolDuration(newDuration);
+}
+
+void GameController::IncreasePowerupBarCompletion() {
+  if (powerupBar) powerupBar->IncreasePowerupBarCompletion();
+}
+
+// ---------------------------------------------------------------- ball animation
+
+engine::Task GameController::ShrinkAfter(double wait) {
+  co_await engine::WaitForSeconds(wait);
+  StartShrinking();
+}
+
+void GameController::StartShrinking() {
+  engine::GameObject* b = ball.get();
+  if (!b) return;
+  isSizeLerping = true;
+  startTimeOfResizing = engine::Time::time;
+  startSize = b->transform().localScale;
+  endSize = {startSize.x - makeBallSmallByPercent, startSize.y - makeBallSmallByPercent, startSize.z};
+}
+
+void GameController::Update() { AnimateBall(); }
+
+void GameController::AnimateBall() {
+  const double now = engine::Time::time;
+  if (isSizeLerping) {
+    engine::GameObject* b = ball.get();
+    const double ratio = timeDurationOfResizing > 0 ? (now - startTimeOfResizing) / timeDurationOfResizing : 1.0;
+    const float u = static_cast<float>(std::clamp(ratio, 0.0, 1.0));
+    if (b && goAtFirstPosition) {
+      b->transform().localScale = startSize + (endSize - startSize) * u;
+      b->transform().SetLocalPosition(landPos + (goAtFirstPosition->transform().localPosition() - landPos) * u);
+    }
+    if (ratio >= 0.9 || !b) isSizeLerping = false;
+  }
+  if (isMoveLerping) {
+    const double ratio = timeDurationOfMoving > 0 ? (now - startTimeOfMoving) / timeDurationOfMoving : 1.0;
+    const float u = static_cast<float>(std::clamp(ratio, 0.0, 1.0));
+    for (std::size_t k = 1; k < ballMoveList.size() && k < emptyGOList.size(); ++k) {
+      engine::GameObject* moving = ballMoveList[k].get();
+      if (!moving) continue;
+      const engine::Vector3 from = emptyGOList[k]->transform().localPosition();
+      const engine::Vector3 to = emptyGOList[k - 1]->transform().localPosition();
+      moving->transform().SetLocalPosition(from + (to - from) * u);
+    }
+    if (ratio >= 0.99) {
+      isMoveLerping = false;
+      if (!ballMoveList.empty()) {
+        if (engine::GameObject* oldest = ballMoveList.front().get()) engine::Destroy(oldest);
+        ballMoveList.erase(ballMoveList.begin());
+      }
+      ballMoveList.push_back(ball);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- extra balls
+
+void GameController::ShowExtraBallPanel() {
+  isBallCalling = false;
+  isProcessingExtraBall = false;
+  declined_ = false;
+  const bool offer = GameState::RoomType != RoomTypes::Voyara &&
+                     _extraBallIndex + kExtraBallsPerPurchase < static_cast<int>(_extraBallList.size()) &&
+                     ballCalledIndex - _extraBallIndex == CallListGenerator::nBallCall;
+  if (!offer) {
+    SkipExtraBalls();
+    return;
+  }
+  if (extraBallPanel) extraBallPanel->SetActive(true);
+  if (lastExtraBallWarning)
+    lastExtraBallWarning->SetActive(_extraBallIndex + 2 * kExtraBallsPerPurchase >= static_cast<int>(_extraBallList.size()));
+  if (notEnoughGemsNotice) notEnoughGemsNotice->SetActive(false);
+  extraSecondRemaining = kExtraBallOfferSeconds;
+  if (extraBallCountText) extraBallCountText->text = std::to_string(extraSecondRemaining);
+  if (extraCountDown_) StopCoroutine(extraCountDown_);
+  extraCountDown_ = StartCoroutine(ExtraBallCountDown());
+}
+
+engine::Task GameController::ExtraBallCountDown() {
+  for (;;) {
+    co_await engine::WaitForSeconds(1);
+    extraSecondRemaining -= 1;
+    if (extraSecondRemaining >= 0 && !isBallCalling) {
+      if (extraBallCountText) extraBallCountText->text = std::to_string(extraSecondRemaining);
+      continue;
+    }
+    if (!isProcessingExtraBall) SkipExtraBalls();
+    co_return;
+  }
+}
+
+void GameController::PlayExtraBalls() {
+  // Only while an offer is open: a tap after a purchase, a decline or the end does nothing.
+  if (roundEnding_ || isBallCalling || declined_ || (extraBallPanel && !extraBallPanel->activeSelf())) return;
+  if (Summary::isGameOver) {
+    SkipExtraBalls();
+    return;
+  }
+  isProcessingExtraBall = true;
+  if (MasterDataSaver::nGems < extraBallCost) {
+    // The offer stays open; the player can buy once the gems are there, or decline.
+    if (iappanel) {
+      iappanel->SetActive(true);
+    } else if (notEnoughGemsNotice) {
+      notEnoughGemsNotice->SetActive(true);
+    }
+    return;
+  }
+  const int from = _extraBallIndex;
+  const int to = std::min(from + kExtraBallsPerPurchase, static_cast<int>(_extraBallList.size()));
+  callList.insert(callList.end(), _extraBallList.begin() + from, _extraBallList.begin() + to);
+  _extraBallIndex = to;
+  isExtraBallTaken = true;
+  if (extraBallPanel) extraBallPanel->SetActive(false);
+  if (notEnoughGemsNotice) notEnoughGemsNotice->SetActive(false);
+  MasterDataSaver::nGems -= extraBallCost;
+  MasterDataSaver::saveDataToPlayerPref(false);
+  isBallCalling = true;
+  if (extraCountDown_) StopCoroutine(extraCountDown_);
+  extraCountDown_ = {};
+  if (onlineplayers) onlineplayers->UpdateBallLeft(GetCallListLength(), ballCalledIndex);
+  StartCallTask(0.5 * durationPerBallCall);
+}
+
+void GameController::SkipExtraBalls() {
+  // A decline is only meaningful while balls are not being called, and only once.
+  if (roundEnding_ || isBallCalling || declined_) return;
+  declined_ = true;
+  if (extraCountDown_) StopCoroutine(extraCountDown_);
+  extraCountDown_ = {};
+  if (extraBallPanel) extraBallPanel->SetActive(false);
+  if (roundOverPanel) roundOverPanel->SetActive(true);
+  if (_extraBallIndex > kExtraBallsPerPurchase - 1)
+    for (CardController* card : _cardControllers)
+      if (card) card->CheckAutoBingo();
+  StartCallTask(durationPerBallCall >= 5 ? 0.75 * durationPerBallCall : 3.0);
+}
+
+// ---------------------------------------------------------------- two-panel switch
+
+void GameController::SwitchCard() {
+  if (!cardPanel12 || !cardPanel34) return;
+  if (isShowingCard12) {
+    cardPanel12->transform().SetLocalPosition(distancePos);
+    cardPanel34->transform().SetLocalPosition(oreginalPos);
+  } else {
+    cardPanel12->transform().SetLocalPosition(oreginalPos);
+    cardPanel34->transform().SetLocalPosition(distancePos);
+  }
+  isShowingCard12 = !isShowingCard12;
+}
+
+void GameController::OnDisable() {
+  // Leaving the screen: the engine stops this component's tasks; the row stops moving too.
+  isMoveLerping = false;
+  isSizeLerping = false;
 }
 
 }  // namespace game

@@ -68,6 +68,7 @@ class GameController : public engine::Component {
   std::array<const engine::Sprite*, 5> ballImages{};  // B, I, N, G, O
   std::array<const engine::AudioClip*, 5> acAlphabet{};
   std::vector<const engine::AudioClip*> acClockTick;
+  const engine::AudioClip* acBallSound = nullptr;  // the ball dropping in; optional
   engine::GameObject* roundOverPanel = nullptr;
   // The extra-ball offer: a buy button bound to PlayExtraBalls and a decline button bound to
   // SkipExtraBalls.
@@ -168,6 +169,7 @@ class GameController : public engine::Component {
   engine::Coroutine callTask_;
   engine::Coroutine extraCountDown_;
   bool roundEnding_ = false;
+  bool declined_ = false;  // the current offer was declined (or never made)
 };
 
 }  // namespace game
