@@ -16,6 +16,8 @@
 #include "engine/io/Device.h"
 #include "engine/io/Prefs.h"
 #include "engine/script/ScriptRunner.h"
+#include "game/player/SaveSystem.h"
+#include "game/scenes/CardSelectionScene.h"
 #include "game/scenes/GameScenes.h"
 #include "game/session/BuildSettings.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -32,6 +34,7 @@ struct Options {
   std::string window = "1280x720";
   long long seed = -1;
   std::string scene;
+  std::string city;
   double maxSeconds = 0;  // headless runs without a script stop after this much game time
 };
 
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
   app.add_option("--window", opt.window, "Window size as WIDTHxHEIGHT")->default_val("1280x720");
   app.add_option("--seed", opt.seed, "Seed for the game's random numbers");
   app.add_option("--scene", opt.scene, "Open this scene first (for development)");
+  app.add_option("--city", opt.city, "With --scene CardSelection: play a city-tour round in this city");
   app.add_option("--max-seconds", opt.maxSeconds, "Headless without a script: stop after this many game seconds");
   CLI11_PARSE(app, argc, argv);
 
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
   engine::Resources::SetAssetFolder(BINGO_ASSET_DIR);
   engine::Prefs::Open((std::filesystem::path(dataDir) / "prefs.json").string());
   engine::Device::SetDataFolder(dataDir);
+  game::SaveSystem::SetDataFolder(dataDir);
 
   int exitCode = 0;
   {
@@ -126,6 +131,7 @@ int main(int argc, char** argv) {
       engine::Debug::LogError("There is no scene called " + first);
       return 2;
     }
+    if (first == "CardSelection") game::ConfigureCardSelectionStart(!opt.city.empty(), opt.city);
     engine.LoadSceneNow(first);
 
     for (;;) {

@@ -2,12 +2,25 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "game/scenes/CardSelectionScene.h"
+#include "game/scenes/GamePlayScene.h"
 #include "game/scenes/SessionObjects.h"
 #include "game/scenes/ShowcaseScene.h"
+#include "game/scenes/StartScene.h"
+#include "game/scenes/SummaryScene.h"
 
 namespace game {
 
-void RegisterScenes() { engine::SceneManager::RegisterScene("Showcase", BuildShowcase); }
+void RegisterScenes() {
+  using engine::SceneManager;
+  // The order is the build index: "Start" must come first.
+  SceneManager::RegisterScene("Start", BuildStart);
+  SceneManager::RegisterScene("CardSelection", BuildCardSelection);
+  SceneManager::RegisterScene("GamePlay", BuildGamePlay);
+  SceneManager::RegisterScene("GamePlayTab", BuildGamePlayTab);
+  SceneManager::RegisterScene("Summary", BuildSummary);
+  SceneManager::RegisterScene("Showcase", BuildShowcase);
+}
 
 void Bootstrap() { AddSessionObjects(engine::Engine::Get().activeScene()); }
 
