@@ -92,7 +92,10 @@ void TaskScheduler::RunEndOfFrame() {
 
 void TaskScheduler::Compact() {
   if (depth_ > 0) return;
-  auto it = std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stopRequested && !e.running; });
+  // stable_partition, not remove_if: the finished entries must still be intact past the split,
+  // because their coroutine frames are destroyed below.
+  auto it = std::stable_partition(entries_.begin(), entries_.end(),
+                                  [](const Entry& e) { return !(e.stopRequested && !e.running); });
   std::vector<Task::Handle> dead;
   for (auto j = it; j != entries_.end(); ++j) dead.push_back(j->handle);
   entries_.erase(it, entries_.end());

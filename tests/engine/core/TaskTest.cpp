@@ -168,3 +168,33 @@ TEST_F(TaskTest, TaskStoppingItselfIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A short task finishing while a longer one started after it keeps running must leave the
+// longer one alive and well (the scheduler once freed the wrong coroutine here).
+TEST_F(TaskTest, AFinishedTaskLeavesTheOthersRunning) {
+  struct Pair : Component {
+    int longSteps = 0;
+    bool shortDone = false;
+    Task Short() {
+      co_await WaitForSeconds(0.1);
+      shortDone = true;
+    }
+    Task Long() {
+      for (int i = 0; i < 30; ++i) {
+        co_await NextFrame();
+        ++longSteps;
+      }
+    }
+  };
+  auto* p = obj->AddComponent<Pair>();
+  p->StartCoroutine(p->Short());
+  p->StartCoroutine(p->Long());
+  Step(1);
+  EXPECT_TRUE(p->shortDone);
+  EXPECT_EQ(p->longSteps, 30);
+  EXPECT_EQ(engine->tasks().Count(), 0);
+}
+
+}  // namespace
