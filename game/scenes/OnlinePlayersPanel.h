@@ -13,7 +13,7 @@ class OnlinePlayers;
 // named "OnlinePlayers", centred on `pos` with the given size (about 420 x 760 fits well).
 // The OnlinePlayers component is added to `scriptsHost` (the object tagged "GameplayScripts",
 // where cards look for it) or, when that is nullptr, to the panel root; its fields point at the
-// panel's widgets. Paths under the root: "OnlinePanel/PlayersText", "OnlinePanel/CardsText",
+// panel's widgets. Paths under the root: "OnlinePanel/Players/PlayersText", "OnlinePanel/Cards/CardsText",
 // "BallsLeft/BallLeftText", "OnlinePanel/LatestBingos" (entries), "OfflineMsgPanel",
 // "ExtraTimePlayingPanel".
 engine::GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, engine::GameObject* parent, engine::Vector2 pos,

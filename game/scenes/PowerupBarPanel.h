@@ -11,7 +11,7 @@ class PowerupBar;
 // The power-up bar of the gameplay screen: the bar with the offered power-up's picture on its
 // button, the insta-power button (2 gems) beside it and the notice shown when no power-up is
 // left. The root is named "PowerupBar" and carries the PowerupBar component, set up and bound;
-// its size is 640 x 170 units, centred on `pos` inside `parent`.
+// its size is 600 x 170 units, centred on `pos` inside `parent`.
 // Paths under the root: "Bar" (slider), "PowerupButton" (ConsumePowerup),
 // "InstaPowerButton" (InstaPowerActivation), "NoPowerupPanel".
 // `iappanel` is the shop panel, when the scene has one (nullptr: the shop is skipped).

@@ -1,0 +1,187 @@
+#include "game/scenes/OnlinePlayersPanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/assets/Resources.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayout.h"
+#include "game/art/OpponentArt.h"
+#include "game/round/OnlinePlayers.h"
+#include "game/ui/Palette.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+constexpr float kEntryHeight = 54;
+constexpr float kEntryGap = 6;
+
+// Dresses one latest-bingo entry once its place and name are written: the face for the name, a
+// medal colour for the first three places, and a gold row for the player's own bingos.
+class BingoEntryView : public engine::Component {
+ public:
+  engine::Image* row = nullptr;
+  engine::Image* badge = nullptr;
+  engine::Image* avatar = nullptr;
+  engine::Text* position = nullptr;
+  engine::Text* name = nullptr;
+
+  void Start() override {
+    const std::string who = name ? name->text : std::string();
+    const bool mine = who.size() >= 5 && who.compare(who.size() - 5, 5, "(you)") == 0;
+    if (avatar) avatar->sprite = OpponentArt::AvatarFor(mine ? who.substr(0, who.size() - 5) : who);
+    int place = 0;
+    if (position) {
+      try {
+        place = std::stoi(position->text);
+      } catch (...) {
+        place = 0;
+      }
+    }
+    if (badge) badge->sprite = engine::Resources::LoadSprite("Opponents/Place" + std::to_string(place >= 1 && place <= 3 ? place : 4));
+    if (row && mine) row->color = Palette::Gold.WithAlpha(200);
+    if (name && mine) name->color = Palette::Ink;
+  }
+};
+
+GameObject* BuildEntry(GameObject* parent, float width) {
+  GameObject* entry = parent->AddChild("BingoEntry");
+  entry->transform().sizeDelta = {width, kEntryHeight};
+  auto* view = entry->AddComponent<BingoEntryView>();
+
+  auto* row = entry->AddComponent<engine::Image>();
+  row->color = Palette::Panel;
+  row->cornerRadius = kEntryHeight / 2;
+  row->raycastTarget = false;
+  view->row = row;
+
+  const float left = -width / 2;
+  GameObject* badge = entry->AddChild("Badge");
+  badge->transform().anchoredPosition = {left + 34, 0};
+  badge->transform().sizeDelta = {54, 54};
+  view->badge = badge->AddComponent<engine::Image>();
+  view->badge->raycastTarget = false;
+  // The labels are direct children of the entry, where the list looks for them.
+  GameObject* pos = entry->AddChild("PositionText");
+  pos->transform().anchoredPosition = badge->transform().anchoredPosition;
+  pos->transform().sizeDelta = badge->transform().sizeDelta;
+  view->position = pos->AddComponent<engine::Text>();
+  view->position->fontSize = 28;
+  view->position->bold = true;
+  view->position->color = Palette::Ink;
+
+  GameObject* face = entry->AddChild("Avatar");
+  face->transform().anchoredPosition = {left + 96, 0};
+  face->transform().sizeDelta = {54, 54};
+  view->avatar = face->AddComponent<engine::Image>();
+  view->avatar->raycastTarget = false;
+
+  GameObject* who = entry->AddChild("NameText");
+  who->transform().anchoredPosition = {left + 134 + (width - 150) / 2, 0};
+  who->transform().sizeDelta = {width - 150, kEntryHeight - 8};
+  view->name = who->AddComponent<engine::Text>();
+  view->name->fontSize = 30;
+  view->name->bold = true;
+  view->name->color = Palette::Text;
+  view->name->alignment = engine::TextAlign::MiddleLeft;
+  return entry;
+}
+
+// One counter of the crowd: a picture, a big number and a caption under it.
+engine::Text* Counter(SceneBuilder& b, GameObject* parent, const std::string& name, const std::string& caption,
+                      const std::string& sprite, Vector2 pos, Vector2 size) {
+  auto* box = b.Panel(parent, name, pos, size, Palette::Panel, 28);
+  box->raycastTarget = false;
+  const float icon = size.y - 26;
+  auto* pic = b.Picture(box->gameObject, "Icon", engine::Resources::LoadSprite(sprite),
+                        {-size.x / 2 + 12 + icon / 2, 0}, {icon, icon});
+  pic->raycastTarget = false;
+  const float textLeft = -size.x / 2 + 20 + icon;
+  const float textWidth = size.x / 2 - 10 - textLeft;
+  const float textX = textLeft + textWidth / 2;
+  auto* number = b.Label(box->gameObject, name == "Players" ? "PlayersText" : "CardsText", "0",
+                         {textX, size.y * 0.13f}, {textWidth, size.y * 0.55f}, size.y * 0.45f, Palette::Gold, true);
+  b.Label(box->gameObject, "Caption", caption, {textX, -size.y * 0.3f}, {textWidth, size.y * 0.3f}, size.y * 0.24f,
+          Palette::Muted, true);
+  return number;
+}
+
+}  // namespace
+
+GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2 pos, Vector2 size,
+                                    GameObject* scriptsHost) {
+  OpponentArt::Register();
+  auto* rootImg = b.Panel(parent, "OnlinePlayers", pos, size, Palette::Deep.WithAlpha(230), 36);
+  rootImg->raycastTarget = false;
+  GameObject* root = rootImg->gameObject;
+  auto* players = (scriptsHost ? scriptsHost : root)->AddComponent<OnlinePlayers>();
+  const float w = size.x, h = size.y;
+  const float inner = w - 40;
+
+  // Balls left, at the top: the one number the player looks at most.
+  const float top = h / 2;
+  auto* balls = b.Panel(root, "BallsLeft", {0, top - 70}, {inner, 100}, Palette::Night, 28);
+  balls->raycastTarget = false;
+  b.Label(balls->gameObject, "Caption", "BALLS LEFT", {-inner / 4 + 10, 0}, {inner / 2, 60}, 32, Palette::Muted, true);
+  players->ballLeftText =
+      b.Label(balls->gameObject, "BallLeftText", "25", {inner / 4, 0}, {inner / 2 - 20, 86}, 70, Palette::Gold, true);
+
+  GameObject* online = b.Fill(root, "OnlinePanel");
+  // Two counters side by side on a wide panel, one above the other on a narrow one.
+  float y = top - 134;
+  if (inner >= 360) {
+    const Vector2 box{(inner - 16) / 2, 110};
+    players->playerText = Counter(b, online, "Players", "PLAYERS", "Opponents/Crowd", {-box.x / 2 - 8, y - 55}, box);
+    players->cardText = Counter(b, online, "Cards", "CARDS", "Opponents/Cards", {box.x / 2 + 8, y - 55}, box);
+    y -= 110;
+  } else {
+    const Vector2 box{inner, 84};
+    players->playerText = Counter(b, online, "Players", "PLAYERS", "Opponents/Crowd", {0, y - 42}, box);
+    players->cardText = Counter(b, online, "Cards", "CARDS", "Opponents/Cards", {0, y - 136}, box);
+    y -= 178;
+  }
+  const float titleY = y - 30;
+  b.Label(online, "Title", "LATEST BINGOS", {0, titleY}, {inner, 44}, 32, Palette::Text, true);
+  const float listHeight = 7 * kEntryHeight + 6 * kEntryGap;
+  GameObject* list = b.Node(online, "LatestBingos", {0, titleY - 24 - listHeight / 2}, {inner, listHeight});
+  auto* layout = list->AddComponent<engine::VerticalLayout>();
+  layout->spacing = kEntryGap;
+  layout->childAlignment = engine::TextAlign::UpperCenter;
+  players->parentPanel = list;
+  players->entryTemplate = [inner](GameObject* p) { return BuildEntry(p, inner); };
+  players->OnlinePanel = online;
+
+  // Offline, the crowd and the list give way to a notice in the space under the balls left.
+  const float spaceTop = top - 134, spaceBottom = -h / 2 + 20;
+  const float noticeHeight = std::min(420.0f, spaceTop - spaceBottom);
+  auto* offline = b.Panel(root, "OfflineMsgPanel", {0, (spaceTop + spaceBottom) / 2}, {inner, noticeHeight},
+                          Palette::Panel, 28);
+  offline->raycastTarget = false;
+  auto* crowdPic = b.Picture(offline->gameObject, "Crowd", engine::Resources::LoadSprite("Opponents/Crowd"),
+                             {0, noticeHeight / 2 - 100}, {150, 150});
+  crowdPic->raycastTarget = false;
+  b.Label(offline->gameObject, "Title", "Playing offline", {0, noticeHeight / 2 - 210}, {inner - 30, 60}, 40,
+          Palette::Gold, true);
+  b.Label(offline->gameObject, "Body", "Connect to see the bingos", {0, noticeHeight / 2 - 270}, {inner - 30, 44}, 28,
+          Palette::Text);
+  b.Label(offline->gameObject, "Body2", "of players online", {0, noticeHeight / 2 - 310}, {inner - 30, 44}, 28,
+          Palette::Text);
+  offline->gameObject->SetActive(false);
+  players->OfflineMsgPanel = offline->gameObject;
+
+  // A tag on the balls-left box once extra balls are played (the player's new bingos are not
+  // listed then).
+  auto* extra = b.Panel(root, "ExtraTimePlayingPanel", {0, top - 16}, {inner * 0.72f, 46}, Palette::Orange, 23);
+  extra->raycastTarget = false;
+  b.Label(extra->gameObject, "Label", "EXTRA TIME", {0, 0}, {inner * 0.72f - 20, 40}, 30, Palette::Text, true);
+  extra->gameObject->SetActive(false);
+  players->ExtraTimePlayingPanel = extra->gameObject;
+  return root;
+}
+
+}  // namespace game
