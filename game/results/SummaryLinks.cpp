@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/lobby/SpecialRoomController.h"
+#include "game/round/AutoDaubManager.h"
 #include "game/session/GameState.h"
 
 namespace game {
@@ -42,7 +43,7 @@ void SummaryLinks::ResetStatics() {
     CollectionManager::Instance->AddCollection(SpecialRoomController::GetCurrentRoom(), items);
   };
   isOfferPowerupActive = [] { return false; };
-  autoDaubCards = [] { return 0; };
+  autoDaubCards = [] { return AutoDaubManager::toAutoDaub; };
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@ class SummaryLinks {
   // Adds the round's items to the current city's collection (the collections service).
   static std::function<void(const std::string&)> addCollectionToCurrentCity;
   static std::function<bool()> isOfferPowerupActive;  // default: false
-  static std::function<int()> autoDaubCards;          // default: 0
+  static std::function<int()> autoDaubCards;          // the round's auto-daub cards
 
   // Back to the defaults.
   static void ResetStatics();

@@ -4,6 +4,8 @@
 #include "game/lobby/SpecialRoomController.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/player/SaveSystem.h"
+#include "game/results/BetTicketPerCard.h"
+#include "game/results/CardSceneController.h"
 #include "game/results/Summary.h"
 #include "game/results/SummaryLinks.h"
 #include "game/round/CallListGenerator.h"
@@ -27,6 +29,8 @@ void ResetAllStatics() {
   EconomyController::ResetStatics();
   GameController::ResetStatics();
   Summary::ResetStatics();
+  CardSceneController::ResetStatics();
+  BetTicketPerCard::ResetStatics();
   SummaryLinks::ResetStatics();
 }
 

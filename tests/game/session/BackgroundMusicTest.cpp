@@ -24,7 +24,7 @@ class BackgroundMusicTest : public testsupport::EngineTest {
     Settings::ResetStatics();
     engine::Resources::ResetStatics();
     engine::Resources::SetAssetFolder(BINGO_ASSET_DIR);
-    start = engine::Resources::LoadClip("Music/lobby");
+    start = engine::Resources::LoadClip("Music/start");
     card = engine::Resources::LoadClip("Sounds/ball");
     game = engine::Resources::LoadClip("Music/round");
     summary = engine::Resources::LoadClip("Sounds/bingo");

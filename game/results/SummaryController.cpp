@@ -1,0 +1,186 @@
+#include "game/results/SummaryController.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/player/MasterDataSaver.h"
+#include "game/results/Summary.h"
+#include "game/session/GameState.h"
+
+namespace game {
+
+namespace {
+
+void Show(engine::GameObject* obj, bool shown) {
+  if (obj) obj->SetActive(shown);
+}
+
+void SetNumber(engine::Text* label, int value) {
+  if (label) label->text = std::to_string(value);
+}
+
+// A pressed button may still be shrunk when its handler hides the panel under it.
+void ResetScale(engine::Button* button) {
+  if (button && button->gameObject) button->gameObject->transform().localScale = {1, 1, 1};
+}
+
+bool FewerKeysThanChests() { return MasterDataSaver::nKeys < Summary::nTreasureChest; }
+
+// The cloud's login state; the leaderboard shows only for a logged-in player.
+bool IsLoggedInToBackend() { return MasterDataSaver::isBackendLoggedIn; }
+
+// Whether the rating prompt is due after the level-up display.
+bool IsRatingDue() {
+  // PENDING: the rating prompt's own decision joins here once the rating panel exists.
+  return false;
+}
+
+}  // namespace
+
+void SummaryController::Start() {
+  FillResults();
+  Show(summaryPanel, true);
+  Show(chestOpenPromotion, false);
+  Show(openedChestPanel, false);
+  if (GameState::RoomType == RoomTypes::Voyara && !Summary::collectionItems.empty()) ShowCollectedItems();
+}
+
+void SummaryController::FillResults() {
+  SetNumber(xpText, Summary::nXps);
+  SetNumber(gemsText, Summary::nGems);
+  SetNumber(bingoTicketText, Summary::nBingoTickets);
+  SetNumber(keyText, Summary::nKey);
+  SetNumber(noOfBingoText, Summary::nBingo);
+  SetNumber(daubsText, Summary::nDaubs);
+  if (Summary::nBingo > 0 && noToBingoText) noToBingoText->text = "0";
+}
+
+void SummaryController::ShowCollectedItems() {
+  // PENDING: the collection view shows the round's items for the current city once it exists;
+  // until then the screen has none and the items only wait in the collection.
+  if (!collectionSelector)
+    engine::Debug::Log("SummaryController: no collection view for " + Summary::collectionItems);
+}
+
+void SummaryController::OnClickSummaryContinueBtnManual(engine::Button* btn) {
+  ResetScale(btn);
+  OnClickSummaryContinueBtn();
+}
+
+bool SummaryController::OnClickSummaryContinueBtn() {
+  if (resultsLeft_) return false;
+  resultsLeft_ = true;
+  if (!Summary::CheckForTreasureChest()) {
+    // No chests: the round has just been submitted.
+    submitted_ = true;
+    Show(summaryPanel, false);
+    OpenLBPanel();
+    return false;
+  }
+  Show(chestOpenPromotion, true);
+  Show(summaryPanel, false);
+  SetNumber(TreasureToOpen, Summary::nTreasureChest);
+  SetNumber(NeedKeys, Summary::nTreasureChest);  // one key per chest
+  SetNumber(TotalKeys, MasterDataSaver::nKeys);
+  if (FewerKeysThanChests()) {
+    Show(lessKeysWarning, true);
+    Invoke(&SummaryController::KeyWarning, 1);
+  }
+  return true;
+}
+
+void SummaryController::KeyWarning() {
+  // Checked once a second, so keys bought in the shop meanwhile take the warning away.
+  if (FewerKeysThanChests())
+    Invoke(&SummaryController::KeyWarning, 1);
+  else
+    Show(lessKeysWarning, false);
+}
+
+void SummaryController::OnClickChestOpenBtn(engine::Button* btn) {
+  ResetScale(btn);
+  if (!resultsLeft_ || chestsHandled_) return;
+  chestsHandled_ = true;
+  CancelInvoke(&SummaryController::KeyWarning);
+  Summary::OpenTreasureChest();
+  if (Summary::nTreasureChest > 0) {
+    Show(chestMissedPanel, true);
+    Invoke(&SummaryController::CloseMissingChestPopup, 2);
+  }
+  SetNumber(openxpsText, Summary::nXps);
+  SetNumber(openbingoTicketText, Summary::nBingoTickets);
+  SetNumber(openkeyText, Summary::nKey);
+  SetNumber(openpowerupsText, Summary::powerupByOpeningTreasure);
+  SetNumber(opengemsText, Summary::nGems);
+  Show(chestOpenPromotion, false);
+  Show(openedChestPanel, true);
+}
+
+void SummaryController::OnClickChestOpenSkipBtn(engine::Button* button) {
+  ResetScale(button);
+  if (!resultsLeft_ || chestsHandled_) return;
+  chestsHandled_ = true;
+  CancelInvoke(&SummaryController::KeyWarning);
+  engine::Debug::Log("chest open skiped.");
+  SubmitAndGoOn();
+}
+
+void SummaryController::ContinueOpenedChest() {
+  if (!chestsHandled_) return;
+  SubmitAndGoOn();
+}
+
+void SummaryController::SubmitAndGoOn() {
+  if (submitted_) return;
+  submitted_ = true;
+  Summary::SubmitFinalScore();
+  OpenLBPanel();
+}
+
+void SummaryController::CloseMissingChestPopup() { Show(chestMissedPanel, false); }
+
+void SummaryController::OpenLBPanel() {
+  Show(chestOpenPromotion, false);
+  Show(openedChestPanel, false);
+  if (IsLoggedInToBackend() && lbPanel) {
+    // The leaderboard adds the round's points and calls ContinuefromLB from its own button.
+    Show(lbPanel, true);
+    return;
+  }
+  ContinuefromLB();
+}
+
+void SummaryController::ContinuefromLB() {
+  if (Summary::isLevelup) {
+    engine::Debug::Log("------------------level up-----popup");
+    SetNumber(levelupLevelText, Summary::level);
+    SetNumber(levelupBonusGemText, Summary::levelupBonusValus);
+    SetNumber(levelupBonusTicketText, Summary::levelupBonusValus);
+    SetNumber(levelupBonusPwrupText, Summary::levelupBonuspwrup);
+    Show(levelupScreen, true);
+    Show(lbPanel, false);
+    return;
+  }
+  LoadCardSelection();
+}
+
+void SummaryController::ContinueLevelup(engine::GameObject* ratingPanel) {
+  if (IsRatingDue() && ratingPanel) {
+    // The rating pop-up loads card selection itself when it closes.
+    Show(ratingPanel, true);
+    return;
+  }
+  LoadCardSelection();
+}
+
+void SummaryController::LoadCardSelection() {
+  if (!GameState::instance) {
+    engine::Debug::LogError("SummaryController: no session to go back to card selection");
+    return;
+  }
+  engine::SceneManager::LoadScene(GameState::instance->scenes.cardSelection);
+}
+
+}  // namespace game
