@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 
@@ -230,6 +231,21 @@ bool ScriptRunner::Execute(const Line& line) {
     framesLeft_ = 1;
     busy_ = Busy::Frames;
     return false;
+  }
+  if (cmd == "tree") {
+    // Lists the paths of the active buttons and labels, to help whoever writes a script.
+    std::function<void(GameObject*, const std::string&)> walk = [&](GameObject* o, const std::string& path) {
+      if (!o->activeSelf()) return;
+      std::string here = path.empty() ? o->name : path + "/" + o->name;
+      if (o->GetComponent<Button>())
+        Debug::Log("button " + here);
+      else if (auto* t = o->GetComponent<Text>())
+        Debug::Log("label  " + here + " = " + t->text);
+      for (auto& c : o->children()) walk(c.get(), here);
+    };
+    for (auto& r : engine_.activeScene().roots())
+      if (arg.empty() || r->name == arg) walk(r.get(), "");
+    return true;
   }
   if (cmd == "log") {
     Debug::Log(arg);

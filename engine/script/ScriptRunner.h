@@ -24,6 +24,7 @@ class Platform;
 //   expect Canvas/Top/gemText 25      fails the run unless that label shows exactly this text
 //   scene CardSelection               loads a scene
 //   resize 1024x768                   changes the window size (headless)
+//   tree Canvas                       logs the paths of the active buttons and labels
 //   log some words                    writes a line to the log
 //
 // A line that cannot be carried out (an unknown command, an object that does not exist, a failed
