@@ -1,0 +1,148 @@
+// bingo-cloud: the operator's tool over the game cloud's database file.
+//
+//   bingo-cloud [--db PATH] players [--offset N] [--limit N]
+//   bingo-cloud [--db PATH] leaderboard [--stat NAME] [--start N] [--count N]
+//   bingo-cloud [--db PATH] grant PLAYER_ID ITEM_ID [--uses N] [--annotation TEXT]
+//   bingo-cloud [--db PATH] set-stat PLAYER_ID NAME VALUE
+//   bingo-cloud [--db PATH] set-offer TEXT
+//   bingo-cloud [--db PATH] show-offer
+//
+// The game may be running on the same file: the database is shared safely, and the game notices
+// the changes on its next request.
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "cloud/core/CloudService.h"
+#include "cloud/core/ServerFunctions.h"
+#include "cloud/storage/SqliteStorage.h"
+#include "cloud/storage/StorageError.h"
+#include "engine/core/Debug.h"
+#include "engine/io/DataFolder.h"
+
+namespace {
+
+template <class T>
+bool Report(const cloud::Outcome<T>& outcome) {
+  if (outcome.ok()) return true;
+  const auto& error = outcome.error();
+  std::cerr << "bingo-cloud: " << error.message << " (" << error.code << ", " << error.httpStatus << ")\n";
+  for (const auto& [name, lines] : error.details) {
+    for (const auto& line : lines) std::cerr << "  " << name << ": " << line << "\n";
+  }
+  return false;
+}
+
+std::string NameOrDash(const std::optional<std::string>& name) { return name ? *name : "-"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Operator's tool for the bingo game cloud"};
+  app.require_subcommand(1);
+  std::string dbPath = engine::DataFolder::Default() + "/cloud.db";
+  app.add_option("--db", dbPath, "the cloud database file")->capture_default_str();
+  bool create = false;
+  app.add_flag("--create", create, "create the database file when it does not exist");
+
+  auto* players = app.add_subcommand("players", "list the players");
+  int offset = 0, limit = 50;
+  players->add_option("--offset", offset, "skip this many players")->check(CLI::NonNegativeNumber);
+  players->add_option("--limit", limit, "list at most this many")->check(CLI::Range(1, 100000));
+
+  auto* board = app.add_subcommand("leaderboard", "show a statistic's current board");
+  std::string statName = "BingoPoints";
+  int start = 0, count = 10;
+  board->add_option("--stat", statName, "the statistic")->capture_default_str();
+  board->add_option("--start", start, "first position, 0 = the top")->check(CLI::NonNegativeNumber);
+  board->add_option("--count", count, "how many entries")->check(CLI::Range(1, 100));
+
+  auto* grant = app.add_subcommand("grant", "put an item into a player's inventory");
+  std::string playerId, itemId, annotation;
+  int uses = 1;
+  grant->add_option("PLAYER_ID", playerId)->required();
+  grant->add_option("ITEM_ID", itemId, "for example ratingBonus")->required();
+  grant->add_option("--uses", uses, "uses of the item")->check(CLI::Range(1, 1000000));
+  grant->add_option("--annotation", annotation, "text shown with the item");
+
+  auto* setStat = app.add_subcommand("set-stat", "set a player's statistic (for example AppVersion)");
+  std::string setStatPlayer, setStatName;
+  int setStatValue = 0;
+  setStat->add_option("PLAYER_ID", setStatPlayer)->required();
+  setStat->add_option("NAME", setStatName)->required();
+  setStat->add_option("VALUE", setStatValue)->required();
+
+  auto* setOffer = app.add_subcommand(
+      "set-offer", "set the special-day offer text (\"live-Title-gems-powerups-price-percent\" or \"off\")");
+  std::string offerText;
+  setOffer->add_option("TEXT", offerText)->required();
+
+  auto* showOffer = app.add_subcommand("show-offer", "show the special-day offer text");
+
+  CLI11_PARSE(app, argc, argv);
+
+  std::error_code ec;
+  if (!create && !std::filesystem::exists(dbPath, ec)) {
+    std::cerr << "bingo-cloud: no cloud database at " << dbPath << " (use --create to make one)\n";
+    return 2;
+  }
+
+  if (create) {
+    auto folder = std::filesystem::path(dbPath).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  }
+  std::unique_ptr<cloud::SqliteStorage> storage;
+  try {
+    cloud::SqliteStorage::Options options;
+    options.moveAsideIfCorrupt = false;  // the operator decides what to do with a damaged file
+    // The library's own error line would repeat the message printed below.
+    engine::Debug::SetConsoleEnabled(false);
+    storage = cloud::SqliteStorage::Open(dbPath, options);
+    engine::Debug::SetConsoleEnabled(true);
+  } catch (const cloud::StorageError& error) {
+    std::cerr << "bingo-cloud: " << error.what() << "\n";
+    return 1;
+  }
+  cloud::CloudService service(*storage);
+
+  if (*players) {
+    auto total = service.CountPlayers();
+    auto list = service.ListPlayers(offset, limit);
+    if (!Report(total) || !Report(list)) return 1;
+    std::printf("%-16s  %-15s  %s\n", "player", "display name", "created (UTC)");
+    for (const auto& p : list.value()) {
+      std::printf("%-16s  %-15s  %s\n", p.playerId.c_str(), NameOrDash(p.displayName).c_str(),
+                  cloud::ServerFunctions::IsoUtc(p.createdUnixSeconds).c_str());
+    }
+    std::printf("%zu of %lld players\n", list.value().size(), static_cast<long long>(total.value()));
+  } else if (*board) {
+    auto result = service.ShowLeaderboard(statName, start, count);
+    if (!Report(result)) return 1;
+    std::printf("%s, version %d\n", statName.c_str(), result.value().version);
+    std::printf("%6s  %-16s  %-15s  %s\n", "rank", "player", "display name", "value");
+    for (const auto& e : result.value().entries) {
+      std::printf("%6d  %-16s  %-15s  %d\n", e.position + 1, e.playerId.c_str(),
+                  NameOrDash(e.displayName).c_str(), e.statValue);
+    }
+    if (result.value().entries.empty()) std::printf("(no entries)\n");
+  } else if (*grant) {
+    auto result = service.GrantItem(playerId, itemId, annotation, uses);
+    if (!Report(result)) return 1;
+    std::printf("granted %s to %s: instance %s, %d uses\n", result.value().itemId.c_str(), playerId.c_str(),
+                result.value().itemInstanceId.c_str(), result.value().remainingUses);
+  } else if (*setStat) {
+    if (!Report(service.SetStatistic(setStatPlayer, setStatName, setStatValue))) return 1;
+    std::printf("%s of %s set to %d\n", setStatName.c_str(), setStatPlayer.c_str(), setStatValue);
+  } else if (*setOffer) {
+    if (!Report(service.SetSpecialDayOffer(offerText))) return 1;
+    std::printf("special-day offer set to \"%s\"\n", offerText.c_str());
+  } else if (*showOffer) {
+    auto result = service.SpecialDayOffer();
+    if (!Report(result)) return 1;
+    std::printf("%s\n", result.value().c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,424 @@
+#include "cloud/core/CloudService.h"
+
+#include <chrono>
+#include <set>
+
+#include "cloud/core/Accounts.h"
+#include "cloud/core/AppleIdentityTokens.h"
+#include "cloud/core/CloudFailure.h"
+#include "cloud/core/Crypto.h"
+#include "cloud/core/DevFacebookTokens.h"
+#include "cloud/core/ServerFunctions.h"
+#include "cloud/core/SessionTickets.h"
+#include "cloud/core/Statistics.h"
+#include "cloud/core/TextRules.h"
+#include "cloud/storage/Storage.h"
+#include "cloud/storage/StorageError.h"
+#include "engine/core/Debug.h"
+
+namespace cloud {
+namespace {
+constexpr size_t kMaxDeviceIdLength = 128;
+constexpr size_t kMaxIdArgumentLength = 64;
+constexpr int kMaxItemUses = 1'000'000;
+
+CloudFailure InvalidParams(const std::string& message,
+                           std::map<std::string, std::vector<std::string>> details = {}) {
+  return CloudFailure(CloudError{400, "InvalidParams", message, std::move(details)});
+}
+
+// Public ids coming in as arguments: bounded before they reach a query.
+void CheckIdArgument(const char* name, const std::string& value) {
+  if (value.size() > kMaxIdArgumentLength || !TextRules::IsUtf8(value) ||
+      TextRules::HasControlCharacter(value)) {
+    throw InvalidParams(std::string(name) + " is not a valid id.", {{name, {"not a valid id"}}});
+  }
+}
+
+PlayerProfile ProfileOf(const StoredAccount& account) {
+  return PlayerProfile{account.playerId, account.displayName, account.createdUnixSeconds};
+}
+}  // namespace
+
+CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock)
+    : storage_(storage), settings_(std::move(settings)), clock_(std::move(clock)) {
+  if (!clock_) {
+    clock_ = [] {
+      return std::chrono::duration_cast<std::chrono::microseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+          .count();
+    };
+  }
+  accounts_ = std::make_unique<Accounts>(storage_);
+  tickets_ = std::make_unique<SessionTickets>(storage_, settings_.sessionLifetimeSeconds);
+  statistics_ = std::make_unique<Statistics>(storage_, settings_);
+  functions_ = std::make_unique<ServerFunctions>(storage_, *accounts_, *statistics_, settings_);
+}
+
+CloudService::~CloudService() = default;
+
+int64_t CloudService::NowSeconds() const {
+  int64_t micros = clock_();
+  return micros >= 0 ? micros / 1'000'000 : -((-micros + 999'999) / 1'000'000);
+}
+
+// Runs one operation under the lock and turns whatever stopped it into an error answer. A failed
+// storage write may have left the in-memory boards ahead of the file, so they are rebuilt.
+template <class F>
+auto CloudService::Guard(const char* operation, F&& body) -> Outcome<decltype(body())> {
+  std::lock_guard lock(mutex_);
+  try {
+    statistics_->NoticeOutsideChanges();
+    return body();
+  } catch (const CloudFailure& failure) {
+    return failure.error();
+  } catch (const StorageError& error) {
+    statistics_->ForgetBoards();
+    engine::Debug::LogError(std::string("cloud: ") + operation + " failed: " + error.what());
+    bool unavailable =
+        error.kind() == StorageError::Kind::Corrupt || error.kind() == StorageError::Kind::Busy;
+    return CloudError{
+        unavailable ? 503 : 500, unavailable ? "StorageUnavailable" : "StorageFailed", error.what(), {}};
+  } catch (const std::exception& error) {
+    statistics_->ForgetBoards();
+    engine::Debug::LogError(std::string("cloud: ") + operation + " failed: " + error.what());
+    return CloudError{500, "InternalError", error.what(), {}};
+  }
+}
+
+template <class F>
+auto CloudService::GuardRead(const char* operation, F&& body) -> Outcome<decltype(body())> {
+  return Guard(operation, [&] {
+    std::optional<decltype(body())> answer;
+    storage_.ReadSnapshot([&] { answer.emplace(body()); });
+    return std::move(*answer);
+  });
+}
+
+Outcome<LoginGrant> CloudService::Login(const char* kind, const std::string& key, bool createAccount) {
+  return Guard("login", [&] {
+    int64_t now = NowSeconds();
+    Accounts::Found found = accounts_->FindOrCreate(kind, key, createAccount, now);
+    LoginGrant grant;
+    storage_.Transaction([&] {
+      storage_.DeleteSessionsExpiredBefore(now);
+      grant.sessionTicket = tickets_->Issue(found.account.rowId, now);
+    });
+    grant.result = LoginResult{found.account.playerId, found.created, found.account.displayName};
+    if (found.created) engine::Debug::Log("cloud: new account " + found.account.playerId + " (" + kind + ")");
+    return grant;
+  });
+}
+
+Outcome<Empty> CloudService::PrepareBoards() {
+  return GuardRead("prepare boards", [&] {
+    int64_t now = NowSeconds();
+    for (const auto& definition : statistics_->Definitions()) statistics_->BoardSize(definition, now);
+    return Empty{};
+  });
+}
+
+Outcome<LoginGrant> CloudService::LoginWithDeviceId(const std::string& deviceId, bool createAccount) {
+  if (deviceId.empty() || deviceId.size() > kMaxDeviceIdLength || !TextRules::IsUtf8(deviceId) ||
+      TextRules::HasControlCharacter(deviceId)) {
+    return CloudError{400, "InvalidParams", "The device id must be 1 to 128 printable characters.", {}};
+  }
+  return Login("device", deviceId, createAccount);
+}
+
+Outcome<LoginGrant> CloudService::LoginWithFacebook(const std::string& accessToken, bool createAccount) {
+  VerifiedIdentity identity = DevFacebookTokens::Verify(accessToken, settings_, NowSeconds());
+  if (!identity.ok) {
+    engine::Debug::LogWarning("cloud: Facebook login refused: " + identity.reason);
+    return CloudError{401, "InvalidToken", "The Facebook token was refused: " + identity.reason + ".", {}};
+  }
+  return Login("facebook", identity.subject, createAccount);
+}
+
+Outcome<LoginGrant> CloudService::LoginWithApple(const std::string& identityToken, bool createAccount) {
+  VerifiedIdentity identity = AppleIdentityTokens::Verify(identityToken, settings_, NowSeconds());
+  if (!identity.ok) {
+    engine::Debug::LogWarning("cloud: Apple login refused: " + identity.reason);
+    return CloudError{
+        401, "InvalidToken", "The Apple identity token was refused: " + identity.reason + ".", {}};
+  }
+  return Login("apple", identity.subject, createAccount);
+}
+
+Outcome<std::vector<UserDataEntry>> CloudService::GetUserData(const std::string& ticket,
+                                                              const std::string& playerId) {
+  return GuardRead("get user data", [&] {
+    int64_t rowId = tickets_->Check(ticket, NowSeconds());
+    if (!playerId.empty()) {
+      auto self = storage_.GetAccount(rowId);
+      if (!self || self->playerId != playerId) {
+        throw CloudFailure(403, "NotAllowed", "A player can read only their own user data.");
+      }
+    }
+    return storage_.GetUserData(rowId);
+  });
+}
+
+Outcome<Empty> CloudService::UpdateUserData(const std::string& ticket,
+                                            const std::vector<UserDataEntry>& data) {
+  return Guard("update user data", [&] {
+    int64_t rowId = tickets_->Check(ticket, NowSeconds());
+    std::map<std::string, std::vector<std::string>> problems;
+    if (data.empty()) problems["Data"].push_back("no key given");
+    if (data.size() > static_cast<size_t>(settings_.maxUserDataKeysPerUpdate)) {
+      problems["Data"].push_back("at most " + std::to_string(settings_.maxUserDataKeysPerUpdate) +
+                                 " keys at once");
+    }
+    for (const auto& entry : data) {
+      if (!TextRules::IsPlainKey(entry.key, settings_.maxUserDataKeyLength)) {
+        problems["Data"].push_back("a key must be 1 to " + std::to_string(settings_.maxUserDataKeyLength) +
+                                   " characters of A-Z, a-z, 0-9, '_', '.', '-'");
+      } else if (entry.value.size() > static_cast<size_t>(settings_.maxUserDataValueBytes)) {
+        problems[entry.key].push_back("the value is longer than " +
+                                      std::to_string(settings_.maxUserDataValueBytes) + " bytes");
+      } else if (!TextRules::IsUtf8(entry.value)) {
+        problems[entry.key].push_back("the value is not UTF-8 text");
+      }
+    }
+    if (!problems.empty()) throw InvalidParams("The user data is not acceptable.", problems);
+    storage_.Transaction([&] {
+      std::set<std::string> added;
+      for (const auto& entry : data) {
+        if (!storage_.HasUserDataKey(rowId, entry.key)) added.insert(entry.key);
+      }
+      if (!added.empty() &&
+          storage_.CountUserDataKeys(rowId) + static_cast<int>(added.size()) > settings_.maxUserDataKeys) {
+        throw InvalidParams(
+            "Too many user data keys.",
+            {{"Data", {"a player keeps at most " + std::to_string(settings_.maxUserDataKeys) + " keys"}}});
+      }
+      for (const auto& entry : data) storage_.PutUserData(rowId, entry);
+    });
+    return Empty{};
+  });
+}
+
+Outcome<PlayerProfile> CloudService::GetPlayerProfile(const std::string& ticket,
+                                                      const std::string& playerId) {
+  return GuardRead("get player profile", [&] {
+    int64_t rowId = tickets_->Check(ticket, NowSeconds());
+    if (playerId.empty()) {
+      auto self = storage_.GetAccount(rowId);
+      if (!self) throw CloudFailure(404, "AccountNotFound", "The account no longer exists.");
+      return ProfileOf(*self);
+    }
+    CheckIdArgument("PlayerId", playerId);
+    return ProfileOf(accounts_->ByPlayerId(playerId));
+  });
+}
+
+Outcome<std::string> CloudService::UpdateDisplayName(const std::string& ticket,
+                                                     const std::string& displayName) {
+  return Guard("update display name", [&] {
+    int64_t rowId = tickets_->Check(ticket, NowSeconds());
+    bool wellFormed = TextRules::IsUtf8(displayName) && !TextRules::HasControlCharacter(displayName);
+    int length = wellFormed ? TextRules::CharacterCount(displayName) : 0;
+    if (!wellFormed || length < settings_.displayNameMinLength || length > settings_.displayNameMaxLength) {
+      throw CloudFailure(CloudError{400,
+                                    "InvalidDisplayName",
+                                    "A display name has " + std::to_string(settings_.displayNameMinLength) +
+                                        " to " + std::to_string(settings_.displayNameMaxLength) +
+                                        " characters.",
+                                    {{"DisplayName", {"length or characters not allowed"}}}});
+    }
+    std::string lowered = TextRules::LowerAscii(displayName);
+    for (const auto& refused : settings_.refusedDisplayNames) {
+      if (lowered == TextRules::LowerAscii(refused)) {
+        throw CloudFailure(CloudError{
+            400, "NameNotAllowed", "This display name is not allowed.", {{"DisplayName", {"refused name"}}}});
+      }
+    }
+    storage_.SetDisplayName(rowId, displayName);
+    return displayName;
+  });
+}
+
+Outcome<std::vector<StatisticValue>> CloudService::GetPlayerStatistics(const std::string& ticket) {
+  return GuardRead("get statistics", [&] {
+    int64_t now = NowSeconds();
+    int64_t rowId = tickets_->Check(ticket, now);
+    return statistics_->Read(rowId, now);
+  });
+}
+
+Outcome<Empty> CloudService::UpdatePlayerStatistics(const std::string& ticket,
+                                                    const std::vector<StatisticUpdate>& updates) {
+  return Guard("update statistics", [&] {
+    int64_t now = NowSeconds();
+    int64_t rowId = tickets_->Check(ticket, now);
+    auto problems = statistics_->CheckPlayerPost(updates);
+    if (!problems.empty()) {
+      throw CloudFailure(
+          CloudError{400, "InvalidStatistic", "The statistics posted are not acceptable.", problems});
+    }
+    storage_.Transaction([&] {
+      for (const auto& update : updates)
+        statistics_->Post(rowId, *statistics_->Find(update.name), update.value, now);
+    });
+    return Empty{};
+  });
+}
+
+Leaderboard CloudService::Board(const std::string& statisticName, int startPosition, int maxResultsCount,
+                                const int64_t* aroundAccountRowId) {
+  int64_t now = NowSeconds();
+  const Statistics::Definition* definition = statistics_->Find(statisticName);
+  if (!definition) throw CloudFailure(404, "StatisticNotFound", "The cloud keeps no statistic of that name.");
+  std::map<std::string, std::vector<std::string>> problems;
+  if (startPosition < 0) problems["StartPosition"].push_back("must not be negative");
+  if (maxResultsCount < 1 || maxResultsCount > settings_.maxLeaderboardResults) {
+    problems["MaxResultsCount"].push_back("must be from 1 to " +
+                                          std::to_string(settings_.maxLeaderboardResults));
+  }
+  if (!problems.empty()) throw InvalidParams("The leaderboard request is not acceptable.", problems);
+
+  auto ranked = aroundAccountRowId
+                    ? statistics_->Around(*definition, *aroundAccountRowId, maxResultsCount, now)
+                    : statistics_->Top(*definition, startPosition, maxResultsCount, now);
+  Leaderboard board;
+  board.version = statistics_->CurrentVersion(*definition, now);
+  board.entries.reserve(ranked.size());
+  for (const auto& entry : ranked) {
+    auto account = storage_.GetAccount(entry.key.accountRowId);
+    board.entries.push_back(LeaderboardEntry{entry.position, account ? account->playerId : std::string(),
+                                             account ? account->displayName : std::nullopt,
+                                             static_cast<int>(entry.key.value)});
+  }
+  return board;
+}
+
+Outcome<Leaderboard> CloudService::GetLeaderboard(const std::string& ticket, const std::string& statisticName,
+                                                  int startPosition, int maxResultsCount) {
+  return GuardRead("get leaderboard", [&] {
+    tickets_->Check(ticket, NowSeconds());
+    return Board(statisticName, startPosition, maxResultsCount, nullptr);
+  });
+}
+
+Outcome<Leaderboard> CloudService::GetLeaderboardAroundPlayer(const std::string& ticket,
+                                                              const std::string& statisticName,
+                                                              int maxResultsCount) {
+  return GuardRead("get leaderboard around player", [&] {
+    int64_t rowId = tickets_->Check(ticket, NowSeconds());
+    return Board(statisticName, 0, maxResultsCount, &rowId);
+  });
+}
+
+Outcome<std::vector<ItemInstance>> CloudService::GetUserInventory(const std::string& ticket) {
+  return GuardRead("get inventory", [&] {
+    int64_t rowId = tickets_->Check(ticket, NowSeconds());
+    std::vector<ItemInstance> items;
+    for (const auto& item : storage_.GetItems(rowId)) {
+      items.push_back({item.itemId, item.itemInstanceId, item.annotation, item.remainingUses});
+    }
+    return items;
+  });
+}
+
+Outcome<ConsumeResult> CloudService::ConsumeItem(const std::string& ticket, const std::string& itemInstanceId,
+                                                 int consumeCount) {
+  return Guard("consume item", [&] {
+    int64_t rowId = tickets_->Check(ticket, NowSeconds());
+    if (consumeCount < 1)
+      throw InvalidParams("Consume at least one use.", {{"ConsumeCount", {"must be at least 1"}}});
+    CheckIdArgument("ItemInstanceId", itemInstanceId);
+    ConsumeResult result{itemInstanceId, 0};
+    storage_.Transaction([&] {
+      auto item = storage_.FindItem(itemInstanceId);
+      // Someone else's item is answered as missing, so ids of other players' items are not confirmed.
+      if (!item || item->accountRowId != rowId) {
+        throw CloudFailure(404, "ItemNotFound", "The player has no item with that instance id.");
+      }
+      if (item->remainingUses < consumeCount) {
+        throw CloudFailure(400, "NotEnoughUses", "The item has fewer uses left than asked for.");
+      }
+      item->remainingUses -= consumeCount;
+      if (item->remainingUses == 0) {
+        storage_.DeleteItem(itemInstanceId);
+      } else {
+        storage_.PutItem(*item);
+      }
+      result.remainingUses = item->remainingUses;
+    });
+    return result;
+  });
+}
+
+Outcome<FunctionResult> CloudService::ExecuteFunction(const std::string& ticket, const FunctionCall& call) {
+  return Guard("execute function", [&] {
+    int64_t now = NowSeconds();
+    int64_t rowId = tickets_->Check(ticket, now);
+    return functions_->Run(rowId, call, now);
+  });
+}
+
+Outcome<std::vector<PlayerProfile>> CloudService::ListPlayers(int offset, int limit) {
+  return GuardRead("list players", [&] {
+    std::vector<PlayerProfile> players;
+    for (const auto& account : storage_.ListAccounts(std::max(0, offset), std::max(0, limit))) {
+      players.push_back(ProfileOf(account));
+    }
+    return players;
+  });
+}
+
+Outcome<int64_t> CloudService::CountPlayers() {
+  return GuardRead("count players", [&] { return storage_.CountAccounts(); });
+}
+
+Outcome<Leaderboard> CloudService::ShowLeaderboard(const std::string& statisticName, int startPosition,
+                                                   int maxResultsCount) {
+  return GuardRead("show leaderboard",
+                   [&] { return Board(statisticName, startPosition, maxResultsCount, nullptr); });
+}
+
+Outcome<ItemInstance> CloudService::GrantItem(const std::string& playerId, const std::string& itemId,
+                                              const std::string& annotation, int uses) {
+  return Guard("grant item", [&] {
+    StoredAccount account = accounts_->ByPlayerId(playerId);
+    if (!TextRules::IsPlainKey(itemId, 64)) {
+      throw InvalidParams("An item id is 1 to 64 characters of A-Z, a-z, 0-9, '_', '.', '-'.");
+    }
+    if (uses < 1 || uses > kMaxItemUses) throw InvalidParams("An item has 1 to 1000000 uses.");
+    if (!TextRules::IsUtf8(annotation) || annotation.size() > 1000) {
+      throw InvalidParams("An annotation is UTF-8 text of at most 1000 bytes.");
+    }
+    StoredItem item{Crypto::RandomHex(8), account.rowId, itemId, annotation, uses};
+    storage_.PutItem(item);
+    return ItemInstance{item.itemId, item.itemInstanceId, item.annotation, item.remainingUses};
+  });
+}
+
+Outcome<Empty> CloudService::SetStatistic(const std::string& playerId, const std::string& statisticName,
+                                          int value) {
+  return Guard("set statistic", [&] {
+    StoredAccount account = accounts_->ByPlayerId(playerId);
+    const Statistics::Definition* definition = statistics_->Find(statisticName);
+    if (!definition)
+      throw CloudFailure(404, "StatisticNotFound", "The cloud keeps no statistic of that name.");
+    storage_.Transaction([&] { statistics_->Set(account.rowId, *definition, value, NowSeconds()); });
+    return Empty{};
+  });
+}
+
+Outcome<Empty> CloudService::SetSpecialDayOffer(const std::string& text) {
+  return Guard("set special-day offer", [&] {
+    if (text.empty() || text.size() > 1000 || !TextRules::IsUtf8(text) ||
+        TextRules::HasControlCharacter(text)) {
+      throw InvalidParams("The offer text must be 1 to 1000 bytes of printable UTF-8.");
+    }
+    storage_.PutSetting("specialDayOffer", text);
+    return Empty{};
+  });
+}
+
+Outcome<std::string> CloudService::SpecialDayOffer() {
+  return GuardRead("read special-day offer", [&] { return functions_->SpecialDayOffer(); });
+}
+
+}  // namespace cloud

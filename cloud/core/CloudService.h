@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cloud/core/CloudSettings.h"
+#include "cloud/core/ConsumeResult.h"
+#include "cloud/core/FunctionCall.h"
+#include "cloud/core/FunctionResult.h"
+#include "cloud/core/ItemInstance.h"
+#include "cloud/core/Leaderboard.h"
+#include "cloud/core/LoginGrant.h"
+#include "cloud/core/Outcome.h"
+#include "cloud/core/PlayerProfile.h"
+#include "cloud/core/StatisticUpdate.h"
+#include "cloud/core/StatisticValue.h"
+#include "cloud/core/UserDataEntry.h"
+
+namespace cloud {
+
+class Accounts;
+class ServerFunctions;
+class SessionTickets;
+class Statistics;
+class Storage;
+
+// The game cloud itself, transport-neutral: each operation takes plain values and answers an
+// Outcome, synchronously. Every player operation first checks the session ticket, and works only
+// on the data of the player it was issued to. Operations are serialised by a lock, so one service
+// may be called from any thread.
+//
+// The operator's operations at the end need no ticket: whoever can open the database file is the
+// operator.
+class CloudService {
+ public:
+  // Unix microseconds now; the cloud's clock.
+  using Clock = std::function<int64_t()>;
+
+  // `clock` empty means the system's real clock.
+  CloudService(Storage& storage, CloudSettings settings = {}, Clock clock = {});
+  ~CloudService();
+  CloudService(const CloudService&) = delete;
+  CloudService& operator=(const CloudService&) = delete;
+
+  // Builds the boards held in memory from the stored statistics now, so that the first board
+  // request or post does not pay for it. Optional: boards are built on first use otherwise.
+  Outcome<Empty> PrepareBoards();
+
+  Outcome<LoginGrant> LoginWithDeviceId(const std::string& deviceId, bool createAccount);
+  Outcome<LoginGrant> LoginWithFacebook(const std::string& accessToken, bool createAccount);
+  Outcome<LoginGrant> LoginWithApple(const std::string& identityToken, bool createAccount);
+
+  Outcome<std::vector<UserDataEntry>> GetUserData(const std::string& ticket, const std::string& playerId);
+  Outcome<Empty> UpdateUserData(const std::string& ticket, const std::vector<UserDataEntry>& data);
+
+  Outcome<PlayerProfile> GetPlayerProfile(const std::string& ticket, const std::string& playerId);
+  Outcome<std::string> UpdateDisplayName(const std::string& ticket, const std::string& displayName);
+
+  Outcome<std::vector<StatisticValue>> GetPlayerStatistics(const std::string& ticket);
+  Outcome<Empty> UpdatePlayerStatistics(const std::string& ticket,
+                                        const std::vector<StatisticUpdate>& updates);
+
+  Outcome<Leaderboard> GetLeaderboard(const std::string& ticket, const std::string& statisticName,
+                                      int startPosition, int maxResultsCount);
+  Outcome<Leaderboard> GetLeaderboardAroundPlayer(const std::string& ticket, const std::string& statisticName,
+                                                  int maxResultsCount);
+
+  Outcome<std::vector<ItemInstance>> GetUserInventory(const std::string& ticket);
+  Outcome<ConsumeResult> ConsumeItem(const std::string& ticket, const std::string& itemInstanceId,
+                                     int consumeCount);
+
+  Outcome<FunctionResult> ExecuteFunction(const std::string& ticket, const FunctionCall& call);
+
+  // Operator's operations.
+  Outcome<std::vector<PlayerProfile>> ListPlayers(int offset, int limit);
+  Outcome<int64_t> CountPlayers();
+  Outcome<Leaderboard> ShowLeaderboard(const std::string& statisticName, int startPosition,
+                                       int maxResultsCount);
+  Outcome<ItemInstance> GrantItem(const std::string& playerId, const std::string& itemId,
+                                  const std::string& annotation, int uses);
+  Outcome<Empty> SetStatistic(const std::string& playerId, const std::string& statisticName, int value);
+  Outcome<Empty> SetSpecialDayOffer(const std::string& text);
+  Outcome<std::string> SpecialDayOffer();
+
+ private:
+  template <class F>
+  auto Guard(const char* operation, F&& body) -> Outcome<decltype(body())>;
+  // For operations that only read: the same, inside one read snapshot.
+  template <class F>
+  auto GuardRead(const char* operation, F&& body) -> Outcome<decltype(body())>;
+  int64_t NowSeconds() const;
+  Outcome<LoginGrant> Login(const char* kind, const std::string& key, bool createAccount);
+  Leaderboard Board(const std::string& statisticName, int startPosition, int maxResultsCount,
+                    const int64_t* aroundAccountRowId);
+
+  Storage& storage_;
+  CloudSettings settings_;
+  Clock clock_;
+  std::mutex mutex_;
+  std::unique_ptr<Accounts> accounts_;
+  std::unique_ptr<SessionTickets> tickets_;
+  std::unique_ptr<Statistics> statistics_;
+  std::unique_ptr<ServerFunctions> functions_;
+};
+
+}  // namespace cloud

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace cloud {
+
+struct ConsumeResult {
+  std::string itemInstanceId;
+  int remainingUses = 0;
+};
+
+}  // namespace cloud

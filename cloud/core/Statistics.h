@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cloud/core/CloudSettings.h"
+#include "cloud/core/RankIndex.h"
+#include "cloud/core/StatisticUpdate.h"
+#include "cloud/core/StatisticValue.h"
+#include "cloud/storage/StoredStatistic.h"
+
+namespace cloud {
+
+class Storage;
+
+// The game's statistics and their boards. "BingoPoints" sums what is posted and starts again
+// every day at 00:00 UTC; its version is the day's number, worked out from the clock on every
+// request, so no timer has to fire for a reset to happen. "OnlinePlayers" and "AppVersion" keep
+// the last value. "Referrals" is counted by the cloud itself.
+//
+// Each board is held in memory as a RankIndex, built from the stored rows the first time it is
+// needed (and again when the day or another process changed them) and kept in step by every
+// write made here.
+class Statistics {
+ public:
+  struct Definition {
+    const char* name;
+    bool summing;         // a post adds to the value; otherwise it replaces it
+    bool dailyReset;      // a new version (and an empty board) every day at 00:00 UTC
+    bool playerWritable;  // players may post it
+    int64_t minPost;      // a player's post outside [minPost, maxPost] is refused
+    int64_t maxPost;
+  };
+  // The definition of a known statistic; nullptr for any other name.
+  const Definition* Find(const std::string& name) const;
+  const std::vector<Definition>& Definitions() const { return definitions_; }
+  // Days since 1970-01-01, UTC: the version of a daily statistic at that moment.
+  static int DayNumber(int64_t unixSeconds);
+
+  Statistics(Storage& storage, const CloudSettings& settings);
+
+  int CurrentVersion(const Definition& definition, int64_t nowUnixSeconds) const;
+  // What is wrong with a player's post, by statistic name; empty when it may be posted.
+  std::map<std::string, std::vector<std::string>> CheckPlayerPost(
+      const std::vector<StatisticUpdate>& updates) const;
+
+  // The writes below run inside the caller's transaction. A sum that would leave the range of a
+  // statistic value throws CloudFailure.
+  // Adds to a summing statistic, replaces any other.
+  void Post(int64_t accountRowId, const Definition& definition, int64_t value, int64_t nowUnixSeconds);
+  // Replaces the value whatever the kind (the operator's writes).
+  void Set(int64_t accountRowId, const Definition& definition, int64_t value, int64_t nowUnixSeconds);
+  // Adds `delta` whatever the kind (the cloud's own counters).
+  void Add(int64_t accountRowId, const Definition& definition, int64_t delta, int64_t nowUnixSeconds);
+
+  // The player's statistics now; a daily one posted on an earlier day reads 0 in today's version.
+  std::vector<StatisticValue> Read(int64_t accountRowId, int64_t nowUnixSeconds);
+  std::vector<RankIndex::Entry> Top(const Definition& definition, int start, int count,
+                                    int64_t nowUnixSeconds);
+  // Up to `count` entries with the player in the middle; empty when the player is not on the board.
+  std::vector<RankIndex::Entry> Around(const Definition& definition, int64_t accountRowId, int count,
+                                       int64_t nowUnixSeconds);
+  size_t BoardSize(const Definition& definition, int64_t nowUnixSeconds);
+
+  // Drops the boards held in memory when another process wrote to the storage; call before
+  // every operation. ForgetBoards drops them unconditionally (after a failed write).
+  void NoticeOutsideChanges();
+  void ForgetBoards();
+
+ private:
+  struct Board {
+    RankIndex index;
+    int version = 0;
+    bool loaded = false;
+  };
+  Board& Loaded(const Definition& definition, int version);
+  void Store(int64_t accountRowId, const Definition& definition, int64_t newValue, int version,
+             const std::optional<StoredStatistic>& old);
+
+  Storage& storage_;
+  std::vector<Definition> definitions_;
+  std::map<std::string, Board> boards_;
+  std::optional<int64_t> outsideChangeCounter_;
+};
+
+}  // namespace cloud

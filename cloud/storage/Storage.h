@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cloud/core/UserDataEntry.h"
+#include "cloud/storage/StoredAccount.h"
+#include "cloud/storage/StoredItem.h"
+#include "cloud/storage/StoredSession.h"
+#include "cloud/storage/StoredStatistic.h"
+
+namespace cloud {
+
+// Where the cloud keeps its data. Plain reads and writes only: every rule (limits, summing,
+// tickets, who may see what) lives in the core. Failures throw StorageError.
+//
+// A storage is used by one thread at a time.
+class Storage {
+ public:
+  virtual ~Storage() = default;
+
+  // Runs `body` as one transaction: all its writes land or none do (an exception rolls back and
+  // is passed on). Nested calls join the outer transaction.
+  virtual void Transaction(const std::function<void()>& body) = 0;
+  // Runs `body`, which only reads, against one consistent view of the data (and, for a file
+  // shared between processes, under one lock instead of one per statement). No write may be
+  // made inside it.
+  virtual void ReadSnapshot(const std::function<void()>& body) = 0;
+  // The next number of the storage's own sequence (strictly increasing, kept across restarts).
+  // Call it inside a transaction so that it commits with the rows that use it.
+  virtual int64_t NextSequence() = 0;
+  // Changes whenever another process committed a change since the last call; a cloud that keeps
+  // data in memory reloads it then.
+  virtual int64_t ExternalChangeCounter() = 0;
+
+  // Accounts and their login identities. `kind` is "device", "facebook", "apple" or "bot".
+  virtual std::optional<int64_t> FindLogin(const std::string& kind, const std::string& key) = 0;
+  virtual int64_t CreateAccount(const std::string& playerId, int64_t createdUnixSeconds) = 0;
+  virtual void LinkLogin(const std::string& kind, const std::string& key, int64_t accountRowId) = 0;
+  virtual std::optional<StoredAccount> GetAccount(int64_t accountRowId) = 0;
+  virtual std::optional<StoredAccount> FindAccountByPlayerId(const std::string& playerId) = 0;
+  virtual void SetDisplayName(int64_t accountRowId, const std::string& displayName) = 0;
+  virtual std::vector<StoredAccount> ListAccounts(int offset, int limit) = 0;
+  virtual int64_t CountAccounts() = 0;
+
+  // Sessions, keyed by the hash of their ticket.
+  virtual void PutSession(const std::string& ticketHash, const StoredSession& session) = 0;
+  virtual std::optional<StoredSession> FindSession(const std::string& ticketHash) = 0;
+  virtual void DeleteSessionsExpiredBefore(int64_t unixSeconds) = 0;
+
+  // User data, in the order the keys were first written.
+  virtual std::vector<UserDataEntry> GetUserData(int64_t accountRowId) = 0;
+  virtual int CountUserDataKeys(int64_t accountRowId) = 0;
+  virtual bool HasUserDataKey(int64_t accountRowId, const std::string& key) = 0;
+  virtual void PutUserData(int64_t accountRowId, const UserDataEntry& entry) = 0;
+
+  // Statistics.
+  virtual std::vector<StoredStatistic> GetStatistics(int64_t accountRowId) = 0;
+  virtual std::optional<StoredStatistic> GetStatistic(int64_t accountRowId, const std::string& name) = 0;
+  virtual void PutStatistic(const StoredStatistic& statistic) = 0;
+  // Visits every row of one statistic and version: what a board is rebuilt from.
+  virtual void ScanBoard(
+      const std::string& name, int version,
+      const std::function<void(int64_t accountRowId, int64_t value, int64_t reachedSeq)>& visit) = 0;
+
+  // Inventory.
+  virtual std::vector<StoredItem> GetItems(int64_t accountRowId) = 0;
+  virtual std::optional<StoredItem> FindItem(const std::string& itemInstanceId) = 0;
+  virtual void PutItem(const StoredItem& item) = 0;
+  virtual void DeleteItem(const std::string& itemInstanceId) = 0;
+
+  // Who referred whom (a player is referred once).
+  virtual std::optional<int64_t> FindReferrer(int64_t refereeRowId) = 0;
+  virtual void PutReferral(int64_t refereeRowId, int64_t referrerRowId, int64_t unixSeconds) = 0;
+
+  // The cloud's own settings that the operator changes ("specialDayOffer", ...).
+  virtual std::optional<std::string> GetSetting(const std::string& key) = 0;
+  virtual void PutSetting(const std::string& key, const std::string& value) = 0;
+};
+
+}  // namespace cloud

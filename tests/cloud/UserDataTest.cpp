@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "CloudTest.h"
+
+namespace cloud {
+namespace {
+
+class UserDataTest : public CloudTest {
+ protected:
+  std::vector<UserDataEntry> Data(const std::string& ticket) {
+    auto outcome = service->GetUserData(ticket, "");
+    EXPECT_TRUE(outcome.ok());
+    return outcome.ok() ? outcome.value() : std::vector<UserDataEntry>{};
+  }
+};
+
+TEST_F(UserDataTest, ValuesComeBackInTheOrderKeysWereFirstWritten) {
+  std::string ticket = LoginDevice("device-1");
+  EXPECT_TRUE(Data(ticket).empty()) << "a new account has no user data";
+  ASSERT_TRUE(
+      service->UpdateUserData(ticket, {{"xps", "300"}, {"nGems", "90"}, {"aPlayerData", "{\"a\":1}"}}).ok());
+  ASSERT_TRUE(service->UpdateUserData(ticket, {{"nGems", "95"}, {"Collections", "abc"}}).ok());
+
+  auto data = Data(ticket);
+  ASSERT_EQ(data.size(), 4u);
+  const std::pair<const char*, const char*> expected[] = {
+      {"xps", "300"}, {"nGems", "95"}, {"aPlayerData", "{\"a\":1}"}, {"Collections", "abc"}};
+  for (size_t i = 0; i < data.size(); ++i) {
+    EXPECT_EQ(data[i].key, expected[i].first);
+    EXPECT_EQ(data[i].value, expected[i].second);
+  }
+}
+
+TEST_F(UserDataTest, TextsAreKeptExactly) {
+  std::string ticket = LoginDevice("device-1");
+  const std::string values[] = {"", "'; DROP TABLE user_data; --", "Zoë ✓ 🎱",
+                                std::string(settings.maxUserDataValueBytes, 'v'), "line\nbreak\ttab"};
+  for (const auto& value : values) {
+    ASSERT_TRUE(service->UpdateUserData(ticket, {{"k", value}}).ok());
+    auto data = Data(ticket);
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data[0].value, value);
+  }
+  Open();
+  EXPECT_EQ(Data(ticket).at(0).value, values[4]) << "kept across a restart";
+}
+
+TEST_F(UserDataTest, RefusedUpdatesChangeNothing) {
+  std::string ticket = LoginDevice("device-1");
+  ASSERT_TRUE(service->UpdateUserData(ticket, {{"nGems", "1"}}).ok());
+  std::vector<UserDataEntry> tooMany;
+  for (int i = 0; i <= settings.maxUserDataKeysPerUpdate; ++i)
+    tooMany.push_back({"k" + std::to_string(i), "v"});
+  struct Case {
+    const char* name;
+    std::vector<UserDataEntry> data;
+    const char* detailKey;
+  };
+  const Case cases[] = {
+      {"no keys", {}, "Data"},
+      {"too many keys at once", tooMany, "Data"},
+      {"empty key", {{"nGems", "2"}, {"", "v"}}, "Data"},
+      {"key with a space", {{"nGems", "2"}, {"my key", "v"}}, "Data"},
+      {"sql in a key", {{"nGems", "2"}, {"x'); DELETE FROM user_data; --", "v"}}, "Data"},
+      {"key too long", {{"nGems", "2"}, {std::string(settings.maxUserDataKeyLength + 1, 'k'), "v"}}, "Data"},
+      {"value too big", {{"nGems", std::string(settings.maxUserDataValueBytes + 1, 'v')}}, "nGems"},
+      {"value not UTF-8", {{"nGems", std::string("\xc3\x28", 2)}}, "nGems"},
+  };
+  for (const auto& c : cases) {
+    auto outcome = service->UpdateUserData(ticket, c.data);
+    ASSERT_FALSE(outcome.ok()) << c.name;
+    EXPECT_EQ(outcome.error().httpStatus, 400) << c.name;
+    EXPECT_EQ(outcome.error().code, "InvalidParams") << c.name;
+    EXPECT_TRUE(outcome.error().details.count(c.detailKey)) << c.name;
+  }
+  auto data = Data(ticket);
+  ASSERT_EQ(data.size(), 1u);
+  EXPECT_EQ(data[0].value, "1");
+}
+
+TEST_F(UserDataTest, APlayerKeepsABoundedNumberOfKeys) {
+  std::string ticket = LoginDevice("device-1");
+  int written = 0;
+  while (written < settings.maxUserDataKeys) {
+    std::vector<UserDataEntry> batch;
+    for (int i = 0; i < settings.maxUserDataKeysPerUpdate && written < settings.maxUserDataKeys;
+         ++i, ++written) {
+      batch.push_back({"key" + std::to_string(written), "v"});
+    }
+    ASSERT_TRUE(service->UpdateUserData(ticket, batch).ok());
+  }
+  // Rewriting existing keys is fine at the limit; one more key is not, and nothing of that call lands.
+  EXPECT_TRUE(service->UpdateUserData(ticket, {{"key0", "again"}}).ok());
+  auto over = service->UpdateUserData(ticket, {{"key1", "changed"}, {"oneMore", "v"}});
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error().code, "InvalidParams");
+  auto data = Data(ticket);
+  EXPECT_EQ(data.size(), static_cast<size_t>(settings.maxUserDataKeys));
+  EXPECT_EQ(data[1].value, "v");
+}
+
+TEST_F(UserDataTest, PlayersSeeOnlyTheirOwnData) {
+  std::string alice = LoginDevice("alice");
+  std::string bob = LoginDevice("bob");
+  ASSERT_TRUE(service->UpdateUserData(alice, {{"nGems", "500"}}).ok());
+  ASSERT_TRUE(service->UpdateUserData(bob, {{"nGems", "7"}}).ok());
+
+  auto own = service->GetUserData(alice, PlayerIdOf(alice));
+  ASSERT_TRUE(own.ok());
+  EXPECT_EQ(own.value().at(0).value, "500");
+
+  const std::string others[] = {PlayerIdOf(bob), "0000000000000000", "' OR '1'='1", std::string(10000, 'A')};
+  for (const auto& id : others) {
+    auto outcome = service->GetUserData(alice, id);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().httpStatus, 403);
+    EXPECT_EQ(outcome.error().code, "NotAllowed");
+  }
+  // Bob's value is untouched by Alice's writes.
+  EXPECT_EQ(service->GetUserData(bob, "").value().at(0).value, "7");
+}
+
+class ProfileTest : public CloudTest {};
+
+TEST_F(ProfileTest, DisplayNameRules) {
+  std::string ticket = LoginDevice("device-1");
+  struct Case {
+    std::string name;
+    const char* code;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"Al", "InvalidDisplayName"},
+      {"Ana", nullptr},
+      {"Abcdefghijklmno", nullptr},
+      {"Abcdefghijklmnop", "InvalidDisplayName"},
+      {"Zoë", nullptr},              // three characters, four bytes
+      {"ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ", nullptr},  // fifteen characters, thirty bytes
+      {"Player", "NameNotAllowed"},
+      {"me", "InvalidDisplayName"},
+      {"BINGO", "NameNotAllowed"},
+      {"lbplayer", "NameNotAllowed"},
+      {"bingo fan", nullptr},  // only whole names are refused
+      {"tab\tname", "InvalidDisplayName"},
+      {std::string("bad\xff", 4), "InvalidDisplayName"},
+      {"'; DROP TABLE", nullptr},  // an odd name, stored as text
+  };
+  for (const auto& c : cases) {
+    auto outcome = service->UpdateDisplayName(ticket, c.name);
+    if (!c.code) {
+      ASSERT_TRUE(outcome.ok()) << c.name << ": " << outcome.error().message;
+      EXPECT_EQ(outcome.value(), c.name);
+      EXPECT_EQ(service->GetPlayerProfile(ticket, "").value().displayName.value_or(""), c.name);
+    } else {
+      ASSERT_FALSE(outcome.ok()) << c.name;
+      EXPECT_EQ(outcome.error().httpStatus, 400) << c.name;
+      EXPECT_EQ(outcome.error().code, c.code) << c.name;
+    }
+  }
+  EXPECT_EQ(storage->CountAccounts(), 1) << "the tables are intact";
+}
+
+TEST_F(ProfileTest, AnyPlayersProfileCanBeRead) {
+  std::string alice = LoginDevice("alice");
+  std::string bob = LoginDevice("bob");
+  ASSERT_TRUE(service->UpdateDisplayName(bob, "Bobby").ok());
+  auto profile = service->GetPlayerProfile(alice, PlayerIdOf(bob));
+  ASSERT_TRUE(profile.ok());
+  EXPECT_EQ(profile.value().displayName.value_or(""), "Bobby");
+  EXPECT_EQ(profile.value().createdUnixSeconds, nowMicros / 1'000'000);
+
+  const std::string unknown[] = {"0123456789ABCDEF", "nobody", "' OR 1=1 --"};
+  for (const auto& id : unknown) {
+    auto outcome = service->GetPlayerProfile(alice, id);
+    ASSERT_FALSE(outcome.ok()) << id;
+    EXPECT_EQ(outcome.error().httpStatus, 404) << id;
+  }
+  auto huge = service->GetPlayerProfile(alice, std::string(5000, 'A'));
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error().httpStatus, 400);
+}
+
+}  // namespace
+}  // namespace cloud
