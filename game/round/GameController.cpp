@@ -108,9 +108,10 @@ void GameController::ResetStatics() {
 // ---------------------------------------------------------------- round creation and start
 
 void GameController::Awake() {
-  // The spoken numbers load once per process; a folder short of clips is read again, in place,
-  // rather than piling up copies round after round.
-  if (acNumbers.size() <= 74) acNumbers = engine::Resources::LoadAllClips("AudioNumbers");
+  // The spoken numbers: the clip store loads each file once per process, and asking it again
+  // every round keeps the list valid even after the store was reset between rounds (the list
+  // would otherwise point at clips it no longer holds). It also never piles up copies.
+  acNumbers = engine::Resources::LoadAllClips("AudioNumbers");
 
   if (!CallListGenerator::HasValidLists()) {
     // Opened without card selection (straight from the command line): deal a round here.
@@ -130,6 +131,8 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
+  // The shop, when the scene has one, is found by its tag.
+  if (!iappanel) iappanel = engine::GameObject::FindWithTag("iap");
   // The older two-panel switch, when the scene binds it.
   if (cardPanel12) oreginalPos = cardPanel12->transform().localPosition();
   distancePos = {oreginalPos.x, oreginalPos.y - 1000, oreginalPos.z};
@@ -290,8 +293,10 @@ engine::Task GameController::NumberVoice(int number) {
 }
 
 engine::Task GameController::ClockTicks(double wait) {
+  double due = engine::Time::time;
   for (;;) {
-    co_await engine::WaitForSeconds(wait);
+    due += wait;
+    co_await engine::WaitForSeconds(std::max(0.0, due - engine::Time::time));
     if (ballCalledIndex <= CallListGenerator::nBallCall && isBallCalling && Settings::playSoundEffects &&
         !isExtraBallTaken && !acClockTick.empty())
       PlayAtCamera(acClockTick[engine::Random::CosmeticRange(0, static_cast<int>(acClockTick.size()))]);
@@ -393,8 +398,11 @@ void GameController::ShowExtraBallPanel() {
 }
 
 engine::Task GameController::ExtraBallCountDown() {
+  // Seconds counted from the offer's opening, so the offer lasts exactly as long as it says.
+  double due = engine::Time::time;
   for (;;) {
-    co_await engine::WaitForSeconds(1);
+    due += 1;
+    co_await engine::WaitForSeconds(std::max(0.0, due - engine::Time::time));
     extraSecondRemaining -= 1;
     if (extraSecondRemaining >= 0 && !isBallCalling) {
       if (extraBallCountText) extraBallCountText->text = std::to_string(extraSecondRemaining);

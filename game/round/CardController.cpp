@@ -1,0 +1,413 @@
+#include "game/round/CardController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/lobby/SpecialRoomController.h"
+#include "game/results/CardSceneController.h"
+#include "game/results/Summary.h"
+#include "game/round/AutoDaubManager.h"
+#include "game/round/GameController.h"
+#include "game/round/OnlinePlayers.h"
+#include "game/session/Settings.h"
+
+namespace game {
+
+namespace {
+
+// The colours the card uses, as fractions of full intensity.
+engine::Color Rgba(float r, float g, float b, float a) {
+  auto c = [](float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {c(r), c(g), c(b), c(a)};
+}
+
+const engine::Color kDaubedImage = Rgba(0.99f, 1, 1, 1);
+const engine::Color kPowerupImage = Rgba(0.992f, 0.9913f, 0.9914f, 1);
+const engine::Color kWrongImage = Rgba(0.2f, 0.13f, 0.14f, 0.55f);
+const engine::Color kClearedImage = Rgba(0.2f, 0.13f, 0.14f, 0);
+const engine::Color kWrongLabel = Rgba(0.9872f, 0.9873f, 0.9874f, 0.975f);
+const engine::Color kPlainLabel = Rgba(0, 0, 0, 1);
+const engine::Color kWonCardNumber = Rgba(1, 0.9f, 0, 1);
+
+void RemoveValue(std::vector<int>& list, int value) {
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+bool OnBoard(int x, int y) { return x >= 0 && x < 5 && y >= 0 && y < 5; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation and start
+
+void CardController::Awake() {
+  if (cardID > CardSceneController::noOfCardSelected) {
+    // Not in play this round: gone before anything else happens.
+    gameObject->SetActive(false);
+    engine::Destroy(gameObject);
+  }
+}
+
+void CardController::Start() {
+  if (CardSceneController::noOfCardSelected - cardID < AutoDaubManager::toAutoDaub) {
+    isCardAutoDaubing = true;
+    engine::GameObject* autoText = bingoBtn ? bingoBtn->gameObject->Find("autoText") : nullptr;
+    if (autoText)
+      autoText->SetActive(true);
+    else
+      engine::Debug::Log("NO auto Text");
+  }
+  BuildCells();
+  result.ResetResultBoard();
+  for (auto& column : BonusSpaces) column.fill(kPlain);
+  BonusSpaces[2][2] = kDaubedOrCentre;
+  _nonBonusPosList.clear();
+  _nonDaubedList.clear();
+  for (int p = 0; p < 25; ++p) {
+    if (p == kCentre) continue;
+    _nonBonusPosList.push_back(p);
+    _nonDaubedList.push_back(p);
+  }
+  SetAPowerup(PowerUp::TreasureChest);
+  SetAPowerup(PowerUp::Key);
+  SetAPowerup(PowerUp::Gem);
+}
+
+void CardController::BuildCells() {
+  if (bingoBtn) bingoBtn->onClick.AddListener([this] { OnClickBingoBtn(); });
+  NumberGenerator generator;
+  onBoardNumbers = generator.GetOnBoardList();
+  if (!cellTemplate || !parentPanel) return;
+  for (int x = 0; x < columnCount; ++x) {
+    for (int y = 0; y < rowCount; ++y) {
+      engine::GameObject* cell = engine::Instantiate(cellTemplate, parentPanel);
+      if (!cell) continue;
+      cell->transform().localScale = {1, 1, 1};
+      auto* label = cell->GetComponentInChildren<engine::Text>(true);
+      if (label) label->text = std::to_string(onBoardNumbers[x][y]);
+      cellLabels_[x][y] = label;
+      auto* button = cell->GetComponent<engine::Button>();
+      onBoardBtns[x][y] = button;
+      if (!button) continue;
+      if (x == 2 && y == 2) {
+        button->interactable = false;
+        if (auto* image = CellImage(2, 2)) {
+          image->sprite = middleBtnSprite;
+          image->color = engine::Color::White();
+        }
+        if (label) label->text.clear();
+        continue;
+      }
+      cellListeners_[x][y] = button->onClick.AddListener([this, x, y] { OnClickOnBoardBtn(x, y); });
+    }
+  }
+}
+
+void CardController::SetCollection(const std::string& coll) {
+  _collectionItem = coll;
+  if (auto* image = CellImage(2, 2)) {
+    if (const engine::Sprite* picture = SpecialRoomController::GetCollectionItemSprite(coll)) image->sprite = picture;
+  }
+}
+
+// ---------------------------------------------------------------- what a cell shows
+
+engine::Image* CardController::CellImage(int x, int y) const {
+  if (!OnBoard(x, y) || !onBoardBtns[x][y]) return nullptr;
+  return onBoardBtns[x][y]->GetComponent<engine::Image>();
+}
+
+engine::Text* CardController::CellLabel(int x, int y) const { return OnBoard(x, y) ? cellLabels_[x][y] : nullptr; }
+
+bool CardController::ShowsWrongDaub(int x, int y) const {
+  const engine::Image* image = CellImage(x, y);
+  const engine::Sprite* wrong = wrongDaubSprite ? wrongDaubSprite : daubSprite;
+  return image && wrong && image->sprite == wrong && image->color.a > 0 &&
+         !(onBoardBtns[x][y] && !onBoardBtns[x][y]->interactable);
+}
+
+bool CardController::ShowsDaubMark(int x, int y) const {
+  const engine::Image* image = CellImage(x, y);
+  if (!image || !image->sprite) return false;
+  return image->sprite == daubSprite || image->sprite == (wrongDaubSprite ? wrongDaubSprite : daubSprite);
+}
+
+Position CardController::FindNumber(int number) const {
+  for (int x = 0; x < columnCount; ++x)
+    for (int y = 0; y < rowCount; ++y)
+      if (onBoardNumbers[x][y] == number) return {x, y};
+  return {-1, -1};
+}
+
+bool CardController::IsBadBingoShowing() const { return badBingoPopup && badBingoPopup->activeSelf(); }
+
+// ---------------------------------------------------------------- taps and daubs
+
+void CardController::OnClickOnBoardBtn(int x, int y) {
+  if (isCardBingoed || !OnBoard(x, y)) return;
+  engine::Button* button = onBoardBtns[x][y];
+  engine::Text* label = cellLabels_[x][y];
+  if (!button || !button->interactable || !label || label->text.empty()) return;
+
+  const engine::Vector3 cellPos = button->transform().position();
+  posOfButtonClicked = {cellPos.x, cellPos.y, 0};
+  engine::Image* image = CellImage(x, y);
+
+  if (GameController::CheckIfBallCalled(onBoardNumbers[x][y])) {
+    if (!isCardBingoed) {
+      ProperDaubHappen(x, y);
+      if (gameController) gameController->IncreasePowerupBarCompletion();
+    }
+    button->onClick.RemoveListener(cellListeners_[x][y]);
+    cellListeners_[x][y] = 0;
+    button->interactable = false;
+    if (image) {
+      image->color = kDaubedImage;
+      image->sprite = daubSprite;
+    }
+    label->color = kPlainLabel;
+    switch (BonusSpaces[x][y]) {
+      case kGem: particlesFx = &gemPickedFx; break;
+      case kKey: particlesFx = &keyPickedFx; break;
+      case kChest: particlesFx = &chestPickedFx; break;
+      default: particlesFx = &goodDaubFx; break;
+    }
+    PlaySound(daubClip);
+  } else if (!ShowsDaubMark(x, y)) {
+    if (image) {
+      image->sprite = wrongDaubSprite ? wrongDaubSprite : daubSprite;
+      image->color = kWrongImage;
+    }
+    label->color = kWrongLabel;
+    particlesFx = &wrongDaubFx;
+    Summary::badDaubs += 1;
+    PlaySound(wrongDaubClip);
+  } else {
+    if (image) {
+      image->sprite = nullptr;
+      image->color = kClearedImage;
+    }
+    label->color = kPlainLabel;
+    particlesFx = &wrongDaubRemovalFx;
+    const int code = BonusSpaces[x][y];
+    if (code >= kChest && code <= kGem && image) {
+      image->sprite = powerIconsOnCard[code];
+      image->color = kDaubedImage;
+    }
+  }
+  ShowEffect(particlesFx, posOfButtonClicked);
+}
+
+void CardController::ProperDaubHappen(int x, int y) {
+  Summary::nDaubs += 1;
+  result.setValueToResult(x, y);
+  RemoveValue(_nonDaubedList, 5 * x + y);
+  ConsumeBonusByDaub(x, y);
+}
+
+void CardController::ConsumeBonusByDaub(int x, int y) {
+  if (!OnBoard(x, y)) return;
+  switch (BonusSpaces[x][y]) {
+    case kPlain:
+      BonusSpaces[x][y] = kDaubedOrCentre;
+      RemoveValue(_nonBonusPosList, 5 * x + y);
+      break;
+    case kChest: Summary::nTreasureChest += 1; break;
+    case kKey: Summary::nKey += 1; break;
+    case kGem: Summary::nGems += 1; break;
+    case kInstantBingo:
+      CardBingoed(std::min(result.CountBingo() + 1, Result::kMaxBingo));
+      OnBingo();
+      break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------- claims and the win
+
+void CardController::OnClickBingoBtn() {
+  engine::Debug::Log("From OnClickBingoBtn()");
+  if (isCardBingoed) {
+    engine::Debug::Log("Card already bingoed");
+    return;
+  }
+  if (result.CheckIfBingo()) {
+    OnBingo();
+    CardBingoed(result.CountBingo());
+    engine::Debug::Log("Good bingo");
+    return;
+  }
+  engine::Debug::Log("Bad bingo");
+  OnBadBingo();
+  Summary::badBingo += 1;
+}
+
+void CardController::OnBingo() {
+  if (goodBingoPopup) {
+    goodBingoPopup->SetActive(true);
+    if (result.CountBingo() > 12) {
+      if (engine::GameObject* marker = goodBingoPopup->Find(kFullCardMarkerPath)) marker->SetActive(true);
+      const engine::Vector3 at = goodBingoPopup->transform().position();
+      ShowEffect(&fullCardFx, {at.x, at.y, 0});
+    }
+  }
+  if (cardNoInSwitch) cardNoInSwitch->color = kWonCardNumber;
+  PlaySound(bingoClip);
+}
+
+void CardController::OnBadBingo() {
+  _badTime = 2 * GameController::durationPerBallCall;
+  engine::Debug::Log("Bad bingo time: " + std::to_string(_badTime));
+  if (badBingoPopup) badBingoPopup->SetActive(true);
+  PlaySound(badBingoClip);
+  // A claim while the penalty runs (only possible from code) starts it afresh, never twice.
+  if (badBingoTask_) StopCoroutine(badBingoTask_);
+  badBingoTask_ = StartCoroutine(BadBingoCountDown());
+}
+
+// The bad-bingo pop-up covers the card and counts the penalty down, one label a second.
+// Each second is counted from the start of the penalty, so frame rounding never stretches it.
+engine::Task CardController::BadBingoCountDown() {
+  double due = engine::Time::time;
+  for (;;) {
+    const int whole = static_cast<int>(_badTime);
+    if (badTimeTxt) badTimeTxt->text = (_badTime < 10 ? "00:0" : "00:") + std::to_string(whole);
+    _badTime -= 1;
+    if (_badTime < 0) {
+      if (badBingoPopup) badBingoPopup->SetActive(false);
+      co_return;
+    }
+    due += 1;
+    co_await engine::WaitForSeconds(std::max(0.0, due - engine::Time::time));
+  }
+}
+
+void CardController::CardBingoed(int nBingo) {
+  if (isCardBingoed) return;
+  Summary::CardBingoed(nBingo, _collectionItem);
+  isCardBingoed = true;
+  TellOnlinePlayers(nBingo);
+}
+
+void CardController::TellOnlinePlayers(int nBingo) {
+  engine::GameObject* scripts = engine::GameObject::FindWithTag("GameplayScripts");
+  if (!scripts) return;
+  if (auto* players = scripts->GetComponent<OnlinePlayers>()) players->PlayerGotBingo(nBingo);
+}
+
+// ---------------------------------------------------------------- daubing by itself
+
+void CardController::AutoDaub(int numberCalled) {
+  if (!isCardAutoDaubing || isCardBingoed) return;
+  const Position p = FindNumber(numberCalled);
+  if (p.x >= 0) OnClickOnBoardBtn(p.x, p.y);
+  CheckAutoBingo();
+}
+
+void CardController::CheckAutoBingo() {
+  if (isCardBingoed) return;
+  const int n = result.CountBingo();
+  if (n > 0) {
+    OnBingo();
+    CardBingoed(n);
+  }
+}
+
+// ---------------------------------------------------------------- power-ups and bonus cells
+
+void CardController::SetAPowerup(PowerUp powerup) {
+  if (isCardBingoed) return;
+  switch (powerup) {
+    case PowerUp::SingleDaub:
+      if (!_nonDaubedList.empty()) PowerupDaub(GetAPositionToDaub());
+      break;
+    case PowerUp::DoubleDaub:
+      for (int i = 0; i < 2; ++i)
+        if (!_nonDaubedList.empty()) PowerupDaub(GetAPositionToDaub());
+      break;
+    case PowerUp::TreasureChest: PlaceBonuses(kChest, 2); break;
+    case PowerUp::InstantBingo: PlaceBonuses(kInstantBingo, 1); break;
+    case PowerUp::Key: PlaceBonuses(kKey, 1); break;
+    case PowerUp::Gem: PlaceBonuses(kGem, 1); break;
+    case PowerUp::CoinBoost:
+    case PowerUp::DoubleXp:
+    case PowerUp::None: break;
+  }
+  ScheduleAutoBingoCheck();
+}
+
+void CardController::ScheduleAutoBingoCheck() {
+  if (isCardAutoDaubing) Invoke(&CardController::CheckAutoBingo, cardID / 10.0);
+}
+
+void CardController::PlaceBonuses(int code, int times) {
+  for (int i = 0; i < times; ++i) {
+    if (_nonBonusPosList.empty()) return;
+    const Position p = GetAPositionToAddPowerup();
+    if (p.x < 0) return;
+    SetBonusCell(p, code);
+  }
+}
+
+void CardController::PowerupDaub(Position p) {
+  if (!OnBoard(p.x, p.y)) return;
+  ProperDaubHappen(p.x, p.y);
+  if (auto* image = CellImage(p.x, p.y)) {
+    image->sprite = powerIconsOnCard[0];
+    image->color = kPowerupImage;
+  }
+  if (engine::Text* label = cellLabels_[p.x][p.y]) label->text.clear();
+  BonusSpaces[p.x][p.y] = kDaubedOrCentre;
+  if (engine::Button* button = onBoardBtns[p.x][p.y]) button->interactable = false;
+  PlaySound(daubClip);
+}
+
+void CardController::SetBonusCell(Position p, int code) {
+  if (!OnBoard(p.x, p.y) || code < kChest || code > kGem) return;
+  if (auto* image = CellImage(p.x, p.y)) {
+    image->sprite = powerIconsOnCard[code];
+    image->color = kPowerupImage;
+  }
+  if (engine::Text* label = cellLabels_[p.x][p.y]) label->color = kPlainLabel;
+  BonusSpaces[p.x][p.y] = code;
+}
+
+Position CardController::GetAPositionToDaub() {
+  while (!_nonDaubedList.empty()) {
+    const int i = engine::Random::Range(0, static_cast<int>(_nonDaubedList.size()));
+    const int p = _nonDaubedList[i];
+    _nonDaubedList.erase(_nonDaubedList.begin() + i);
+    if (!result.getValueFromResult(p / 5, p % 5)) return Position::FromIndex(p);
+  }
+  return {-1, -1};
+}
+
+Position CardController::GetAPositionToAddPowerup() {
+  while (!_nonBonusPosList.empty()) {
+    const int i = engine::Random::Range(0, static_cast<int>(_nonBonusPosList.size()));
+    const int p = _nonBonusPosList[i];
+    _nonBonusPosList.erase(_nonBonusPosList.begin() + i);
+    if (BonusSpaces[p / 5][p % 5] == kPlain) return Position::FromIndex(p);
+  }
+  return {-1, -1};
+}
+
+// ---------------------------------------------------------------- effects and sound
+
+void CardController::ShowEffect(const engine::Template* fx, engine::Vector3 at) {
+  if (!fx || !*fx || !fxParent) return;
+  if (engine::GameObject* effect = engine::Instantiate(*fx, fxParent)) effect->transform().SetPosition(at);
+}
+
+void CardController::PlaySound(const engine::AudioClip* clip) const {
+  if (clip && Settings::playSoundEffects) engine::AudioSource::PlayClipAtPoint(clip, {0, 0, 0});
+}
+
+}  // namespace game
