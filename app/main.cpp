@@ -19,6 +19,7 @@
 #include "game/player/SaveSystem.h"
 #include "game/scenes/CardSelectionScene.h"
 #include "game/scenes/GameScenes.h"
+#include "game/session/GameState.h"
 #include "game/session/BuildSettings.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (first == "CardSelection") game::ConfigureCardSelectionStart(!opt.city.empty(), opt.city);
+    // Opening a later scene directly skips "Start", where the round's layout is chosen.
+    if (game::GameState::instance) game::GameState::instance->ChooseSceneNamesForScreen();
     engine.LoadSceneNow(first);
 
     for (;;) {

@@ -4,6 +4,7 @@
 #include "game/lobby/CollectionManager.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/round/AutoDaubManager.h"
+#include "game/rewards/Offer.h"
 #include "game/session/GameState.h"
 
 namespace game {
@@ -42,7 +43,7 @@ void SummaryLinks::ResetStatics() {
     }
     CollectionManager::Instance->AddCollection(SpecialRoomController::GetCurrentRoom(), items);
   };
-  isOfferPowerupActive = [] { return false; };
+  isOfferPowerupActive = [] { return Offer::isOfferPowerupActive; };
   autoDaubCards = [] { return AutoDaubManager::toAutoDaub; };
 }
 

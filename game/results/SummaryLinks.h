@@ -21,7 +21,7 @@ class SummaryLinks {
   static std::function<bool()> isCityTourRound;       // the session's room type is a city
   // Adds the round's items to the current city's collection (the collections service).
   static std::function<void(const std::string&)> addCollectionToCurrentCity;
-  static std::function<bool()> isOfferPowerupActive;  // default: false
+  static std::function<bool()> isOfferPowerupActive;  // the power-up offer is running
   static std::function<int()> autoDaubCards;          // the round's auto-daub cards
 
   // Back to the defaults.

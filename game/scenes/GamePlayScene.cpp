@@ -520,11 +520,6 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
   BuildSettingsButton(b, canvas, l.gearPos, settings);
   // The pop-up lies over everything, its own button included.
   if (settings) settings->gameObject->SetAsLastSibling();
-  // A new speed reaches the running round at once; the wait already running keeps its length.
-  if (settings && settings->ballCallDurationMode)
-    settings->ballCallDurationMode->onValueChanged.AddListener([gc](int index) {
-      gc->UpdateBallCallDuration(Settings::BallCallDurationInRound(CardSceneController::noOfCardSelected, index));
-    });
 
   for (int g = 0; g < 5; ++g)
     gc->acAlphabet[g] = engine::Resources::LoadClip(std::string("Sounds/Letters/") + kLetters[g]);

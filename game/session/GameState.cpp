@@ -69,22 +69,28 @@ void GameState::OnSceneWasLoaded(engine::Scene& scene) {
   alpha = 1;
   fadeDir = -1;
   if (scene.name == scenes.start) {
-    auto& p = engine::Engine::Get().platform();
-    if (SceneNames::IsPhoneRatio(p.ScreenWidth(), p.ScreenHeight()))
-      scenes.SetPhoneSceneNames();
-    else
-      scenes.SetTabSceneNames();
+    ChooseSceneNamesForScreen();
     return;
   }
   if (scene.name == scenes.loby) {
-    // The statistics refresh joins here once the game cloud is connected.
+    backendService.GetPlayerStat();
     return;
   }
   if (scene.name == scenes.cardSelection) {
     CallListGenerator::MakeCallList();
+    backendService.GetPlayerStat();
     Summary::ResetSummary();
     if (CollectionManager::Instance) CollectionManager::Instance->ResetRoundCollection();
+    if (BackendServiceApi::Instance) BackendServiceApi::Instance->GetOldLBBingoPoints("BingoPoints", 7, nullptr);
   }
+}
+
+void GameState::ChooseSceneNamesForScreen() {
+  auto& p = engine::Engine::Get().platform();
+  if (SceneNames::IsPhoneRatio(p.ScreenWidth(), p.ScreenHeight()))
+    scenes.SetPhoneSceneNames();
+  else
+    scenes.SetTabSceneNames();
 }
 
 void GameState::OnGUI() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/backend/BackendServiceApi.h"
 #include "game/player/Player.h"
 #include "game/round/RoomTypes.h"
 #include "game/session/SceneNames.h"
@@ -27,6 +28,7 @@ class GameState : public engine::Component {
 
   bool isBuildForAmazonStore = false;
   SceneNames scenes;
+  BackendServiceApi backendService;
   Player player;
   const engine::Sprite* fadeOutTexture = nullptr;
   float fadeSpeed = 0.7f;
@@ -39,6 +41,8 @@ class GameState : public engine::Component {
 
   void InitPayer();
   void OnSceneWasLoaded(engine::Scene& scene);
+  // Phone or tablet round scene for the current screen (each "Start" load, and a direct --scene start).
+  void ChooseSceneNamesForScreen();
   void SavePlayer();
   void DeletePlayer();
   void SetPlayer(const std::string& backendId, const std::string& playerDataJson);

@@ -10,6 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "game/results/CardSceneController.h"
+#include "game/round/GameController.h"
 
 namespace game {
 
@@ -142,10 +144,10 @@ void Settings::OnChangeBallCallDuration(int index) {
 }
 
 void Settings::ApplyToRunningRound(int index) {
-  // Not wired yet: a round in progress takes the new pace here (BallCallDurationInRound with
-  // card selection's card count, handed to the "GameplayScripts" round controller) once those
-  // two exist. Until then a change only takes effect from the next round.
-  (void)index;
+  // A round in progress takes the new pace at once; the wait already running keeps its length.
+  engine::GameObject* scripts = engine::GameObject::FindWithTag("GameplayScripts");
+  auto* round = scripts ? scripts->GetComponent<GameController>() : nullptr;
+  if (round) round->UpdateBallCallDuration(BallCallDurationInRound(CardSceneController::noOfCardSelected, index));
 }
 
 void Settings::OnClictTryOnline() {
