@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/Prefs.h"
 #include "game/lobby/CollectionManager.h"
+#include "game/player/BackendSync.h"
 #include "game/session/GameState.h"
 
 namespace game {
@@ -273,9 +274,9 @@ void MasterDataSaver::SetBoostsFromString(const std::string& xpsAsString) {
   treasureChest = v[5];
 }
 
-void MasterDataSaver::SaveUserDataToBackend() { LogNoCloud("player values"); }
-void MasterDataSaver::SaveCollectionToBackend() { LogNoCloud("collections"); }
-void MasterDataSaver::UpdatePlayerStatOnServer() { LogNoCloud("statistics"); }
+void MasterDataSaver::SaveUserDataToBackend() { BackendSync::SaveUserDataToBackend(); }
+void MasterDataSaver::SaveCollectionToBackend() { BackendSync::SaveCollectionToBackend(); }
+void MasterDataSaver::UpdatePlayerStatOnServer() { BackendSync::UpdatePlayerStatOnServer(); }
 
 void MasterDataSaver::ResetStatics() {
   BackendId = "";

@@ -345,7 +345,10 @@ void BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, Gam
   GameObject* root = panel->gameObject;
   root->AddComponent<engine::RectMask>();
   // A lit cradle under the newest ball.
-  Disc(b, root, "Cradle", {l.spawnX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(120))->raycastTarget = false;
+  // A gold ring marks where each new ball lands.
+  auto* cradle = Disc(b, root, "Cradle", {l.spawnX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(200));
+  cradle->outline = 7;
+  cradle->raycastTarget = false;
   gc->parentPanel = root;
   gc->goSpawnPoint = b.Node(root, "SpawnPoint", {l.spawnX, 0}, {0, 0});
   gc->goAtFirstPosition = b.Node(root, "FirstPosition", {l.firstSlotX, 0}, {0, 0});
