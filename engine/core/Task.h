@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -102,9 +103,16 @@ struct EndOfFrame {
   void await_resume() const noexcept {}
 };
 
+// The predicate may capture only things without destructors (pointers, numbers, `this`): g++ 12
+// destroys temporaries of a co_await expression a second time when the coroutine is destroyed, so
+// a captured shared_ptr or string would be released twice. The check below stops that at compile time.
 struct WaitUntil {
   std::function<bool()> predicate;
-  explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+  template <class F>
+  explicit WaitUntil(F p) : predicate(std::move(p)) {
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "capture only pointers or plain values in a WaitUntil predicate");
+  }
   bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle h);
   void await_resume() const noexcept {}
