@@ -16,6 +16,7 @@
 #include "engine/io/Device.h"
 #include "engine/io/Prefs.h"
 #include "engine/script/ScriptRunner.h"
+#include "game/backend/CloudService.h"
 #include "game/player/SaveSystem.h"
 #include "game/scenes/CardSelectionScene.h"
 #include "game/scenes/GameScenes.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
       if (engine.quitRequested || (headless && headless->QuitRequested())) break;
     }
     engine::Prefs::Save();
+    game::CloudService::Shutdown();  // its worker answers through the engine, so it goes first
   }
   engine::Debug::RemoveSink(fileLog);
   return exitCode;

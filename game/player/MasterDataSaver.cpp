@@ -133,10 +133,6 @@ bool ParseCompactForm(const std::string& text, std::vector<int>& values) {
   return true;
 }
 
-void LogNoCloud(const std::string& what) {
-  engine::Debug::Log("MasterDataSaver: no cloud connected, " + what + " kept on this device only");
-}
-
 }  // namespace
 
 void MasterDataSaver::Awake() {

@@ -3,7 +3,11 @@
 namespace game {
 
 bool Offer::isOfferPowerupActive = false;
+std::string Offer::specialDayOfferDetails = "off";
 
-void Offer::ResetStatics() { isOfferPowerupActive = false; }
+void Offer::ResetStatics() {
+  isOfferPowerupActive = false;
+  specialDayOfferDetails = "off";
+}
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace game {
 
 // The timed power-up offer. While it runs, the power-up bar draws from a fixed bag and uses
@@ -7,6 +9,8 @@ namespace game {
 class Offer {
  public:
   static bool isOfferPowerupActive;
+  // The special-day offer text from the server's time answer, "off" when there is none.
+  static std::string specialDayOfferDetails;
 
   static void ResetStatics();
 };

@@ -17,7 +17,8 @@ class BuildSettings {
   std::string appIdentifier = "com.yondel.bingo";
   std::string privacyPolicyUrl = "https://yondel.example/privacy";
   std::string supportEmail = "support@yondel.example";
-  std::string connectivityCheckUrl = "https://yondel.example/online";
+  // "cloud" asks the configured game cloud; an http(s) address is fetched instead.
+  std::string connectivityCheckUrl = "cloud";
   std::string facebookAppId = "000000000000000";
   // "embedded" runs the game cloud in-process on SQLite; a URL selects a served cloud.
   std::string cloud = "embedded";

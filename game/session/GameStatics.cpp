@@ -1,8 +1,11 @@
 #include "game/session/GameStatics.h"
 
+#include "game/backend/BackendServiceApi.h"
+#include "game/backend/CloudService.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/player/MasterDataSaver.h"
+#include "game/player/BackendSync.h"
 #include "game/player/SaveSystem.h"
 #include "game/results/BetTicketPerCard.h"
 #include "game/results/CardSceneController.h"
@@ -10,8 +13,14 @@
 #include "game/results/SummaryLinks.h"
 #include "game/round/CallListGenerator.h"
 #include "game/round/EconomyController.h"
+#include "game/round/AutoDaubManager.h"
 #include "game/round/GameController.h"
+#include "game/round/PowerupBar.h"
+#include "game/rewards/Offer.h"
+#include "game/rewards/TimeTracker.h"
 #include "game/session/BackgroundMusic.h"
+#include "game/social/AppleSignInController.h"
+#include "game/social/FBController.h"
 #include "game/session/GameState.h"
 #include "game/session/Settings.h"
 
@@ -32,6 +41,15 @@ void ResetAllStatics() {
   CardSceneController::ResetStatics();
   BetTicketPerCard::ResetStatics();
   SummaryLinks::ResetStatics();
+  AutoDaubManager::ResetStatics();
+  PowerupBar::ResetStatics();
+  Offer::ResetStatics();
+  TimeTracker::ResetStatics();
+  BackendServiceApi::ResetStatics();
+  BackendSync::ResetStatics();
+  CloudService::ResetStatics();
+  FBController::ResetStatics();
+  AppleSignInController::ResetStatics();
 }
 
 }  // namespace game

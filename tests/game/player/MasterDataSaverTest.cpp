@@ -200,11 +200,12 @@ TEST_F(MasterDataSaverTest, SavingWithoutTheCollectionsServiceKeepsTheStoredColl
   EXPECT_TRUE(LogHasWarning());
 }
 
-TEST_F(MasterDataSaverTest, UploadOnlySaysNoCloudIsConnected) {
+TEST_F(MasterDataSaverTest, OnlyAnUploadingSaveReachesForTheCloud) {
+  // Logged out, an upload starts a login first; a local save never talks to the cloud.
   MasterDataSaver::saveDataToPlayerPref(false);
-  EXPECT_FALSE(log->Contains("no cloud connected"));
+  EXPECT_FALSE(log->Contains("Platform: "));
   MasterDataSaver::saveDataToPlayerPref(true);
-  EXPECT_EQ(log->Count("no cloud connected"), 1);
+  EXPECT_GE(log->Count("Platform: "), 1);
   EXPECT_EQ(log->Count("----saveing Data To PlayerPref..."), 2);
 }
 

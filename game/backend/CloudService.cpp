@@ -1,0 +1,64 @@
+#include "game/backend/CloudService.h"
+
+#include <filesystem>
+
+#include "cloud/client/Client.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "game/player/SaveSystem.h"
+#include "game/session/BuildSettings.h"
+
+namespace game {
+
+namespace {
+
+std::unique_ptr<cloud::Client> g_client;
+bool g_triedToCreate = false;
+
+}  // namespace
+
+std::string CloudService::DatabasePath() {
+  // The data folder the running platform was given (where the preferences and the save file
+  // live); without a running engine, the save file's folder.
+  engine::Engine* e = engine::Engine::Current();
+  const std::filesystem::path folder = e && !e->platform().DataFolder().empty()
+                                           ? std::filesystem::path(e->platform().DataFolder())
+                                           : std::filesystem::path(SaveSystem::SavePath()).parent_path();
+  return (folder / "cloud.db").string();
+}
+
+cloud::Client* CloudService::Get() {
+  if (g_client || g_triedToCreate) return g_client.get();
+  g_triedToCreate = true;
+  const std::string& which = BuildSettings::Current().cloud;
+  if (which != "embedded") {
+    engine::Debug::LogError("CloudService: the cloud \"" + which +
+                            "\" cannot be reached by this build; playing with the device's values only");
+    return nullptr;
+  }
+  if (!engine::Engine::Current()) {
+    // Its answers arrive on the frame loop; with no game running there is nobody to hear them.
+    engine::Debug::LogWarning("CloudService: no game is running, the cloud is not started");
+    return nullptr;
+  }
+  g_client = cloud::Client::CreateInProcess(DatabasePath());
+  return g_client.get();
+}
+
+void CloudService::Use(std::unique_ptr<cloud::Client> client) {
+  g_client = std::move(client);
+  g_triedToCreate = true;
+}
+
+void CloudService::Shutdown() {
+  g_client.reset();
+  g_triedToCreate = true;
+}
+
+void CloudService::ResetStatics() {
+  g_client.reset();
+  g_triedToCreate = false;
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace cloud {
+class Client;
+}
+
+namespace game {
+
+// The one game-cloud client of the process. The build settings choose the cloud: "embedded" runs
+// it in-process over "cloud.db" in the data folder (the save file's folder), so a fresh install
+// plays against its own cloud with no network at all.
+class CloudService {
+ public:
+  // The client, made on first use while the game runs. nullptr when the configured cloud is one
+  // this build cannot reach, or no game is running (logged once); every caller then behaves as
+  // when the cloud is down.
+  static cloud::Client* Get();
+  // Puts a client of the caller's own in charge (tests, tools); nullptr forgets the current one.
+  static void Use(std::unique_ptr<cloud::Client> client);
+  // Where the embedded cloud keeps its data: "cloud.db" in the data folder.
+  static std::string DatabasePath();
+  // Closes the client before the engine goes away, so no answer is posted to a dead main loop.
+  static void Shutdown();
+
+  static void ResetStatics();
+};
+
+}  // namespace game
