@@ -72,7 +72,8 @@ engine::Task SpecialRoomController::BuildPages() {
   engine::GameObject* container = _spRoomSelectorParent;
   co_await engine::WaitUntil([container] { return container->childCount() == 0; });
   BGs.clear();
-  for (const std::string& city : _curRooms) BGs.push_back(engine::Resources::LoadSprite(_resourcesBGFolderPath + city));
+  for (const std::string& city : _curRooms)
+    BGs.push_back(engine::Resources::LoadSprite(_resourcesBGFolderPath + city));
   for (std::size_t i = 0; i < _curRooms.size(); ++i) {
     engine::GameObject* page = roomSelectorItem ? engine::Instantiate(roomSelectorItem, container) : nullptr;
     if (!page) continue;
@@ -97,7 +98,9 @@ void SpecialRoomController::PlayVoyara() {
 
 void SpecialRoomController::PlayFromCollection(int roomID) { PrepareAndStartPlaying(roomID); }
 
-int SpecialRoomController::PlayerLevel() { return GameState::instance ? GameState::instance->player.level : 0; }
+int SpecialRoomController::PlayerLevel() {
+  return GameState::instance ? GameState::instance->player.level : 0;
+}
 
 void SpecialRoomController::PrepareAndStartPlaying(int roomId) {
   if (PlayerLevel() < kVoyaraUnlockLevel) {

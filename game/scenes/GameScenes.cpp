@@ -2,8 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "game/art/CityArt.h"
 #include "game/scenes/CardSelectionScene.h"
 #include "game/scenes/GamePlayScene.h"
+#include "game/scenes/LobbyScene.h"
 #include "game/scenes/SessionObjects.h"
 #include "game/scenes/ShowcaseScene.h"
 #include "game/scenes/StartScene.h"
@@ -15,6 +17,7 @@ void RegisterScenes() {
   using engine::SceneManager;
   // The order is the build index: "Start" must come first.
   SceneManager::RegisterScene("Start", BuildStart);
+  SceneManager::RegisterScene("RoomSelection", BuildRoomSelection);
   SceneManager::RegisterScene("CardSelection", BuildCardSelection);
   SceneManager::RegisterScene("GamePlay", BuildGamePlay);
   SceneManager::RegisterScene("GamePlayTab", BuildGamePlayTab);
@@ -22,8 +25,11 @@ void RegisterScenes() {
   SceneManager::RegisterScene("Showcase", BuildShowcase);
 }
 
-void Bootstrap() { AddSessionObjects(engine::Engine::Get().activeScene()); }
+void Bootstrap() {
+  RegisterCityArt();
+  AddSessionObjects(engine::Engine::Get().activeScene());
+}
 
-std::string FirstScene() { return "Showcase"; }
+std::string FirstScene() { return "Start"; }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "game/backend/BackendServiceApi.h"
 #include "game/backend/CloudService.h"
 #include "game/lobby/CollectionManager.h"
+#include "game/lobby/LevelManager.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/player/BackendSync.h"
@@ -34,6 +35,7 @@ void ResetAllStatics() {
   SaveSystem::ResetStatics();
   CollectionManager::ResetStatics();
   SpecialRoomController::ResetStatics();
+  LevelManager::ResetStatics();
   CallListGenerator::ResetStatics();
   EconomyController::ResetStatics();
   GameController::ResetStatics();
