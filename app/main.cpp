@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileLogSink.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
       } else if (headless && opt.maxSeconds <= 0) {
         break;  // nothing to play headless: one frame was enough to show the game starts
       }
+      // Headless frames run far faster than real time: let answers of background work (the game
+      // cloud) arrive before the next frame, as they would on a device.
+      if (headless) engine::BackgroundWork::WaitIdle(5.0);
       engine.Tick();
       if (engine.quitRequested || (headless && headless->QuitRequested())) break;
     }

@@ -1,5 +1,7 @@
 #include "cloud/client/InProcessClient.h"
 
+#include "engine/core/BackgroundWork.h"
+
 #include <filesystem>
 
 #include "cloud/core/CloudService.h"
@@ -62,12 +64,14 @@ void InProcessClient::Run(std::string databasePath, CloudSettings settings,
       queue_.pop_front();
     }
     job(service.get(), unavailable);
+    engine::BackgroundWork::End();  // the job has posted its answer
   }
   service.reset();
   storage.reset();
 }
 
 void InProcessClient::Enqueue(Job job) {
+  engine::BackgroundWork::Begin();
   {
     std::lock_guard lock(queueMutex_);
     queue_.push_back(std::move(job));

@@ -1,5 +1,7 @@
 #include "game/scenes/CardSelectionScene.h"
 
+#include "game/art/ThemeArt.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -206,7 +208,11 @@ GameObject* BuildAutoDaubPanel(SceneBuilder& b, GameObject* parent, CardSceneCon
 }
 
 std::string RoomCaption() {
-  if (GameState::RoomType != RoomTypes::Voyara) return "Classic room";
+  if (GameState::RoomType != RoomTypes::Voyara) {
+    for (const auto& theme : ThemeArt::Themes())
+      if (theme.id == GameState::themeID) return theme.name + " room";
+    return "Classic room";
+  }
   const std::string city = SpecialRoomController::GetCurrentRoom();
   return city.empty() ? "City tour" : "City tour: " + city;
 }
