@@ -1,4 +1,6 @@
 #include "game/results/SummaryController.h"
+#include "game/lobby/SpecialRoomController.h"
+#include "game/lobby/CollectionSelector.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -58,10 +60,11 @@ void SummaryController::FillResults() {
 }
 
 void SummaryController::ShowCollectedItems() {
-  // PENDING: the collection view shows the round's items for the current city once it exists;
-  // until then the screen has none and the items only wait in the collection.
-  if (!collectionSelector)
+  if (!collectionSelector) {
     engine::Debug::Log("SummaryController: no collection view for " + Summary::collectionItems);
+    return;
+  }
+  collectionSelector->SetCollection(SpecialRoomController::GetCurrentRoom(), Summary::collectionItems);
 }
 
 void SummaryController::OnClickSummaryContinueBtnManual(engine::Button* btn) {

@@ -1,5 +1,7 @@
 #include "game/scenes/SummaryScene.h"
 
+#include "game/scenes/CollectionPanel.h"
+
 #include <string>
 
 #include "engine/assets/Resources.h"
@@ -186,6 +188,8 @@ void BuildSummary(engine::Scene& scene) {
   BuildResultsPanel(b, canvas, screen);
   BuildChestPanel(b, canvas, screen);
   BuildOpenedChestPanel(b, canvas, screen);
+  // After a city-tour round the city's collection opens over the results, new items flashing.
+  screen->collectionSelector = BuildCollectionPanel(b, canvas, false);
   // Pop-ups over the panels.
   BuildChestMissedPanel(b, canvas, screen);
   BuildLevelupScreen(b, canvas, screen);
