@@ -1,51 +1,20 @@
 // Plays a round in the real binary at phone and tablet sizes, from card selection through the
 // round to the results and back, and keeps a screenshot of each scene.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <set>
 #include <string>
+
+#include "e2e/BinaryRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int RunBingo(const std::string& args, std::string& output) {
-  std::string cmd = std::string(BINGO_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return -1;
-  char buf[4096];
-  std::size_t n;
-  output.clear();
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// How many distinct colours a coarse grid of the picture shows: a blank or broken frame has one or two.
-int DistinctColours(const fs::path& png) {
-  SDL_Surface* s = IMG_Load(png.string().c_str());
-  if (!s) return 0;
-  std::set<Uint32> colours;
-  SDL_LockSurface(s);
-  for (int y = 0; y < s->h; y += s->h / 24)
-    for (int x = 0; x < s->w; x += s->w / 32) {
-      Uint32 v = 0;
-      std::memcpy(&v, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-                  s->format->BytesPerPixel);
-      colours.insert(v);
-    }
-  SDL_UnlockSurface(s);
-  SDL_FreeSurface(s);
-  return static_cast<int>(colours.size());
-}
+using e2e::DistinctColours;
+using e2e::RunBingo;
 
 class RoundScreensTest : public ::testing::TestWithParam<const char*> {};
 
@@ -77,12 +46,7 @@ TEST_P(RoundScreensTest, ARoundFromCardSelectionToResultsAndBack) {
     ASSERT_TRUE(fs::exists(png)) << shot;
     EXPECT_GT(DistinctColours(png), 8) << shot << " looks blank";
   }
-  if (const char* keep = std::getenv("BINGO_SHOTS")) {
-    fs::create_directories(keep);
-    for (auto& f : fs::directory_iterator(dir / "shots"))
-      fs::copy_file(f.path(), fs::path(keep) / (std::string(GetParam()) + "-" + f.path().filename().string()),
-                    fs::copy_options::overwrite_existing);
-  }
+  e2e::KeepShots(dir / "shots", GetParam());
   fs::remove_all(dir);
 }
 
