@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/art/ThemeArt.h"
+
 #include "LobbyFixture.h"
 #include "engine/assets/Resources.h"
 #include "engine/ui/Image.h"
@@ -117,6 +119,7 @@ TEST_F(LobbySceneTest, TheLobbyShowsTheThemeRoomLastPlayed) {
   const Case cases[] = {{4, "ThemeBG/Space", {204, 204, 204, 255}, false},
                         {-1, "Lobby/Background", Color::White(), false},
                         {111, "Lobby/Background", {150, 150, 150, 255}, true}};
+  game::ThemeArt::Register();  // the room pictures exist before the lobby first opens
   for (const Case& c : cases) {
     GameState::RoomType = RoomTypes::None;
     GameState::themeID = c.themeID;
