@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/assets/Resources.h"
+#include "game/art/ShapeKit.h"
 #include "game/ui/Palette.h"
 
 namespace game {
@@ -14,21 +15,10 @@ using engine::Vector2;
 
 namespace {
 
-Color Mix(Color a, Color b, float t) {
-  auto lerp = [t](unsigned char x, unsigned char y) {
-    return static_cast<unsigned char>(std::lround(x + (y - x) * t));
-  };
-  return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
-}
+using shapekit::Shape;
+using shapekit::Mix;
 
-DrawCommand Shape(DrawCommand::Kind kind, Vector2 centre, Vector2 size, Color colour) {
-  DrawCommand c;
-  c.kind = kind;
-  c.center = centre;
-  c.size = size;
-  c.color = colour;
-  return c;
-}
+
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/Resources.h"
+#include "game/art/ShapeKit.h"
 #include "game/ui/Palette.h"
 
 namespace game {
@@ -14,10 +15,8 @@ using engine::Vector2;
 
 namespace {
 
-Color Mix(Color a, Color b, float t) {
-  auto lerp = [t](unsigned char x, unsigned char y) { return static_cast<unsigned char>(std::lround(x + (y - x) * t)); };
-  return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
-}
+using shapekit::Mix;
+
 
 DrawCommand Circle(Vector2 centre, Vector2 size, Color colour) {
   DrawCommand c;

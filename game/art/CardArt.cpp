@@ -7,6 +7,7 @@
 
 #include "engine/assets/Resources.h"
 #include "game/art/ArtBook.h"
+#include "game/art/ShapeKit.h"
 #include "game/ui/Palette.h"
 
 namespace game {
@@ -17,12 +18,10 @@ using engine::Vector2;
 
 namespace {
 
+using shapekit::Mix;
+
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Color Mix(Color a, Color b, float t) {
-  auto lerp = [t](unsigned char x, unsigned char y) { return static_cast<unsigned char>(std::lround(x + (y - x) * t)); };
-  return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
-}
 
 // Shapes drawn into a sub-box of the unit box, so one symbol serves a corner and a whole icon.
 struct Pen {

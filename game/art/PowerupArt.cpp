@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "game/art/ShapeKit.h"
 #include "game/ui/Palette.h"
 
 namespace game {
@@ -15,17 +16,10 @@ using engine::Vector2;
 
 namespace {
 
+using shapekit::Shape;
+
 using Kind = DrawCommand::Kind;
 
-DrawCommand Shape(Kind kind, Vector2 centre, Vector2 size, Color colour, float radius = 0) {
-  DrawCommand c;
-  c.kind = kind;
-  c.center = centre;
-  c.size = size;
-  c.color = colour;
-  c.radius = radius;
-  return c;
-}
 
 DrawCommand Circle(Vector2 centre, float d, Color colour) { return Shape(Kind::Circle, centre, {d, d}, colour); }
 

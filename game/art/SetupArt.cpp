@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/assets/Resources.h"
+#include "game/art/ShapeKit.h"
 #include "game/ui/Palette.h"
 
 namespace game {
@@ -16,15 +17,8 @@ using engine::Vector2;
 
 namespace {
 
-DrawCommand Shape(DrawCommand::Kind kind, Vector2 centre, Vector2 size, Color colour, float radius = 0) {
-  DrawCommand c;
-  c.kind = kind;
-  c.center = centre;
-  c.size = size;
-  c.color = colour;
-  c.radius = radius;
-  return c;
-}
+using shapekit::Shape;
+
 
 DrawCommand Rect(Vector2 centre, Vector2 size, Color colour, float radius = 0) {
   return Shape(DrawCommand::Kind::Rect, centre, size, colour, radius);
