@@ -13,6 +13,7 @@
 #include "game/player/MasterDataSaver.h"
 #include "game/rewards/IAPManager.h"
 #include "game/rewards/IAPSKU.h"
+#include "game/rewards/Offer.h"
 #include "game/rewards/StoreService.h"
 #include "game/rewards/TimeTracker.h"
 #include "game/round/PowerupBar.h"
@@ -30,9 +31,6 @@ void Purchaser::ResetStatics() {
 namespace {
 
 using MDS = MasterDataSaver;
-
-// The special-day offer text the cloud sent last ("off" when none runs).
-const std::string& SpecialDayOfferText() { return TimeTracker::SpecialDayOffer(); }
 
 // The trusted time in device local time, as stored date-time text.
 std::string TrustedLocalTimeText() { return engine::DateTimeText::Write(TimeTracker::curTimeUtc.ToLocalTime()); }
@@ -56,14 +54,15 @@ std::vector<std::string_view> SplitAtHyphens(std::string_view text) {
   }
 }
 
-// A whole positive decimal number (blanks around allowed), or 0.
-int PositiveNumber(std::string_view field) {
+// A whole decimal number from 1 to Purchaser::kMostOfferAmount (blanks around allowed), or 0. An
+// offer far beyond the biggest pack is a broken text, and would only overflow the player's stock.
+int OfferAmount(std::string_view field) {
   while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
   while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
   int value = 0;
   const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (field.empty() || error != std::errc() || end != field.data() + field.size() || value <= 0) return 0;
-  return value;
+  if (field.empty() || error != std::errc() || end != field.data() + field.size()) return 0;
+  return value >= 1 && value <= Purchaser::kMostOfferAmount ? value : 0;
 }
 
 enum class Kind { GemPack, PowerPack, Offer };
@@ -294,22 +293,22 @@ Purchaser::OfferAmounts Purchaser::SpecialDayOfferAmounts(const std::string& off
                               "\" has no gem and power-up fields; granting 200 gems and 20 power-ups");
     return amounts;
   }
-  if (int gems = PositiveNumber(fields[2]))
+  if (int gems = OfferAmount(fields[2]))
     amounts.gems = gems;
   else
     engine::Debug::LogWarning("Purchaser: special-day offer gems \"" + std::string(fields[2]) +
-                              "\" is not a positive number; granting 200");
-  if (int powers = PositiveNumber(fields[3]))
+                              "\" is not an amount from 1 to " + std::to_string(kMostOfferAmount) + "; granting 200");
+  if (int powers = OfferAmount(fields[3]))
     amounts.powers = powers;
   else
     engine::Debug::LogWarning("Purchaser: special-day offer power-ups \"" + std::string(fields[3]) +
-                              "\" is not a positive number; granting 20");
+                              "\" is not an amount from 1 to " + std::to_string(kMostOfferAmount) + "; granting 20");
   return amounts;
 }
 
 void Purchaser::GrantOffer(int pack) {
   if (pack == 200) {
-    const OfferAmounts amounts = SpecialDayOfferAmounts(SpecialDayOfferText());
+    const OfferAmounts amounts = SpecialDayOfferAmounts(Offer::specialDayOfferDetails);
     // A special-day purchase holds that offer back for a while (the daily-bonus screen's rule).
     if (amounts.live) MDS::specialDayOfferConsumeAsStr = TrustedLocalTimeText();
     AddOfferRewards(amounts.gems, amounts.powers);

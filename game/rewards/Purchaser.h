@@ -66,14 +66,15 @@ class Purchaser : public engine::Component, public StoreListener {
   static void AddOfferRewards(int offerGems, int offerPowers);
 
   // What offer pack 200 grants for a special-day offer text ("live-Title-gems-powerups-price-more").
-  // `live` tells whether the text announces an offer; a field that is missing, not a number or
-  // not above 0 gives the standard 200 gems and 20 power-ups.
+  // `live` tells whether the text announces an offer; a field that is missing, not a number, not
+  // above 0 or above kMostOfferAmount gives the standard 200 gems and 20 power-ups.
   struct OfferAmounts {
     int gems = 200;
     int powers = 20;
     bool live = false;
   };
   static OfferAmounts SpecialDayOfferAmounts(const std::string& offerText);
+  static constexpr int kMostOfferAmount = 100000;
 
   // The granted-transaction record.
   static constexpr const char* kGrantedTransactionsKey = "grantedStoreTransactions";

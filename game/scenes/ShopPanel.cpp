@@ -56,11 +56,11 @@ struct Tile {
 
 engine::Button* BuildTile(SceneBuilder& b, GameObject* panel, int index, const Tile& tile) {
   const float x = -440.0f + 440.0f * static_cast<float>(index % 3);
-  const float y = index < 3 ? 60.0f : -290.0f;
+  const float y = index < 3 ? 170.0f : -170.0f;
   auto* bg = b.Panel(panel, tile.name, {x, y}, {410, 320}, Palette::Deep, 30);
   GameObject* t = bg->gameObject;
-  b.Picture(t, "Picture", tile.picture, {0, 80}, tile.pictureSize)->preserveAspect = true;
-  b.Label(t, "Amount", tile.what, {0, -20}, {380, 70}, 46, Palette::Text, true);
+  b.Picture(t, "Picture", tile.picture, {0, 88}, tile.pictureSize)->preserveAspect = true;
+  b.Label(t, "Amount", tile.what, {0, -8}, {380, 64}, 46, Palette::Text, true);
   auto* buy = b.LabelledButton(t, "BuyBtn", tile.buyLabel, {0, -100}, {300, 110}, Palette::Green, nullptr, 42);
   if (tile.special) {
     b.Panel(t, "Special", {125, 130}, {150, 50}, Palette::Pink, 25);
@@ -70,7 +70,7 @@ engine::Button* BuildTile(SceneBuilder& b, GameObject* panel, int index, const T
 }
 
 GameObject* TabPanel(SceneBuilder& b, GameObject* card, const std::string& name) {
-  return b.Node(card, name + "Panel", {0, -110}, {kCardSize.x, 700});
+  return b.Node(card, name + "Panel", {0, -122}, {kCardSize.x, 700});
 }
 
 // A result or waiting panel: a shade over the whole shop card (it catches every tap) with a small
@@ -119,7 +119,7 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
   for (int pack = 1; pack <= 6; ++pack) {
     const int amount = IAPManager::gemList[pack];
     auto* buy = BuildTile(b, gems, pack - 1,
-                          {"Pack" + std::to_string(pack), gem, {150, 150}, std::to_string(amount) + " Gems", "Buy", false});
+                          {"Pack" + std::to_string(pack), gem, {130, 130}, std::to_string(amount) + " Gems", "Buy", false});
     b.OnClick(buy, [shop, amount] { shop->BuyGem(amount); });
   }
   // Tab 1: power-up packs for money.
@@ -127,7 +127,7 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
   for (int pack = 1; pack <= 6; ++pack) {
     const int amount = IAPManager::powerList[pack];
     auto* buy = BuildTile(b, powers, pack - 1,
-                          {"Pack" + std::to_string(pack), power, {150, 150}, std::to_string(amount) + " Power-ups", "Buy",
+                          {"Pack" + std::to_string(pack), power, {130, 130}, std::to_string(amount) + " Power-ups", "Buy",
                            false});
     b.OnClick(buy, [shop, amount] { shop->BuyPowerup(amount); });
   }
@@ -137,7 +137,7 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
     const int n = kTicketAmounts[i];
     const int cost = IAPManager::TicketCost(n);
     auto* buy = BuildTile(b, tickets, i,
-                          {"Tickets" + std::to_string(n), ticket, {210, 140}, std::to_string(n) + " Tickets",
+                          {"Tickets" + std::to_string(n), ticket, {190, 127}, std::to_string(n) + " Tickets",
                            std::to_string(cost) + " Gems", cost < 2 * n});
     b.OnClick(buy, [shop, n] { shop->BuyTicket(n); });
   }
@@ -147,7 +147,7 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
     const int n = kKeyAmounts[i];
     const int cost = IAPManager::KeyCost(n);
     auto* buy = BuildTile(b, keys, i,
-                          {"Keys" + std::to_string(n), key, {150, 150}, std::to_string(n) + " Keys",
+                          {"Keys" + std::to_string(n), key, {130, 130}, std::to_string(n) + " Keys",
                            std::to_string(cost) + " Gems", cost < 3 * n});
     b.OnClick(buy, [shop, n] { shop->BuyKey(n); });
   }
