@@ -99,7 +99,7 @@ void LevelManager::QuitGame() {
 
 void LevelManager::OpenIAP(int index) {
   if (index >= 0 && index <= 3) SelectShopTab(index);
-  if (iapPanel) iapPanel->SetActive(true);
+  IAPManager::Open(iapPanel, index >= 0 && index <= 3 ? index : 0);
   PlaySound(acPopupOpen);
 }
 

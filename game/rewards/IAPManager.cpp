@@ -205,4 +205,12 @@ void IAPManager::ShowGemCount() {
   gemCountText->text = std::to_string(shownGems_);
 }
 
+void IAPManager::Open(engine::GameObject* shopPanel, int tab) {
+  if (!shopPanel) return;
+  if (auto* shop = shopPanel->GetComponent<IAPManager>())
+    shop->ActivateWindow(tab);
+  else
+    shopPanel->SetActive(true);
+}
+
 }  // namespace game

@@ -67,6 +67,8 @@ class IAPManager : public engine::Component {
 
   // Shows the shop (when hidden) on tab `indx`.
   void ActivateWindow(int indx);
+  // Opens a scene's shop panel on a tab; a scene without one (nullptr) is skipped.
+  static void Open(engine::GameObject* shopPanel, int tab);
   void ClosePopup();
   void ClosePopup(engine::GameObject* panel);
   void ShowWaitingPanelWhileProcessingIAP(bool show);

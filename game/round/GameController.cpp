@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/rewards/IAPManager.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/BetTicketPerCard.h"
@@ -424,7 +425,7 @@ void GameController::PlayExtraBalls() {
   if (MasterDataSaver::nGems < extraBallCost) {
     // The offer stays open; the player can buy once the gems are there, or decline.
     if (iappanel) {
-      iappanel->SetActive(true);
+      IAPManager::Open(iappanel, 0);
     } else if (notEnoughGemsNotice) {
       notEnoughGemsNotice->SetActive(true);
     }

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/rewards/IAPManager.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/Summary.h"
 #include "game/rewards/Offer.h"
@@ -277,7 +278,7 @@ void PowerupBar::OpenShop() {
   // The shop's own component opens its first page when it is there; a scene without the shop
   // panel just skips it, and nothing is charged either way.
   if (iappanel) {
-    iappanel->SetActive(true);
+    IAPManager::Open(iappanel, 0);
   } else {
     engine::Debug::Log("PowerupBar: not enough gems, no shop in this scene");
   }

@@ -1,5 +1,7 @@
 #include "game/scenes/GamePlayScene.h"
 
+#include "game/scenes/ShopPanel.h"
+
 #include <algorithm>
 #include <string>
 
@@ -523,6 +525,10 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
   BuildSettingsButton(b, canvas, l.gearPos, settings);
   // The pop-up lies over everything, its own button included.
   if (settings) settings->gameObject->SetAsLastSibling();
+  // The shop, over all of it: extra balls and insta power open it on the gem packs when gems run short.
+  GameObject* shop = BuildShopPanel(b, canvas);
+  gc->iappanel = shop;
+  if (gc->powerupBar) gc->powerupBar->iappanel = shop;
 
   for (int g = 0; g < 5; ++g)
     gc->acAlphabet[g] = engine::Resources::LoadClip(std::string("Sounds/Letters/") + kLetters[g]);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "game/art/CityArt.h"
+#include "game/rewards/InstallSandboxStore.h"
 #include "game/scenes/CardSelectionScene.h"
 #include "game/scenes/GamePlayScene.h"
 #include "game/scenes/LobbyScene.h"
@@ -26,6 +27,7 @@ void RegisterScenes() {
 }
 
 void Bootstrap() {
+  InstallSandboxStore();
   RegisterCityArt();
   AddSessionObjects(engine::Engine::Get().activeScene());
 }

@@ -15,6 +15,7 @@
 #include "game/lobby/CollectionManager.h"
 #include "game/lobby/CollectionSelector.h"
 #include "game/lobby/LevelManager.h"
+#include "game/scenes/ShopPanel.h"
 #include "game/lobby/PulseAnimation.h"
 #include "game/lobby/RoomCollection.h"
 #include "game/lobby/RoomSceneController.h"
@@ -154,7 +155,7 @@ engine::Button* RoundButton(SceneBuilder& b, GameObject* parent, const std::stri
 
 // --- the top bar
 
-void BuildTopBar(SceneBuilder& b, GameObject* bar) {
+void BuildTopBar(SceneBuilder& b, GameObject* bar, LevelManager* levels) {
   auto* strip = b.FillPanel(bar, "Strip", Palette::Night.WithAlpha(215));
   strip->gameObject->transform().Stretch(-2000, 0, -2000, 0);
 
@@ -169,18 +170,26 @@ void BuildTopBar(SceneBuilder& b, GameObject* bar) {
     const char* name;
     const char* icon;
     engine::Text** field;
+    int shopTab;  // the shop page that sells it, -1 when it is not for sale
   };
-  const Pill pills[] = {{"Gems", "Lobby/Gem", &data->gemsText},
-                        {"Tickets", "Lobby/Ticket", &data->bTicketsText},
-                        {"Coins", "Lobby/Coin", &data->coinsText},
-                        {"PowerUps", "Lobby/PowerUp", &data->powerupsText},
-                        {"Keys", "Lobby/Key", &data->keysText}};
+  const Pill pills[] = {{"Gems", "Lobby/Gem", &data->gemsText, 0},
+                        {"Tickets", "Lobby/Ticket", &data->bTicketsText, 2},
+                        {"Coins", "Lobby/Coin", &data->coinsText, -1},
+                        {"PowerUps", "Lobby/PowerUp", &data->powerupsText, 1},
+                        {"Keys", "Lobby/Key", &data->keysText, 3}};
   for (int i = 0; i < 5; ++i) {
     float x = -430 + i * 220.0f;
     auto* pill = b.Panel(bar, pills[i].name, {x, 0}, {205, 84}, Palette::Deep, 42);
     b.Picture(pill->gameObject, "Icon", Art(pills[i].icon), {-66, 0}, {70, 70})->raycastTarget = false;
     *pills[i].field = b.Label(pill->gameObject, "Value", "0", {30, 0}, {130, 70}, 42, Palette::Text, true,
                               engine::TextAlign::MiddleCenter);
+    if (pills[i].shopTab < 0) continue;
+    // A tap on a balance opens the shop on the page that sells it; the plus says so.
+    auto* plus = b.Panel(pill->gameObject, "Plus", {88, 26}, {38, 38}, Palette::Green, 19);
+    plus->raycastTarget = false;
+    b.Label(plus->gameObject, "Label", "+", {0, 2}, {38, 38}, 34, Palette::Text, true);
+    const int tab = pills[i].shopTab;
+    b.OnClick(pill->gameObject->AddComponent<engine::Button>(), [levels, tab] { levels->OpenIAP(tab); });
   }
 }
 
@@ -397,10 +406,10 @@ void BuildRoomSelection(engine::Scene& scene) {
   rooms->shareImageAnim = shareGlow;
 
   GameObject* topBar = b.Node(canvas, "TopBar", {0, 478}, {1920, 124});
-  BuildTopBar(b, topBar);
+  BuildTopBar(b, topBar, levels);
 
   // Slots that the shop, the profile, the bonuses and the offers fill.
-  for (const char* slot : {"ShopSlot", "ProfileSlot", "BonusSlot", "OfferSlot"}) b.Fill(canvas, slot);
+  for (const char* slot : {"ProfileSlot", "BonusSlot", "OfferSlot"}) b.Fill(canvas, slot);
 
   CollectionSelector* collection = BuildCollectionPanel(b, canvas);
   collection->specialRoomCtrl = tour;
@@ -415,6 +424,7 @@ void BuildRoomSelection(engine::Scene& scene) {
 
   InternetCheck* internet = BuildNoInternetPopup(b, canvas);
   levels->internetPanel = internet ? internet->noInternetPopUp : nullptr;
+  levels->iapPanel = BuildShopPanel(b, canvas);
 }
 
 }  // namespace game

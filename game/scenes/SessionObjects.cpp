@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
+#include "game/rewards/Purchaser.h"
 #include "game/rewards/TimeTracker.h"
 #include "game/session/BackgroundMusic.h"
 #include "game/session/GameState.h"
@@ -39,6 +40,7 @@ void AddSessionObjects(engine::Scene& scene) {
   scene.CreateRoot("MasterDataSaver")->AddComponent<MasterDataSaver>();
   scene.CreateRoot("CollectionManager")->AddComponent<CollectionManager>();
   scene.CreateRoot("TimeTracker")->AddComponent<TimeTracker>();
+  scene.CreateRoot("Purchaser")->AddComponent<Purchaser>();
   auto* session = scene.CreateRoot("GameState")->AddComponent<GameState>();
   session->fadeOutTexture = FadePicture();
   engine::GameObject* musicObject = scene.CreateRoot("BackgroundMusic");

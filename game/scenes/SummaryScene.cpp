@@ -1,6 +1,8 @@
 #include "game/scenes/SummaryScene.h"
 
 #include "game/scenes/CollectionPanel.h"
+#include "game/scenes/ShopPanel.h"
+#include "game/rewards/IAPManager.h"
 
 #include <string>
 
@@ -109,6 +111,9 @@ void BuildChestPanel(SceneBuilder& b, GameObject* canvas, SummaryController* scr
   warning->gameObject->SetActive(false);
   screen->lessKeysWarning = warning->gameObject;
 
+  // Keys can be bought with gems right here.
+  b.LabelledButton(card, "GetKeysBtn", "Get keys", {-330, -185}, {300, 100}, Palette::Orange,
+                   [screen] { IAPManager::Open(screen->iappanel, 3); }, 38);
   auto* open =
       b.LabelledButton(card, "OpenBtn", "Open", {-220, -295}, {400, 120}, Palette::Green, nullptr, 48);
   b.OnClick(open, [screen, open] { screen->OnClickChestOpenBtn(open); });
@@ -193,6 +198,7 @@ void BuildSummary(engine::Scene& scene) {
   // Pop-ups over the panels.
   BuildChestMissedPanel(b, canvas, screen);
   BuildLevelupScreen(b, canvas, screen);
+  screen->iappanel = BuildShopPanel(b, canvas);
 }
 
 }  // namespace game
