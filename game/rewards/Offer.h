@@ -2,17 +2,79 @@
 
 #include <string>
 
+#include "engine/core/Component.h"
+#include "engine/core/Task.h"
+#include "engine/io/DateTime.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
 namespace game {
 
-// The timed power-up offer. While it runs, the power-up bar draws from a fixed bag and uses
-// nothing up, and treasure chests give no power-ups.
-class Offer {
+// The timed power-up offer ("Power master"): a free 30-minute period, on the trusted clock, in
+// which the power-up bar draws from a fixed bag and uses nothing up, and treasure chests give no
+// power-ups. The screen decides when the player may start it, starts it and ends it. Also home of
+// the special offer one rule and of the special-day offer text shared by the offer screens.
+class Offer : public engine::Component {
  public:
   static bool isOfferPowerupActive;
   // The special-day offer text from the server's time answer, "off" when there is none.
   static std::string specialDayOfferDetails;
 
+  static constexpr const char* kStopTimeKey = "powerupOfferStopTime";
+  static constexpr const char* kOffer100Key = "SpecialOffer100IapTime";
+  static constexpr const char* kOffer100Text = "live-Special Offer One-100-15-2.99-130";
+
+  // --- configured in the scene
+  engine::GameObject* offerPanel = nullptr;
+  engine::GameObject* powerActiveInfoPanel = nullptr;
+  engine::GameObject* ClaimBtnGO = nullptr;
+  engine::GameObject* stopOfferPanel = nullptr;
+  engine::GameObject* offerActiveFlashingImage = nullptr;
+  engine::Text* ShowTimerText = nullptr;
+  engine::Text* stopOfferText = nullptr;  // optional: the finished notice's message
+
+  // The special offer one's text for a player short of gems, or "off".
+  static std::string CheckOffer100Posibility();
+
+  // --- buttons
+  void OpenOfferPanel();
+  void OnClickStartPwrOffer();
+  void OnclickFinishedOk();
+  void Close();
+
+  // --- internal, public for the screen's tests
+  void GetTimeTrackerTime();
+  void UpdatePowerupOffer();
+  bool CanStopPowerupOfferNow() const;
+  bool CheckPwrOfferPosibility();
+  void SetupStopOffer(const std::string& stopOfferTxtMsg);
+  void SavePowerupOfferStopTime();
+  engine::DateTime GetPowerupOfferStopTime() const { return offerStopTime; }
+
+  // The availability rule on its own: seconds played this period, seconds since the last offer
+  // ended and the trusted day of month.
+  static bool PwrOfferAvailable(int level, double playedSeconds, double sinceSeconds, int dayOfMonth);
+  // "m : s" of the seconds left, as the running offer shows them.
+  static std::string TimerText(long long seconds);
+
+  engine::DateTime curTime;
+  engine::DateTime offerStopTime;
+  int countDownSeconds = 1800;
+  bool isTimerRunning() const { return timerRunning_; }
+
   static void ResetStatics();
+
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  engine::Task UpdateCurTime();
+  void LoadStopTime();
+  engine::Coroutine timerTask_{};
+  bool timerRunning_ = false;
 };
 
 }  // namespace game
