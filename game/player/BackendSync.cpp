@@ -362,7 +362,10 @@ void BackendSync::UpdateDisplayName(const std::string& displayName) {
         engine::Prefs::SetString("lbDisplayName", stored);
         engine::Debug::Log("User DisplayName updated.");
       },
-      nullptr);
+      [](const cloud::CloudError& error) {
+        // A refused name keeps the last one the cloud took; the reason goes to the log.
+        engine::Debug::LogWarning("User DisplayName not updated: " + error.message);
+      });
 }
 
 // --- opponents' statistics

@@ -1,5 +1,7 @@
 #include "game/results/CardSceneController.h"
 
+#include "game/rewards/OfferUI.h"
+#include "game/rewards/Offer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -28,7 +30,7 @@ void Show(engine::GameObject* obj, bool shown) {
 }
 
 // The special offer for players short of gems; nothing is live until the offers exist.
-std::string CurrentOfferText() { return ""; }
+std::string CurrentOfferText() { return Offer::CheckOffer100Posibility(); }
 
 }  // namespace
 
@@ -107,9 +109,11 @@ void CardSceneController::OpenSpOfferOne() {
 }
 
 void CardSceneController::OpenOfferPanel() {
-  // PENDING: the offer panel opens here with offerDetails and offer 100 once it exists; until
-  // then the screen has no offer panel and the call is skipped.
-  if (!offerUI) engine::Debug::Log("CardSceneController: no offer panel in this scene");
+  if (!offerUI) {
+    engine::Debug::Log("CardSceneController: no offer panel in this scene");
+    return;
+  }
+  offerUI->OpenOfferPanel(offerDetails, 100);
 }
 
 bool CardSceneController::CheckForEnoughBTicket(int nCardPlaying) const {

@@ -1,4 +1,5 @@
 #include "game/results/SummaryController.h"
+#include "game/social/RateUs.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/lobby/CollectionSelector.h"
 
@@ -34,10 +35,7 @@ bool FewerKeysThanChests() { return MasterDataSaver::nKeys < Summary::nTreasureC
 bool IsLoggedInToBackend() { return MasterDataSaver::isBackendLoggedIn; }
 
 // Whether the rating prompt is due after the level-up display.
-bool IsRatingDue() {
-  // PENDING: the rating prompt's own decision joins here once the rating panel exists.
-  return false;
-}
+bool IsRatingDue() { return RateUs::isShowing; }
 
 }  // namespace
 

@@ -44,6 +44,7 @@ class SummaryController : public engine::Component {
   engine::Text* levelupBonusPwrupText = nullptr;
   engine::GameObject* levelupScreen = nullptr;
   engine::GameObject* iappanel = nullptr;
+  engine::GameObject* ratingPanel = nullptr;  // asked after the level-up display when due
   engine::GameObject* lbPanel = nullptr;
 
   void Start() override;

@@ -1,5 +1,9 @@
 #include "game/scenes/CardSelectionScene.h"
 
+#include "game/scenes/PeriodRewardPanel.h"
+#include "game/rewards/IAPManager.h"
+#include "game/scenes/ShopPanel.h"
+#include "game/scenes/OfferPanels.h"
 #include "game/art/ThemeArt.h"
 
 #include <algorithm>
@@ -291,6 +295,15 @@ void BuildCardSelection(engine::Scene& scene) {
   }
   screen->noTicketPanel = BuildNoTicketPanel(b, canvas);
   screen->autoDaubPanel = BuildAutoDaubPanel(b, canvas, screen);
+  // The special offer for players short of gems; "remind me later" leaves this small button.
+  auto* offerBtn = b.LabelledButton(main, "SpOfferBtn", "Offer", {650, -440}, {200, 120}, Palette::Pink,
+                                    [screen] { screen->OpenSpOfferOne(); }, 44);
+  offerBtn->gameObject->SetActive(false);
+  screen->spOneOfferBtn = offerBtn->gameObject;
+  GameObject* shop = BuildShopPanel(b, canvas);
+  screen->offerUI = BuildSpecialOfferOne(b, canvas, shop->GetComponent<IAPManager>());
+  shop->SetAsLastSibling();  // buying from the offer shows the shop's result over it
+  BuildPeriodRewardPanel(b, canvas);
   screen->loadingScreen = BuildLoadingScreen(b, canvas, screen);
 }
 

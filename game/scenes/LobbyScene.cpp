@@ -9,6 +9,15 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/scenes/UpdateReminderPanel.h"
+#include "game/scenes/PeriodRewardPanel.h"
+#include "game/scenes/ProfilePanel.h"
+#include "game/social/ShareLink.h"
+#include "game/rewards/IAPManager.h"
+#include "game/scenes/SharePanel.h"
+#include "game/scenes/OfferPanels.h"
+#include "game/scenes/HourlyBonusPanel.h"
+#include "game/scenes/DailyBonusPanel.h"
 #include "game/art/CityArt.h"
 #include "game/art/LobbyArt.h"
 #include "game/art/ThemeArt.h"
@@ -409,7 +418,8 @@ void BuildRoomSelection(engine::Scene& scene) {
   BuildTopBar(b, topBar, levels);
 
   // Slots that the shop, the profile, the bonuses and the offers fill.
-  for (const char* slot : {"ProfileSlot", "BonusSlot", "OfferSlot"}) b.Fill(canvas, slot);
+  // The timed rewards' pop-ups lie over everything built before them.
+  GameObject* rewardPopups = b.Fill(canvas, "RewardPopups");
 
   CollectionSelector* collection = BuildCollectionPanel(b, canvas);
   collection->specialRoomCtrl = tour;
@@ -425,6 +435,23 @@ void BuildRoomSelection(engine::Scene& scene) {
   InternetCheck* internet = BuildNoInternetPopup(b, canvas);
   levels->internetPanel = internet ? internet->noInternetPopUp : nullptr;
   levels->iapPanel = BuildShopPanel(b, canvas);
+  auto* shop = levels->iapPanel->GetComponent<IAPManager>();
+  // The bonuses and the power-up offer sit in the lobby's bottom row, under the city tour.
+  BuildDailyBonus(b, lobby, {-165, -448}, {0, 372}, shop, rewardPopups);
+  BuildHourlyBonus(b, lobby, {215, -448}, rewardPopups);
+  BuildPowerupOffer(b, lobby, {562, -448}, rewardPopups);
+  rewardPopups->SetAsLastSibling();
+  ShareLink* sharePanel = BuildSharePanel(b, canvas);
+  b.OnClick(share, [sharePanel] { sharePanel->gameObject->SetActive(true); });
+
+  // The profile opens from the level badge; the name, reward and update pop-ups decide for themselves.
+  GameObject* profile = BuildProfilePanel(b, canvas);
+  if (GameObject* badge = topBar->Find("Level"))
+    b.OnClick(badge->AddComponent<engine::Button>(), [profile] { profile->SetActive(true); });
+  BuildPeriodRewardPanel(b, canvas);
+  BuildUpdateReminderPanel(b, canvas);
+  BuildDisplayNamePanel(b, canvas);
+  levels->iapPanel->SetAsLastSibling();  // a purchase from a bonus or the profile shows over them
 }
 
 }  // namespace game

@@ -1,5 +1,9 @@
 #include "game/scenes/SummaryScene.h"
 
+#include "game/backend/LB.h"
+#include "game/scenes/LeaderboardPanel.h"
+#include "game/social/RateUs.h"
+#include "game/scenes/RatePanel.h"
 #include "game/scenes/CollectionPanel.h"
 #include "game/scenes/ShopPanel.h"
 #include "game/rewards/IAPManager.h"
@@ -172,7 +176,7 @@ void BuildLevelupScreen(SceneBuilder& b, GameObject* canvas, SummaryController* 
   screen->levelupBonusPwrupText = chip("PowerUps", Art("Art/Reward/PowerUp"), {84, 84}, 300);
   b.LabelledButton(
       card, "ContinueBtn", "Continue", {0, -300}, {440, 120}, Palette::Green,
-      [screen] { screen->ContinueLevelup(nullptr); }, 48);
+      [screen] { screen->ContinueLevelup(screen->ratingPanel); }, 48);
   auto* anim = popup->AddComponent<AnimationManager>();
   MyAnimation spin = Pop(badge->gameObject, 0.3f);
   anim->objectsToAnimate.push_back(spin);
@@ -198,6 +202,12 @@ void BuildSummary(engine::Scene& scene) {
   // Pop-ups over the panels.
   BuildChestMissedPanel(b, canvas, screen);
   BuildLevelupScreen(b, canvas, screen);
+  // The round's leaderboard comes after the results when the player is logged in.
+  screen->lbPanel = BuildLeaderboardPanel(b, canvas);
+  if (auto* lb = screen->lbPanel ? screen->lbPanel->GetComponent<LB>() : nullptr)
+    b.OnClick(lb->continueBtn, [screen] { screen->ContinuefromLB(); });
+  RateUs* rate = BuildRatePanel(b, canvas);
+  screen->ratingPanel = rate ? rate->rateUsPanel : nullptr;
   screen->iappanel = BuildShopPanel(b, canvas);
 }
 

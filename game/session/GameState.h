@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/social/WebServiceApi.h"
 #include "engine/core/Component.h"
 #include "game/backend/BackendServiceApi.h"
 #include "game/player/Player.h"
@@ -30,6 +31,7 @@ class GameState : public engine::Component {
   SceneNames scenes;
   BackendServiceApi backendService;
   Player player;
+  WebServiceApi webService;
   const engine::Sprite* fadeOutTexture = nullptr;
   float fadeSpeed = 0.7f;
   float alpha = 0;

@@ -1,5 +1,10 @@
 #include "game/session/GameStatics.h"
 
+#include "game/rewards/IAPManager.h"
+#include "game/rewards/Purchaser.h"
+#include "game/social/Links.h"
+#include "game/social/RateUs.h"
+#include "game/rewards/HourlyBonus.h"
 #include "game/backend/BackendServiceApi.h"
 #include "game/backend/CloudService.h"
 #include "game/lobby/CollectionManager.h"
@@ -46,6 +51,11 @@ void ResetAllStatics() {
   AutoDaubManager::ResetStatics();
   PowerupBar::ResetStatics();
   Offer::ResetStatics();
+  HourlyBonus::ResetStatics();
+  RateUs::ResetStatics();
+  Links::ResetStatics();
+  Purchaser::ResetStatics();
+  IAPManager::ResetStatics();
   TimeTracker::ResetStatics();
   BackendServiceApi::ResetStatics();
   BackendSync::ResetStatics();

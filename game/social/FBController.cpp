@@ -76,23 +76,26 @@ void FBController::LogEventHandler(const std::string& log) {
   if (logText) logText->text = logMsg;
 }
 
-void FBController::Login() {
+void FBController::Login(std::function<void(bool)> done) {
   FacebookProvider& provider = Provider();
   if (provider.IsLoggedIn()) {
     HandOver();
     LogEventHandler("\nAlready loggedin");
+    if (done) done(true);
     return;
   }
   if (!provider.IsInitialized()) {
     LogEventHandler("\nNOT Initialized yet.");
+    if (done) done(false);
     return;
   }
   std::weak_ptr<bool> alive = alive_;
   provider.LogInWithReadPermissions(ReadPermissions(),
-                                    [this, alive](std::optional<FacebookLoginResult> result) {
+                                    [this, alive, done](std::optional<FacebookLoginResult> result) {
                                       // The screen may have gone while the provider's dialog was open; the
                                       // sign-in itself stands, and the next login step picks the session up.
                                       if (alive.expired()) return;
+                                      bool signedIn = false;
                                       if (!result) {
                                         LogEventHandler("\tNull Response");
                                       } else if (!result->error.empty()) {
@@ -104,7 +107,9 @@ void FBController::Login() {
                                       } else {
                                         LogEventHandler("\tSuccess Response");
                                         HandOver();
+                                        signedIn = true;
                                       }
+                                      if (done) done(signedIn);
                                     });
   LogEventHandler("\nLogin calling...");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ class FBController : public engine::Component {
   void Start() override;
   void OnDestroy() override;
 
-  void Login();
+  // `done` (optional) hears whether the player ended up signed in, after the hand-over.
+  void Login(std::function<void(bool signedIn)> done = nullptr);
   void Logout();
   void GetPlayerInfo();
   void LogEventHandler(const std::string& log);

@@ -21,9 +21,9 @@ bool RateUs::isShowing = false;
 void RateUs::ResetStatics() { isShowing = false; }
 
 WebServiceApi& RateUs::WebService() {
-  // The web service holds no state, so a screen-side one behaves the same as the session's.
-  static WebServiceApi service;
-  return service;
+  // The session's service; a screen tested without a session uses its own, which behaves the same.
+  static WebServiceApi fallback;
+  return GameState::instance ? GameState::instance->webService : fallback;
 }
 
 bool RateUs::LevelQualifies(int level) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Random.h"
 #include "engine/io/Prefs.h"
 #include "game/art/CityArt.h"
@@ -29,6 +30,7 @@ class CityTourFlowTest : public roundtest::RoundSceneTest {
   void SetUp() override {
     RoundSceneTest::SetUp();
     game::ResetAllStatics();
+    engine::Prefs::SetString("displayName", "Tester");  // the name pop-up stays away
     SaveSystem::SetDataFolder(dataDir);
     RegisterCityArt();
     engine::SceneManager::RegisterScene("RoomSelection", BuildRoomSelection);
@@ -49,7 +51,9 @@ class CityTourFlowTest : public roundtest::RoundSceneTest {
     GameObject* found = nullptr;
     std::function<void(GameObject*)> walk = [&](GameObject* o) {
       if (!o->activeSelf()) return;
-      if (o->name == "CloseBtn" || o->name == "ContinueBtn" || o->name == "SkipBtn" || o->name == "OkBtn") found = o;
+      if (o->name == "CloseBtn" || o->name == "ContinueBtn" || o->name == "Continue" || o->name == "SkipBtn" ||
+          o->name == "OkBtn")
+        found = o;
       for (auto& c : o->children()) walk(c.get());
     };
     if (GameObject* canvas = GameObject::FindPath("Canvas")) walk(canvas);
@@ -75,8 +79,8 @@ class CityTourFlowTest : public roundtest::RoundSceneTest {
 };
 
 TEST_F(CityTourFlowTest, ARoundInACityCollectsItsItemsAndTheLobbyReopensOnThatCity) {
-  // A seed whose dealt items land on cards that win, so the round collects something.
-  engine::Random::InitState(3);
+  // Every card of this round is planned to win, so whatever items it was dealt are collected.
+  engine::Prefs::SetString("willBingoList", "01111");
   Tap("Canvas/Lobby/CityTourCard");
   Step(1.5);
   Tap("Canvas/CityTourPanel/Body/NextBtn");  // the second city
@@ -109,6 +113,7 @@ TEST_F(CityTourFlowTest, ARoundInACityCollectsItsItemsAndTheLobbyReopensOnThatCi
 
   // Through the results (and any chests or level-up) back to card selection, then the lobby.
   for (int i = 0; i < 20 && Scene() == "Summary"; ++i) {
+    engine::BackgroundWork::WaitIdle(2);  // the cloud answers the leaderboard in real time
     if (GameObject* next = TopmostWayOn()) TapObject(next);
     Step(1);
   }

@@ -123,13 +123,15 @@ TEST_F(RoundFlowTest, APlayerDaubsClaimsBuysExtraBallsAndReachesTheResults) {
                                                 << Showing("Canvas/RoundOverPanel") << " " << Count().won;
   EXPECT_EQ(GameController::GetCallListLength(), 30);
 
-  // The second offer: five gems are not enough; the offer waits past its count-down.
+  // The second offer: five gems are not enough; the shop opens on the gem packs over the offer,
+  // which waits past its count-down. The player closes the shop without buying and declines.
   Tap("Canvas/ExtraBallPanel/Card/BuyBtn");
-  Tap("Canvas/ExtraBallPanel/Card/BuyBtn");
-  EXPECT_TRUE(Showing("Canvas/ExtraBallPanel/Card/NotEnoughGems"));
+  EXPECT_TRUE(Showing("Canvas/ShopPanel"));
+  Tap("Canvas/ExtraBallPanel/Card/BuyBtn");  // lands on the shop, not on the offer under it
   Step(10);
   EXPECT_TRUE(Showing("Canvas/ExtraBallPanel"));
   EXPECT_EQ(MasterDataSaver::nGems, 5);
+  Tap("Canvas/ShopPanel/Card/CloseBtn");
   Tap("Canvas/ExtraBallPanel/Card/SkipBtn");
 
   // Declined after a purchase: a card with an unclaimed pattern wins now.

@@ -31,6 +31,8 @@ class LobbyFixture : public testsupport::EngineTest {
     game::SaveSystem::SetDataFolder(dataDir);
     engine::Prefs::ResetStatics();
     engine::Prefs::Open(dataDir + "/prefs.json");
+    // A player who has chosen a name, so the name pop-up does not cover the lobby.
+    engine::Prefs::SetString("displayName", "Tester");
     engine::SceneManager::RegisterScene("RoomSelection", game::BuildRoomSelection);
     engine::SceneManager::RegisterScene("CardSelection",
                                         [](engine::Scene& s) { s.CreateRoot("CardSelectionMarker"); });

@@ -259,10 +259,10 @@ TEST_F(LobbySceneTest, TheTopBarCatchesUpWithSpending) {
   EXPECT_EQ(Get<Text>("Canvas/TopBar/Level/Value")->text, "1");
 }
 
-TEST_F(LobbySceneTest, TheLaterPopupsHaveNamedSlots) {
+TEST_F(LobbySceneTest, TheLobbyHoldsTheShopProfileAndSharePanels) {
   OpenLobby();
-  for (const char* slot : {"ShopSlot", "ProfileSlot", "BonusSlot", "OfferSlot"})
-    EXPECT_NE(Find(std::string("Canvas/") + slot), nullptr) << slot;
+  for (const char* panel : {"ShopPanel", "ProfilePanel", "SharePanel"})
+    EXPECT_NE(Find(std::string("Canvas/") + panel), nullptr) << panel;
 }
 
 }  // namespace

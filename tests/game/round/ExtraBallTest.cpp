@@ -80,7 +80,7 @@ TEST_F(ExtraBallTest, OnePurchaseCostsTenGemsAndCallsFiveOffListBallsThenOffersA
   Buy();
   EXPECT_EQ(MasterDataSaver::nGems, 4);
   EXPECT_TRUE(OfferOpen());
-  EXPECT_TRUE(engine::GameObject::FindPath("Canvas/ExtraBallPanel/Card/NotEnoughGems") != nullptr);
+  EXPECT_TRUE(engine::GameObject::FindPath("Canvas/ShopPanel") != nullptr) << "the shop opens on the gem packs";
 }
 
 TEST_F(ExtraBallTest, BuyingWithTooFewGemsKeepsTheOfferOpenUntilThePlayerDecides) {
@@ -91,8 +91,9 @@ TEST_F(ExtraBallTest, BuyingWithTooFewGemsKeepsTheOfferOpenUntilThePlayerDecides
   EXPECT_TRUE(OfferOpen());
   EXPECT_EQ(MasterDataSaver::nGems, 9);
   EXPECT_EQ(summaryLoads, 0);
-  // Gems arrive (from the shop): the same offer now sells, once.
+  // Gems arrive (from the shop, which opened): the same offer now sells, once.
   MasterDataSaver::nGems = 25;
+  Tap("Canvas/ShopPanel/Card/CloseBtn");
   Buy();
   EXPECT_EQ(MasterDataSaver::nGems, 15);
   EXPECT_EQ(GameController::GetCallListLength(), 30);
