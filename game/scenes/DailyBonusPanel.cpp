@@ -48,12 +48,12 @@ DailyBonus* BuildDailyBonus(SceneBuilder& b, engine::GameObject* parent, engine:
   // --- the badge: a compact strip, title over the count-down and the claim button
   auto* badge = b.Panel(root, "Badge", pos, {360, 176}, Palette::Deep, 30)->gameObject;
   b.Label(badge, "Title", "Daily Bonus", {0, 52}, {330, 52}, 32, Palette::Text, true);
-  bonus->ShowTimerText = b.Label(badge, "Timer", "--:--:--", {-72, -26}, {200, 80}, 40, Palette::Gold, true);
+  bonus->ShowTimerText = b.Label(badge, "Timer", "--:--:--", {-90, -26}, {170, 80}, 36, Palette::Gold, true);
   auto* claim = b.LabelledButton(
-      badge, "OpenToClaimBtn", "Claim!", {92, -26}, {150, 110}, Palette::Green, [bonus] { bonus->OpenToClaim(); }, 36);
+      badge, "OpenToClaimBtn", "Claim!", {100, -26}, {140, 110}, Palette::Green, [bonus] { bonus->OpenToClaim(); }, 36);
   claim->gameObject->SetActive(false);
   auto* beOnline = b.LabelledButton(
-      badge, "BeOnlineBtn", "Online?", {92, -26}, {150, 110}, Palette::Orange, [bonus] { bonus->BeOnline(); }, 32);
+      badge, "BeOnlineBtn", "Online?", {100, -26}, {140, 110}, Palette::Orange, [bonus] { bonus->BeOnline(); }, 32);
   beOnline->gameObject->SetActive(false);
   auto* spDay = b.LabelledButton(
       root, "SpDayOfferOpenBtn", "Special Day", spDayPos, {360, 116}, Palette::Pink,

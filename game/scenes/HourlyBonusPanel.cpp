@@ -25,9 +25,9 @@ HourlyBonus* BuildHourlyBonus(SceneBuilder& b, engine::GameObject* parent, engin
 
   auto* badge = b.Panel(root, "Badge", pos, {360, 176}, Palette::Deep, 30)->gameObject;
   b.Label(badge, "Title", "Hourly Bonus", {0, 52}, {330, 52}, 32, Palette::Text, true);
-  bonus->ShowTimerText = b.Label(badge, "Timer", "--:--", {-72, -26}, {200, 80}, 46, Palette::Gold, true);
+  bonus->ShowTimerText = b.Label(badge, "Timer", "--:--", {-90, -26}, {170, 80}, 44, Palette::Gold, true);
   auto* claim = b.LabelledButton(
-      badge, "OpenToClaimBtn", "Collect!", {92, -26}, {150, 110}, Palette::Green, [bonus] { bonus->OpenToClaim(); },
+      badge, "OpenToClaimBtn", "Collect!", {100, -26}, {140, 110}, Palette::Green, [bonus] { bonus->OpenToClaim(); },
       34);
   claim->gameObject->SetActive(false);
   bonus->openToClaimBtn = claim->gameObject;

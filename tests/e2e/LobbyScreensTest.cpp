@@ -25,6 +25,12 @@ TEST_P(LobbyScreensTest, StartLoginLobbyCityTourAndCollection) {
                                          "screenshot start\n"
                                          "tap Canvas/LoginPanel/GuestLoginBtn\n"
                                          "wait 4\n"
+                                         "screenshot display-name\n"
+                                         "tap Canvas/DisplayName/DisplayNamePanel/Card/NameField\n"
+                                         "type Lucky Star\n"
+                                         "key Enter\n"
+                                         "tap Canvas/DisplayName/DisplayNamePanel/Card/Go\n"
+                                         "wait 2\n"
                                          "screenshot lobby\n"
                                          "tap Canvas/Lobby/CityTourCard\n"
                                          "wait 2\n"
@@ -40,7 +46,7 @@ TEST_P(LobbyScreensTest, StartLoginLobbyCityTourAndCollection) {
                              " --data-dir " + (dir / "data").string(),
                          out);
   ASSERT_EQ(rc, 0) << out;
-  for (const char* shot : {"start", "lobby", "city-tour", "collection"}) {
+  for (const char* shot : {"start", "display-name", "lobby", "city-tour", "collection"}) {
     fs::path png = dir / "shots" / (std::string(shot) + ".png");
     ASSERT_TRUE(fs::exists(png)) << shot;
     EXPECT_GT(e2e::DistinctColours(png), 8) << shot << " looks blank";
