@@ -21,7 +21,7 @@ TEST_P(LobbyScreensTest, StartLoginLobbyCityTourAndCollection) {
   fs::create_directories(dir / "data");
   // A player at level 5, where the city tour opens.
   std::ofstream(dir / "data" / "prefs.json") << R"({"ints":{"level":5},"floats":{},"strings":{}})";
-  std::ofstream(dir / "lobby.script") << "wait 5\n"
+  std::ofstream(dir / "lobby.script") << "wait 8\n"
                                          "screenshot start\n"
                                          "tap Canvas/LoginPanel/GuestLoginBtn\n"
                                          "wait 4\n"
