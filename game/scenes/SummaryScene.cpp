@@ -115,9 +115,9 @@ void BuildChestPanel(SceneBuilder& b, GameObject* canvas, SummaryController* scr
   warning->gameObject->SetActive(false);
   screen->lessKeysWarning = warning->gameObject;
 
-  // Keys can be bought with gems right here.
-  b.LabelledButton(card, "GetKeysBtn", "Get keys", {-330, -185}, {300, 100}, Palette::Orange,
-                   [screen] { IAPManager::Open(screen->iappanel, 3); }, 38);
+  // Keys can be bought with gems right here, from the header's corner.
+  b.LabelledButton(card, "GetKeysBtn", "Get keys", {480, 380 - 65}, {220, 96}, Palette::Orange,
+                   [screen] { IAPManager::Open(screen->iappanel, 3); }, 36);
   auto* open =
       b.LabelledButton(card, "OpenBtn", "Open", {-220, -295}, {400, 120}, Palette::Green, nullptr, 48);
   b.OnClick(open, [screen, open] { screen->OnClickChestOpenBtn(open); });
