@@ -46,13 +46,14 @@ class CityTourFlowTest : public roundtest::RoundSceneTest {
     RoundSceneTest::TearDown();
   }
   std::string Scene() const { return engine::SceneManager::GetActiveScene()->name; }
-  // The last-drawn (topmost) button that leads on from a results panel: close, continue or skip.
+  // The last-drawn (topmost) button that leads on from a results panel: close, continue, skip, or
+  // the leaderboard's add-score (which then shows its continue).
   static GameObject* TopmostWayOn() {
     GameObject* found = nullptr;
     std::function<void(GameObject*)> walk = [&](GameObject* o) {
       if (!o->activeSelf()) return;
       if (o->name == "CloseBtn" || o->name == "ContinueBtn" || o->name == "Continue" || o->name == "SkipBtn" ||
-          o->name == "OkBtn")
+          o->name == "OkBtn" || o->name == "AddScore")
         found = o;
       for (auto& c : o->children()) walk(c.get());
     };
