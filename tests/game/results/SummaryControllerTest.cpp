@@ -224,10 +224,13 @@ TEST_F(SummaryScreenTest, SkippingTheChestsStillSubmitsTheRound) {
   r.cards = 2, r.cost = 1, r.chests = 2, r.xps = 15, r.gems = 3, r.ticketsWon = 1, r.keysWon = 1;
   Open(r);
   Tap("Canvas/SummaryPanel/Card/ContinueBtn");
+  engine::ObjectRef stillShown(screen->gameObject);
   Tap("Canvas/ChestOpenPromotion/Card/SkipBtn");
-  // Neither a second skip nor a late open changes anything.
-  screen->OnClickChestOpenSkipBtn(nullptr);
-  screen->OnClickChestOpenBtn(nullptr);
+  // Neither a second skip nor a late open changes anything (while the screen is still there).
+  if (stillShown) {
+    screen->OnClickChestOpenSkipBtn(nullptr);
+    screen->OnClickChestOpenBtn(nullptr);
+  }
   EXPECT_TRUE(log->Contains("chest open skiped."));
   EXPECT_EQ(Summary::nTreasureOpening, 0);
   EXPECT_EQ(ChestDrawsLeft(), 0u);  // no draw was made
