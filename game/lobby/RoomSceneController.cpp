@@ -1,5 +1,8 @@
 #include "game/lobby/RoomSceneController.h"
 
+#include "cloud/core/StatisticValue.h"
+#include "cloud/core/ItemInstance.h"
+#include "game/backend/BackendServiceApi.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -45,7 +48,19 @@ void RoomSceneController::SetTheme(int id) {
 
 // --- rating reward
 
-void RoomSceneController::CheckRatingReward() { AskCloud("the \"ratingBonus\" inventory item"); }
+void RoomSceneController::CheckRatingReward() {
+  // Without a logged-in facade nothing happens; an answer after the lobby has gone is dropped.
+  auto* backend = BackendServiceApi::Instance;
+  if (!backend || !MasterDataSaver::isBackendLoggedIn) {
+    engine::Debug::Log("ratingBonus check skipped: not logged in");
+    return;
+  }
+  engine::ObjectRef self(gameObject);
+  backend->FindItemInstanceInInventory("ratingBonus", [this, self](bool found, const std::optional<cloud::ItemInstance>& item) {
+    if (!self) return;
+    OnRatingBonusInventory(found && item.has_value(), item ? item->itemId : "", item ? item->itemInstanceId : "");
+  });
+}
 
 void RoomSceneController::OnRatingBonusInventory(bool found, const std::string& itemId,
                                                  const std::string& itemInstanceId) {
@@ -75,13 +90,26 @@ void RoomSceneController::GiveRatingReward() {
   MasterDataSaver::nGems += 100;
   PowerupBar::AddAPowerupByPurchasing(10);
   MasterDataSaver::saveDataToPlayerPref(true);
-  AskCloud("consuming one use of \"ratingBonus\" " + ratingItemInstanceId_);
+  if (BackendServiceApi::Instance && !ratingItemInstanceId_.empty())
+    BackendServiceApi::Instance->ConsumeItemInInventory(ratingItemInstanceId_);
   ratingPending_ = false;
 }
 
 // --- referral reward
 
-void RoomSceneController::CheckRefReward() { AskCloud("the cached \"Referrals\" statistic"); }
+void RoomSceneController::CheckRefReward() {
+  // The cached statistics only: when none are cached, nothing happens.
+  auto* backend = BackendServiceApi::Instance;
+  if (!backend || !backend->playerStatResult()) {
+    engine::Debug::Log("Referrals check skipped: no statistics cached");
+    return;
+  }
+  for (const cloud::StatisticValue& stat : *backend->playerStatResult())
+    if (stat.name == "Referrals") {
+      OnReferralsStatistic(stat.value);
+      return;
+    }
+}
 
 void RoomSceneController::OnReferralsStatistic(int referrals) {
   if (!GameState::instance) return;
@@ -94,10 +122,6 @@ void RoomSceneController::OnReferralsStatistic(int referrals) {
   GameState::instance->SavePlayer();
   MasterDataSaver::nGems += 20;
   MasterDataSaver::saveDataToPlayerPref(true);
-}
-
-void RoomSceneController::AskCloud(const std::string& request) {
-  engine::Debug::Log("RoomSceneController: no cloud connected, " + request + " not asked");
 }
 
 }  // namespace game

@@ -53,7 +53,6 @@ class RoomSceneController : public engine::Component {
   engine::Task GrantRatingReward(float wait);
   void GiveRatingReward();
   // Everything these rewards need from the cloud goes through here.
-  void AskCloud(const std::string& request);
   std::string ratingItemInstanceId_;
   bool ratingPending_ = false;
 };

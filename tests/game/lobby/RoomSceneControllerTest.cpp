@@ -31,11 +31,11 @@ TEST_F(RoomSceneControllerTest, OnlyTheStoreBuildLooksForRewards) {
     Step(2.8);
     EXPECT_FALSE(log->Contains("ratingBonus")) << "not before 3 s";
     Step(0.4);
-    EXPECT_EQ(log->Contains("no cloud connected, the \"ratingBonus\" inventory item not asked"), store)
+    EXPECT_EQ(log->Contains("ratingBonus check skipped: not logged in"), store)
         << store;
     EXPECT_FALSE(log->Contains("Referrals")) << "not before 5 s";
     Step(2);
-    EXPECT_EQ(log->Contains("no cloud connected, the cached \"Referrals\" statistic not asked"), store)
+    EXPECT_EQ(log->Contains("Referrals check skipped: no statistics cached"), store)
         << store;
   }
 }
