@@ -70,26 +70,8 @@ GameObject* BuildPowerupBar(SceneBuilder& b, GameObject* parent, Vector2 pos, Ga
   gem->raycastTarget = false;
 
   // The bar: a track with four quarters; the fill grows with each daub and runs down while cooling.
-  GameObject* barObj = b.Node(root, "Bar", {-10, 0}, kBarSize);
-  auto* slider = barObj->AddComponent<engine::Slider>();
-  slider->interactable = false;  // the player fills it by daubing, not by dragging
-  slider->transition = engine::Selectable::Transition::None;
-  slider->minValue = 0;
-  slider->maxValue = 1;
-  auto* track = b.FillPanel(barObj, "Track", Palette::Night);
-  track->cornerRadius = 32;
-  track->raycastTarget = false;
-  GameObject* area = b.Fill(barObj, "FillArea", 6);
-  GameObject* fill = area->AddChild("Fill");
-  fill->transform().anchorMin = {0, 0};
-  fill->transform().anchorMax = {0, 1};
-  fill->transform().sizeDelta = {0, 0};
-  fill->transform().pivot = {0, 0.5f};
-  auto* fillImg = fill->AddComponent<engine::Image>();
-  fillImg->color = Palette::Gold;
-  fillImg->cornerRadius = 26;
-  fillImg->raycastTarget = false;
-  slider->fillRect = &fill->transform();
+  engine::Slider* slider = b.ProgressBar(root, "Bar", {-10, 0}, kBarSize, 6);
+  GameObject* barObj = slider->gameObject;
   for (int q = 1; q < 4; ++q) {
     auto* tick = b.Panel(barObj, "Tick" + std::to_string(q), {-kBarSize.x / 2 + kBarSize.x / 4 * q, 0}, {4, 40},
                          Palette::Muted.WithAlpha(140));

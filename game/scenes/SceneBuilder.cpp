@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ui/Palette.h"
 
@@ -79,6 +80,30 @@ engine::Button* SceneBuilder::LabelledButton(GameObject* parent, const std::stri
 
 void SceneBuilder::OnClick(engine::Button* button, std::function<void()> fn) {
   if (button && fn) button->onClick.AddListener(std::move(fn));
+}
+
+engine::Slider* SceneBuilder::ProgressBar(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size,
+                                          float inset) {
+  GameObject* barObj = Node(parent, name, pos, size);
+  auto* slider = barObj->AddComponent<engine::Slider>();
+  slider->interactable = false;  // it shows progress; it is not for dragging
+  slider->transition = engine::Selectable::Transition::None;
+  slider->minValue = 0;
+  slider->maxValue = 1;
+  auto* track = FillPanel(barObj, "Track", Palette::Night);
+  track->cornerRadius = size.y / 2;
+  track->raycastTarget = false;
+  GameObject* fill = Fill(barObj, "FillArea", inset)->AddChild("Fill");
+  fill->transform().anchorMin = {0, 0};
+  fill->transform().anchorMax = {0, 1};
+  fill->transform().sizeDelta = {0, 0};
+  fill->transform().pivot = {0, 0.5f};
+  auto* fillImg = fill->AddComponent<engine::Image>();
+  fillImg->color = Palette::Gold;
+  fillImg->cornerRadius = size.y / 2 - inset;
+  fillImg->raycastTarget = false;
+  slider->fillRect = &fill->transform();
+  return slider;
 }
 
 GameObject* SceneBuilder::Popup(GameObject* parent, const std::string& name, const std::string& title,

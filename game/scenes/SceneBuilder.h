@@ -12,6 +12,7 @@ class Scene;
 class Image;
 class Text;
 class Button;
+class Slider;
 class Sprite;
 }  // namespace engine
 
@@ -47,6 +48,10 @@ class SceneBuilder {
                                  engine::Vector2 pos, engine::Vector2 size, engine::Color colour,
                                  std::function<void()> onClick = nullptr, float fontSize = 40);
   void OnClick(engine::Button* button, std::function<void()> fn);
+  // A bar that shows progress from 0 to 1 (a slider the player cannot drag): a dark rounded track
+  // and a gold fill inset by `inset`.
+  engine::Slider* ProgressBar(engine::GameObject* parent, const std::string& name, engine::Vector2 pos,
+                              engine::Vector2 size, float inset);
   // A pop-up: a full-screen shade that catches every tap, holding a centred card (child "Card").
   // Starts hidden. Returns the shade; the card is Find("Card").
   engine::GameObject* Popup(engine::GameObject* parent, const std::string& name, const std::string& title,

@@ -38,25 +38,7 @@ void Title(SceneBuilder& b, GameObject* canvas) {
 }
 
 engine::Slider* LoadingBar(SceneBuilder& b, GameObject* parent) {
-  GameObject* barObj = b.Node(parent, "Slider", {0, -30}, {900, 56});
-  auto* slider = barObj->AddComponent<engine::Slider>();
-  slider->interactable = false;  // it shows progress; it is not for dragging
-  slider->transition = engine::Selectable::Transition::None;
-  auto* track = b.FillPanel(barObj, "Track", Palette::Night);
-  track->cornerRadius = 28;
-  track->raycastTarget = false;
-  GameObject* area = b.Fill(barObj, "FillArea", 7);
-  GameObject* fill = area->AddChild("Fill");
-  fill->transform().anchorMin = {0, 0};
-  fill->transform().anchorMax = {0, 1};
-  fill->transform().sizeDelta = {0, 0};
-  fill->transform().pivot = {0, 0.5f};
-  auto* fillImg = fill->AddComponent<engine::Image>();
-  fillImg->color = Palette::Gold;
-  fillImg->cornerRadius = 21;
-  fillImg->raycastTarget = false;
-  slider->fillRect = &fill->transform();
-  return slider;
+  return b.ProgressBar(parent, "Slider", {0, -30}, {900, 56}, 7);
 }
 
 }  // namespace
