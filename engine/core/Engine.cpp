@@ -43,6 +43,8 @@ Engine::Engine(Platform& platform)
 }
 
 Engine::~Engine() {
+  for (auto& hook : shutdownHooks_) hook();
+  shutdownHooks_.clear();
   // Objects go first so their OnDestroy still sees a working engine.
   for (auto* s : {scene_.get(), persistent_.get()})
     for (auto& r : s->roots()) NotifyDestroy(r.get());

@@ -74,6 +74,10 @@ class Engine {
   // Queues input as if it came from the platform, handled in the next frame (scripts, tests).
   void InjectEvent(InputEvent e) { injected_.push_back(std::move(e)); }
 
+  // Runs when this engine goes away, before its objects: services whose answers arrive on this
+  // engine's frame loop (worker threads) stop here, never later during process exit.
+  void OnShutdown(std::function<void()> fn) { shutdownHooks_.push_back(std::move(fn)); }
+
   // Called with every input event before the UI sees it.
   std::function<void(const InputEvent&)> inputHook;
   bool quitRequested = false;
@@ -102,6 +106,7 @@ class Engine {
   std::vector<Component*> destroyComponents_;
   std::vector<Component*> pendingAwake_;
   std::vector<InputEvent> injected_;
+  std::vector<std::function<void()>> shutdownHooks_;
   std::string pendingLoad_;
   int deferDepth_ = 0;
   Engine* previous_ = nullptr;

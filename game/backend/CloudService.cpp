@@ -43,6 +43,9 @@ cloud::Client* CloudService::Get() {
     return nullptr;
   }
   g_client = cloud::Client::CreateInProcess(DatabasePath());
+  // The client's worker answers through this engine's frame loop: it stops with the engine, and a
+  // later engine starts its own.
+  engine::Engine::Current()->OnShutdown([] { ResetStatics(); });
   return g_client.get();
 }
 
