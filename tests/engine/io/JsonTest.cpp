@@ -95,6 +95,18 @@ TEST_F(JsonTest, BadTextLeavesTheRecordUnchangedAndWarns) {
       R"({"cards":{"a":1}})",
       // A good key beside a bad one must not slip through either.
       R"({"nGems":7,"name":3})",
+      // Numbers an int cannot hold: refused, never wrapped or converted out of range.
+      R"({"nGems":1e10})",
+      R"({"nGems":-1e10})",
+      R"({"nGems":2147483648})",
+      R"({"nGems":-2147483649})",
+      R"({"nGems":4294967298})",
+      R"({"nGems":99999999999})",
+      R"({"nGems":18446744073709551615})",
+      R"({"nGems":2147483648.0})",
+      R"({"nGems":1e308})",
+      R"({"place":{"level":1e10}})",
+      R"({"cards":[1,4294967298]})",
   };
   for (const char* text : texts) {
     Record r;
@@ -105,6 +117,25 @@ TEST_F(JsonTest, BadTextLeavesTheRecordUnchangedAndWarns) {
     EXPECT_FALSE(engine::OverwriteFromJson(text, r)) << text;
     EXPECT_EQ(engine::ToJson(r), before) << text;
     EXPECT_EQ(log->Entries().size(), 1u) << text;
+  }
+}
+
+TEST_F(JsonTest, NumbersAtTheEdgesOfTheIntRangeAreKept) {
+  struct Case {
+    const char* text;
+    int nGems;
+  };
+  const Case cases[] = {
+      {R"({"nGems":2147483647})", 2147483647},
+      {R"({"nGems":-2147483648})", -2147483648},
+      {R"({"nGems":2147483647.0})", 2147483647},
+      {R"({"nGems":-2147483648.0})", -2147483648},
+      {R"({"nGems":1e9})", 1000000000},
+  };
+  for (const auto& c : cases) {
+    Record r;
+    EXPECT_TRUE(engine::OverwriteFromJson(c.text, r)) << c.text;
+    EXPECT_EQ(r.nGems, c.nGems) << c.text;
   }
 }
 
