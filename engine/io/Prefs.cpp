@@ -1,6 +1,7 @@
 #include "engine/io/Prefs.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/Crc32.h"
 
 namespace engine {
 namespace {
@@ -21,11 +23,17 @@ using Value = std::variant<int, float, std::string>;
 constexpr const char* kInts = "ints";
 constexpr const char* kFloats = "floats";
 constexpr const char* kStrings = "strings";
+// CRC-32 of the sections in compact form, as eight hex digits. A file without it (written by an
+// older build, or by hand) is read unchecked.
+constexpr const char* kChecksum = "crc32";
 
 struct Store {
   std::mutex mutex;
   std::map<std::string, Value> values;
   std::string path;
+  // The file at `path` was read whole and checked, or written by us: the next save may keep it as
+  // the previous generation. A damaged one must never take the place of a good older copy.
+  bool currentIsGood = false;
 };
 
 Store& store() {
@@ -65,11 +73,10 @@ void SetAsideDamaged(const std::string& path, const std::string& reason) {
   std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) {
     Debug::LogError("Preferences file is damaged: " + path + " (" + reason + "); could not keep a copy (" +
-                    ec.message() + "); starting with empty preferences");
+                    ec.message() + ")");
     return;
   }
-  Debug::LogError("Preferences file is damaged: " + path + " (" + reason + "); kept a copy as " + copy +
-                  "; starting with empty preferences");
+  Debug::LogError("Preferences file is damaged: " + path + " (" + reason + "); kept a copy as " + copy);
 }
 
 // Reads one section into values; entries of the wrong type are skipped with a warning.
@@ -77,12 +84,18 @@ void ReadSection(const nlohmann::json& section, const char* name, const std::str
                  std::map<std::string, Value>& values) {
   for (const auto& [key, item] : section.items()) {
     std::optional<Value> value;
-    if (std::string(name) == kInts && item.is_number_integer()) {
+    if (std::string(name) == kInts && item.is_number_unsigned()) {
+      if (item.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        value = static_cast<int>(item.get<uint64_t>());
+    } else if (std::string(name) == kInts && item.is_number_integer()) {
       auto n = item.get<int64_t>();
       if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
         value = static_cast<int>(n);
     } else if (std::string(name) == kFloats && item.is_number()) {
-      value = item.get<float>();
+      // What SetFloat refuses is refused here too: a number beyond float range would read as
+      // infinity, be written as null and vanish on the next load.
+      const double d = item.get<double>();
+      if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) value = static_cast<float>(d);
     } else if (std::string(name) == kStrings && item.is_string()) {
       value = item.get<std::string>();
     }
@@ -97,7 +110,15 @@ void ReadSection(const nlohmann::json& section, const char* name, const std::str
   }
 }
 
-// Returns false (with the reason) when the text is not a preferences file at all.
+std::string ChecksumOf(const nlohmann::json& sections) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x",
+                Crc32::Compute(sections.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+  return hex;
+}
+
+// Returns false (with the reason) when the text is not a preferences file at all, or not the one
+// that was written.
 bool Parse(const std::string& text, const std::string& path, std::map<std::string, Value>& values,
            std::string& reason) {
   nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
@@ -115,8 +136,17 @@ bool Parse(const std::string& text, const std::string& path, std::map<std::strin
       return false;
     }
   }
+  if (root.contains(kChecksum)) {
+    const nlohmann::json& stored = root[kChecksum];
+    nlohmann::json body = root;
+    body.erase(kChecksum);
+    if (!stored.is_string() || stored.get<std::string>() != ChecksumOf(body)) {
+      reason = "the checksum does not match";
+      return false;
+    }
+  }
   for (const auto& [name, section] : root.items()) {
-    if (name != kInts && name != kFloats && name != kStrings) {
+    if (name != kInts && name != kFloats && name != kStrings && name != kChecksum) {
       Debug::LogWarning("Preferences file " + path + ": ignoring unknown section \"" + name + "\"");
     }
   }
@@ -135,8 +165,44 @@ std::string Serialise(const std::map<std::string, Value>& values) {
     if (auto* f = std::get_if<float>(&value)) root[kFloats][key] = *f;
     if (auto* s = std::get_if<std::string>(&value)) root[kStrings][key] = *s;
   }
-  // Strings from outside may hold broken UTF-8; replacing it beats failing the whole save.
-  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  // Strings from outside may hold broken UTF-8; replacing it beats failing the whole save. The
+  // checksum is taken over the text as it will read back, replacements included.
+  root = nlohmann::json::parse(root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  root[kChecksum] = ChecksumOf(root);
+  return root.dump(2) + "\n";
+}
+
+std::string PreviousPathFor(const std::string& path) { return path + ".previous"; }
+
+// Keeps the file now in place as the previous generation: a hard link moved over the old copy
+// in one rename, so a crash leaves one complete previous file or the other.
+void KeepAsPrevious(const std::string& path) {
+  const std::string previous = PreviousPathFor(path);
+  const std::string temp = previous + ".tmp";
+  std::error_code ec;
+  std::filesystem::remove(temp, ec);
+  std::filesystem::create_hard_link(path, temp, ec);
+  if (ec) {  // a file system without hard links
+    ec.clear();
+    std::filesystem::copy_file(path, temp, std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  if (!ec) std::filesystem::rename(temp, previous, ec);
+  if (ec) Debug::LogWarning("Prefs: could not keep the previous preferences file (" + ec.message() + ")");
+}
+
+// The previous generation's values, when it is there and whole.
+bool LoadPrevious(const std::string& path, std::map<std::string, Value>& values) {
+  const std::string previous = PreviousPathFor(path);
+  auto text = AtomicFile::Read(previous);
+  if (!text) return false;
+  std::string reason;
+  if (!Parse(*text, previous, values, reason)) {
+    values.clear();
+    Debug::LogError("Preferences file " + previous + " is damaged too (" + reason + ")");
+    return false;
+  }
+  Debug::LogWarning("Preferences: loaded the previous generation " + previous);
+  return true;
 }
 
 }  // namespace
@@ -179,27 +245,40 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
   std::string path, text;
+  bool keepCurrent = false;
   {
     auto& s = store();
     std::lock_guard lock(s.mutex);
     path = s.path;
     if (!path.empty()) text = Serialise(s.values);
+    keepCurrent = s.currentIsGood;
   }
   if (path.empty()) {
     Debug::LogWarning("Prefs: nowhere to save, no preferences file was opened");
     return false;
   }
-  return AtomicFile::Write(path, text);
+  std::error_code ec;
+  if (keepCurrent && std::filesystem::is_regular_file(path, ec)) KeepAsPrevious(path);
+  const bool written = AtomicFile::Write(path, text);
+  if (written) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    if (s.path == path) s.currentIsGood = true;
+  }
+  return written;
 }
 
 void Prefs::Open(const std::string& filePath) {
   std::map<std::string, Value> values;
   bool readable = true;
+  bool good = false;
   if (auto text = AtomicFile::Read(filePath)) {
     std::string reason;
-    if (!Parse(*text, filePath, values, reason)) {
+    good = Parse(*text, filePath, values, reason);
+    if (!good) {
       values.clear();
       SetAsideDamaged(filePath, reason);
+      LoadPrevious(filePath, values);
     }
   } else {
     std::error_code ec;
@@ -208,12 +287,17 @@ void Prefs::Open(const std::string& filePath) {
       Debug::LogError("Preferences file cannot be read: " + filePath +
                       "; starting with empty preferences that will not be saved over it");
       readable = false;
+    } else {
+      // Gone while the previous one is there: removed by hand or by a tool; the previous
+      // generation is still better than nothing.
+      LoadPrevious(filePath, values);
     }
   }
   auto& s = store();
   std::lock_guard lock(s.mutex);
   s.values = std::move(values);
   s.path = readable ? filePath : std::string();
+  s.currentIsGood = good;
 }
 
 std::string Prefs::FilePath() {
@@ -227,6 +311,7 @@ void Prefs::ResetStatics() {
   std::lock_guard lock(s.mutex);
   s.values.clear();
   s.path.clear();
+  s.currentIsGood = false;
 }
 
 }  // namespace engine

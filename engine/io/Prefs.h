@@ -21,9 +21,13 @@ class Prefs {
   static void DeleteAll();
 
   // Writes every value to the file; false (and a log line) when there is no file or it fails.
+  // The file carries a checksum of its values, and the file it replaces is kept as
+  // "<name>.previous" when that one was read back whole or written here.
   static bool Save();
-  // Forgets what is in memory and loads filePath. A missing file starts empty; a damaged one is
-  // logged, kept beside it as "<name>.damaged", and the store starts empty.
+  // Forgets what is in memory and loads filePath. A missing file starts empty; a damaged one (not
+  // JSON, or failing its checksum) is logged and kept beside it as "<name>.damaged", and the store
+  // starts from "<name>.previous" when that is whole, else empty. A file without a checksum is
+  // read as it is.
   static void Open(const std::string& filePath);
   static std::string FilePath();
 

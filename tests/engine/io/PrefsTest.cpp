@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 
 #include "TempFolder.h"
@@ -208,8 +210,8 @@ TEST_F(PrefsTest, ASecondDamagedFileDoesNotOverwriteTheFirstCopy) {
 
 TEST_F(PrefsTest, BadEntriesAreSkippedAndTheRestIsKept) {
   TempFolder::WriteBytes(path, R"({
-    "ints": {"good": 3, "text": "x", "fraction": 1.5, "huge": 99999999999},
-    "floats": {"f": 2, "bad": "y"},
+    "ints": {"good": 3, "text": "x", "fraction": 1.5, "huge": 99999999999, "unsigned": 18446744073709551615},
+    "floats": {"f": 2, "bad": "y", "beyondFloat": 1e39, "farBeyond": -1e300},
     "strings": {"s": "ok", "n": 5},
     "extra": {}
   })");
@@ -217,8 +219,9 @@ TEST_F(PrefsTest, BadEntriesAreSkippedAndTheRestIsKept) {
   EXPECT_EQ(Prefs::GetInt("good"), 3);
   EXPECT_EQ(Prefs::GetFloat("f"), 2.0f);
   EXPECT_EQ(Prefs::GetString("s"), "ok");
-  for (const char* key : {"text", "fraction", "huge", "bad", "n"}) EXPECT_FALSE(Prefs::HasKey(key)) << key;
-  EXPECT_EQ(log->Count("ignoring \""), 5);
+  for (const char* key : {"text", "fraction", "huge", "unsigned", "bad", "beyondFloat", "farBeyond", "n"})
+    EXPECT_FALSE(Prefs::HasKey(key)) << key;
+  EXPECT_EQ(log->Count("ignoring \""), 8);
   EXPECT_TRUE(log->Contains("unknown section \"extra\""));
   EXPECT_FALSE(log->Contains("damaged"));
 }
@@ -231,6 +234,111 @@ TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverSavedOver) {
   Prefs::SetInt("a", 1);
   EXPECT_FALSE(Prefs::Save());
   EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Whatever is loaded is saved again as it was: nothing turns into null on the way back.
+TEST_F(PrefsTest, WhatLoadsSavesAndLoadsTheSame) {
+  TempFolder::WriteBytes(path, R"({"floats": {"max": 3.4028234663852886e38, "tiny": 1e-45, "over": 3.5e38}})");
+  Restart();
+  EXPECT_EQ(Prefs::GetFloat("max"), std::numeric_limits<float>::max());
+  EXPECT_TRUE(Prefs::HasKey("tiny"));
+  EXPECT_FALSE(Prefs::HasKey("over"));
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(TempFolder::ReadBytes(path).find("null"), std::string::npos);
+  Restart();
+  EXPECT_EQ(Prefs::GetFloat("max"), std::numeric_limits<float>::max());
+  EXPECT_TRUE(Prefs::HasKey("tiny"));
+}
+
+TEST_F(PrefsTest, TheFileStaysReadableJsonWithItsChecksum) {
+  Prefs::Open(path);
+  Prefs::SetString("BackendId", "5F3A9C0D11E2B7A4");
+  ASSERT_TRUE(Prefs::Save());
+  const std::string text = TempFolder::ReadBytes(path);
+  EXPECT_NE(text.find("\"BackendId\": \"5F3A9C0D11E2B7A4\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"crc32\": \""), std::string::npos) << text;
+  EXPECT_NE(text.find('\n'), text.size() - 1) << "one value a line, for a person to read";
+}
+
+TEST_F(PrefsTest, AFileWithoutAChecksumStillLoads) {
+  TempFolder::WriteBytes(path, R"({"ints": {"level": 4}, "strings": {"BackendId": "AB"}})");
+  Restart();
+  EXPECT_EQ(Prefs::GetInt("level"), 4);
+  EXPECT_EQ(Prefs::GetString("BackendId"), "AB");
+  EXPECT_FALSE(log->Contains("damaged"));
+}
+
+// Two saves, then damage to the newest file: the store comes back as of the first save.
+TEST_F(PrefsTest, ADamagedFileFallsBackOnThePreviousGeneration) {
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> damage;
+  };
+  const Case cases[] = {
+      {"one flipped byte in a value",
+       [](std::string t) {
+         t[t.find("BBBB")] ^= 0x01;
+         return t;
+       }},
+      {"a digit changed in a number",
+       [](std::string t) {
+         t[t.find("222")] = '9';
+         return t;
+       }},
+      {"cut short", [](std::string t) { return t.substr(0, t.size() / 2); }},
+      {"empty", [](std::string) { return std::string(); }},
+      {"checksum removed and a value changed",
+       [](std::string t) {
+         t[t.find("BBBB")] = 'C';
+         const size_t at = t.find("  \"crc32\"");
+         return t.erase(at, t.find('\n', at) + 1 - at);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directories(folder.Path());
+    Prefs::ResetStatics();
+    Prefs::Open(path);
+    Prefs::SetString("BackendId", "AAAA");
+    Prefs::SetInt("nGems", 111);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetString("BackendId", "BBBB");
+    Prefs::SetInt("nGems", 222);
+    ASSERT_TRUE(Prefs::Save());
+    TempFolder::WriteBytes(path, c.damage(TempFolder::ReadBytes(path)));
+    log->Clear();
+
+    Restart();
+    if (std::string(c.name) == "checksum removed and a value changed") {
+      // Without a checksum the file is taken as an older one and read as it stands.
+      EXPECT_EQ(Prefs::GetString("BackendId"), "CBBB");
+      continue;
+    }
+    EXPECT_EQ(Prefs::GetString("BackendId"), "AAAA");
+    EXPECT_EQ(Prefs::GetInt("nGems"), 111);
+    EXPECT_TRUE(log->Contains("Preferences file is damaged: " + path));
+    EXPECT_TRUE(log->Contains("loaded the previous generation"));
+
+    // The damaged file never replaces the good previous one.
+    Prefs::SetInt("nGems", 112);
+    ASSERT_TRUE(Prefs::Save());
+    TempFolder::WriteBytes(path, "junk");
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("nGems"), 111);
+  }
+}
+
+TEST_F(PrefsTest, BothGenerationsDamagedStartsEmpty) {
+  Prefs::Open(path);
+  Prefs::SetInt("nGems", 1);
+  ASSERT_TRUE(Prefs::Save());
+  ASSERT_TRUE(Prefs::Save());
+  TempFolder::WriteBytes(path, "junk");
+  TempFolder::WriteBytes(path + ".previous", "{\"ints\": ");
+  Restart();
+  EXPECT_FALSE(Prefs::HasKey("nGems"));
+  EXPECT_TRUE(log->Contains("is damaged too"));
 }
 
 }  // namespace
