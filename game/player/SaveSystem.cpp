@@ -51,14 +51,9 @@ std::optional<PlayerData> SaveSystem::LoadPlayer() {
     engine::Debug::Log("Save file not found, returning null");
     return std::nullopt;
   }
-  if (!read.ok) {
-    // A file holding some other record counts as no record rather than a damaged one.
-    if (read.wrongType) {
-      engine::Debug::LogWarning("SaveSystem: the save file holds another kind of record, ignored");
-      return std::nullopt;
-    }
-    return FromPrefsCopy(read.error);
-  }
+  // A record of another type is taken as damaged too: one flipped bit in the type field reads
+  // the same, and the preferences copy is what the player had.
+  if (!read.ok) return FromPrefsCopy(read.error);
   std::optional<PlayerData> data;
   if (PlayerData::IsCompleteRecord(read.payload)) data = PlayerData::FromJsonString(read.payload);
   if (!data) return FromPrefsCopy("the save file's record cannot be decoded: " + SavePath());

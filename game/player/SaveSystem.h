@@ -25,8 +25,8 @@ class SaveSystem {
 
   // Writes the file (atomically), then the preferences copy, and flushes the store.
   static void SavePlayer(const Player& player);
-  // The stored record. Nothing when the file is missing or holds a record of another type; the
-  // preferences copy when the file is there but damaged.
+  // The stored record. Nothing when the file is missing; the preferences copy when the file is
+  // there but damaged or of another record type.
   static std::optional<PlayerData> LoadPlayer();
 
   static void ResetStatics();

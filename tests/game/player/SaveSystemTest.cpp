@@ -105,6 +105,18 @@ TEST_F(SaveSystemTest, DamagedFileFallsBackOnTheCopyOrGivesNothing) {
          bytes[engine::RecordFile::kHeaderSize + 3] ^= 0x20;
          WriteFile(path, bytes);
        }},
+      {"record type field damaged",
+       [](const std::string& path) {
+         std::string bytes = ReadFile(path);
+         bytes[5] ^= 0x01;  // inside the type, right after the magic
+         WriteFile(path, bytes);
+       }},
+      {"level beyond the int range",
+       [](const std::string& path) {
+         engine::RecordFile::Write(path, SaveSystem::kRecordType, SaveSystem::kRecordVersion,
+                                   R"({"level":4294967298,"xp":0,"appleUserName":"","backendID":"",)"
+                                   R"("appleToken":"","nRefClaimed":0,"collectionsStr":""})");
+       }},
       {"older format version",
        [](const std::string& path) {
          engine::RecordFile::Write(path, SaveSystem::kRecordType, SaveSystem::kRecordVersion + 1, "{}");
@@ -150,11 +162,15 @@ TEST_F(SaveSystemTest, DamagedFileFallsBackOnTheCopyOrGivesNothing) {
   }
 }
 
-TEST_F(SaveSystemTest, RecordOfAnotherTypeCountsAsNoRecord) {
+// A type that is not ours cannot be told from a damaged type field, so it is not trusted to mean
+// "no record": the preferences copy is what the player had.
+TEST_F(SaveSystemTest, RecordOfAnotherTypeFallsBackOnTheCopy) {
   engine::RecordFile::Write(SaveFile(), 0x4B4E4142, 1, "bank statement");
   StoreCopy(SomePlayer());
-  EXPECT_FALSE(SaveSystem::LoadPlayer().has_value());
-  EXPECT_FALSE(log->Contains("retrived from playerPref"));
+  const auto loaded = SaveSystem::LoadPlayer();
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(*loaded, ExpectedStored(SomePlayer()));
+  EXPECT_TRUE(log->Contains("retrived from playerPref"));
 }
 
 TEST_F(SaveSystemTest, DamagedFileAndUnreadableCopyGiveNothing) {
@@ -200,6 +216,10 @@ TEST(PlayerDataJsonTest, TextsThatAreNotARecordAreRefused) {
       R"({"appleUserName":7})",
       R"({"collectionsStr":null})",
       R"({"level":3)",
+      R"({"level":4294967298})",
+      R"({"xp":99999999999})",
+      R"({"xp":1e10})",
+      R"({"nRefClaimed":-1e300})",
   };
   for (const char* text : bad) EXPECT_FALSE(PlayerData::FromJsonString(text).has_value()) << text;
 }
