@@ -146,7 +146,20 @@ engine::Task DailyBonus::UpdateCurTime() {
   }
 }
 
+void DailyBonus::RestartWaitWhenTooFarAhead() {
+  // A next bonus further away than one whole wait was stored while the clock was ahead (a device
+  // clock moved forward reaches the trusted time through an unreadable stored time or the
+  // embedded cloud). Waiting for the clock to catch up could take months, so the wait starts
+  // again from now, as the hourly bonus does, and is kept so that the next launch agrees.
+  if (nextBonusTime.SecondsSince(curTime) <= countDownSeconds) return;
+  engine::Debug::LogWarning("DailyBonus: the next bonus lies more than one wait ahead; the wait restarts now");
+  nextBonusTime = curTime.AddSeconds(countDownSeconds);
+  engine::Prefs::SetString(kNextBonusKey, engine::DateTimeText::Write(nextBonusTime));
+  engine::Prefs::Save();
+}
+
 bool DailyBonus::CanActivateBonusNow() {
+  RestartWaitWhenTooFarAhead();
   const long long remaining = static_cast<long long>(nextBonusTime.SecondsSince(curTime));  // toward zero
   if (remaining >= 0) {
     if (ShowTimerText) ShowTimerText->text = ClockText(remaining);

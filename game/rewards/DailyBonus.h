@@ -110,6 +110,7 @@ class DailyBonus : public engine::Component {
   void StartTick();
   void StopTick();
   void StopConfirmation();
+  void RestartWaitWhenTooFarAhead();
   void DrawBonusContents();
   static void SetActive(engine::GameObject* obj, bool active);
   static void SetLabel(engine::GameObject* root, const std::string& path, const std::string& text, bool logTitle);

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Clock.h"
 #include "engine/io/DateTimeText.h"
+#include "engine/io/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/player/MasterDataSaver.h"
 
@@ -47,7 +48,7 @@ bool HourlyBonus::CanActivateBonusNow() {
   if (!last) {
     engine::Debug::LogWarning("HourlyBonus: bonusConsumeDateTimeAsStr \"" + MDS::bonusConsumeDateTimeAsStr +
                               "\" is not a date-time; counted as a claim made now");
-    MDS::bonusConsumeDateTimeAsStr = engine::DateTimeText::Write(now);
+    RestartWait(now);
     last = now;
   }
   double elapsed = now.SecondsSince(*last);
@@ -56,7 +57,7 @@ bool HourlyBonus::CanActivateBonusNow() {
   // from now instead (the same as an unreadable time). A smaller step back keeps its longer wait.
   if (-elapsed > countDownDuration) {
     engine::Debug::LogWarning("HourlyBonus: the last claim lies in the future; the wait restarts now");
-    MDS::bonusConsumeDateTimeAsStr = engine::DateTimeText::Write(now);
+    RestartWait(now);
     elapsed = 0;
   }
   const long long s = static_cast<long long>(elapsed);  // toward zero
@@ -68,6 +69,14 @@ bool HourlyBonus::CanActivateBonusNow() {
   minRemaining = static_cast<float>(59 - q);
   secRemaining = static_cast<float>(59 - r);
   return false;
+}
+
+// The restart is stored at once: kept in memory only, every launch that saves nothing would
+// restart the hour again.
+void HourlyBonus::RestartWait(const engine::DateTime& now) {
+  MDS::bonusConsumeDateTimeAsStr = engine::DateTimeText::Write(now);
+  engine::Prefs::SetString("bonusConsumeDateTimeAsStr", MDS::bonusConsumeDateTimeAsStr);
+  engine::Prefs::Save();
 }
 
 void HourlyBonus::SetupBonus() {

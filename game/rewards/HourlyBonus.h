@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/io/DateTime.h"
 
 namespace engine {
 class GameObject;
@@ -52,6 +53,7 @@ class HourlyBonus : public engine::Component {
 
  private:
   static std::string TwoDigits(float minutes);
+  static void RestartWait(const engine::DateTime& now);
   bool isPrev = false;
   double secCountEnd = 0;
   std::string minStr = "00";
