@@ -18,6 +18,7 @@
 
 #include "cloud/core/CloudService.h"
 #include "cloud/core/ServerFunctions.h"
+#include "cloud/core/TextRules.h"
 #include "cloud/storage/SqliteStorage.h"
 #include "cloud/storage/StorageError.h"
 #include "engine/core/Debug.h"
@@ -25,18 +26,23 @@
 
 namespace {
 
+// Every text that came from the database or from a player goes to the terminal through here, so
+// that a stored name cannot carry escape sequences or bidirectional controls onto the screen.
+std::string Safe(const std::string& text) { return cloud::TextRules::ForTerminal(text); }
+
 template <class T>
 bool Report(const cloud::Outcome<T>& outcome) {
   if (outcome.ok()) return true;
   const auto& error = outcome.error();
-  std::cerr << "bingo-cloud: " << error.message << " (" << error.code << ", " << error.httpStatus << ")\n";
+  std::cerr << "bingo-cloud: " << Safe(error.message) << " (" << Safe(error.code) << ", " << error.httpStatus
+            << ")\n";
   for (const auto& [name, lines] : error.details) {
-    for (const auto& line : lines) std::cerr << "  " << name << ": " << line << "\n";
+    for (const auto& line : lines) std::cerr << "  " << Safe(name) << ": " << Safe(line) << "\n";
   }
   return false;
 }
 
-std::string NameOrDash(const std::optional<std::string>& name) { return name ? *name : "-"; }
+std::string NameOrDash(const std::optional<std::string>& name) { return name ? Safe(*name) : "-"; }
 
 }  // namespace
 
@@ -86,7 +92,7 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   if (!create && !std::filesystem::exists(dbPath, ec)) {
-    std::cerr << "bingo-cloud: no cloud database at " << dbPath << " (use --create to make one)\n";
+    std::cerr << "bingo-cloud: no cloud database at " << Safe(dbPath) << " (use --create to make one)\n";
     return 2;
   }
 
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
     storage = cloud::SqliteStorage::Open(dbPath, options);
     engine::Debug::SetConsoleEnabled(true);
   } catch (const cloud::StorageError& error) {
-    std::cerr << "bingo-cloud: " << error.what() << "\n";
+    std::cerr << "bingo-cloud: " << Safe(error.what()) << "\n";
     return 1;
   }
   cloud::CloudService service(*storage);
@@ -114,35 +120,35 @@ int main(int argc, char** argv) {
     if (!Report(total) || !Report(list)) return 1;
     std::printf("%-16s  %-15s  %s\n", "player", "display name", "created (UTC)");
     for (const auto& p : list.value()) {
-      std::printf("%-16s  %-15s  %s\n", p.playerId.c_str(), NameOrDash(p.displayName).c_str(),
+      std::printf("%-16s  %-15s  %s\n", Safe(p.playerId).c_str(), NameOrDash(p.displayName).c_str(),
                   cloud::ServerFunctions::IsoUtc(p.createdUnixSeconds).c_str());
     }
     std::printf("%zu of %lld players\n", list.value().size(), static_cast<long long>(total.value()));
   } else if (*board) {
     auto result = service.ShowLeaderboard(statName, start, count);
     if (!Report(result)) return 1;
-    std::printf("%s, version %d\n", statName.c_str(), result.value().version);
+    std::printf("%s, version %d\n", Safe(statName).c_str(), result.value().version);
     std::printf("%6s  %-16s  %-15s  %s\n", "rank", "player", "display name", "value");
     for (const auto& e : result.value().entries) {
-      std::printf("%6d  %-16s  %-15s  %d\n", e.position + 1, e.playerId.c_str(),
+      std::printf("%6d  %-16s  %-15s  %d\n", e.position + 1, Safe(e.playerId).c_str(),
                   NameOrDash(e.displayName).c_str(), e.statValue);
     }
     if (result.value().entries.empty()) std::printf("(no entries)\n");
   } else if (*grant) {
     auto result = service.GrantItem(playerId, itemId, annotation, uses);
     if (!Report(result)) return 1;
-    std::printf("granted %s to %s: instance %s, %d uses\n", result.value().itemId.c_str(), playerId.c_str(),
-                result.value().itemInstanceId.c_str(), result.value().remainingUses);
+    std::printf("granted %s to %s: instance %s, %d uses\n", Safe(result.value().itemId).c_str(),
+                Safe(playerId).c_str(), Safe(result.value().itemInstanceId).c_str(), result.value().remainingUses);
   } else if (*setStat) {
     if (!Report(service.SetStatistic(setStatPlayer, setStatName, setStatValue))) return 1;
-    std::printf("%s of %s set to %d\n", setStatName.c_str(), setStatPlayer.c_str(), setStatValue);
+    std::printf("%s of %s set to %d\n", Safe(setStatName).c_str(), Safe(setStatPlayer).c_str(), setStatValue);
   } else if (*setOffer) {
     if (!Report(service.SetSpecialDayOffer(offerText))) return 1;
-    std::printf("special-day offer set to \"%s\"\n", offerText.c_str());
+    std::printf("special-day offer set to \"%s\"\n", Safe(offerText).c_str());
   } else if (*showOffer) {
     auto result = service.SpecialDayOffer();
     if (!Report(result)) return 1;
-    std::printf("%s\n", result.value().c_str());
+    std::printf("%s\n", Safe(result.value()).c_str());
   }
   return 0;
 }

@@ -216,8 +216,12 @@ Outcome<std::string> CloudService::UpdateDisplayName(const std::string& ticket,
                                                      const std::string& displayName) {
   return Guard("update display name", [&] {
     int64_t rowId = tickets_->Check(ticket, NowSeconds());
-    bool wellFormed = TextRules::IsUtf8(displayName) && !TextRules::HasControlCharacter(displayName);
-    int length = wellFormed ? TextRules::CharacterCount(displayName) : 0;
+    // Blanks at the ends are cut; what is left is counted in characters, as the game counts them,
+    // and must show: no hidden controls, not only zero-width characters.
+    const std::string name = TextRules::TrimBlanks(displayName);
+    bool wellFormed = TextRules::IsUtf8(name) && !TextRules::HasHiddenControl(name) &&
+                      TextRules::HasVisibleCharacter(name);
+    int length = wellFormed ? TextRules::CharacterCount(name) : 0;
     if (!wellFormed || length < settings_.displayNameMinLength || length > settings_.displayNameMaxLength) {
       throw CloudFailure(CloudError{400,
                                     "InvalidDisplayName",
@@ -226,15 +230,15 @@ Outcome<std::string> CloudService::UpdateDisplayName(const std::string& ticket,
                                         " characters.",
                                     {{"DisplayName", {"length or characters not allowed"}}}});
     }
-    std::string lowered = TextRules::LowerAscii(displayName);
+    std::string lowered = TextRules::LowerAscii(name);
     for (const auto& refused : settings_.refusedDisplayNames) {
       if (lowered == TextRules::LowerAscii(refused)) {
         throw CloudFailure(CloudError{
             400, "NameNotAllowed", "This display name is not allowed.", {{"DisplayName", {"refused name"}}}});
       }
     }
-    storage_.SetDisplayName(rowId, displayName);
-    return displayName;
+    storage_.SetDisplayName(rowId, name);
+    return name;
   });
 }
 

@@ -1,8 +1,74 @@
 #include "cloud/core/TextRules.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace cloud {
+namespace {
+
+// The code point at text[i] and its length in bytes; a byte that does not start a well-formed
+// sequence comes back alone with `ok` false.
+struct CodePoint {
+  uint32_t value = 0;
+  size_t length = 1;
+  bool ok = false;
+};
+
+CodePoint Decode(std::string_view text, size_t i) {
+  CodePoint cp;
+  const auto c = static_cast<unsigned char>(text[i]);
+  cp.value = c;
+  if (c < 0x80) {
+    cp.ok = true;
+    return cp;
+  }
+  size_t extra;
+  uint32_t v;
+  if ((c & 0xe0) == 0xc0) {
+    extra = 1;
+    v = c & 0x1f;
+  } else if ((c & 0xf0) == 0xe0) {
+    extra = 2;
+    v = c & 0x0f;
+  } else if ((c & 0xf8) == 0xf0) {
+    extra = 3;
+    v = c & 0x07;
+  } else {
+    return cp;
+  }
+  if (i + extra >= text.size()) return cp;  // cut short
+  for (size_t k = 1; k <= extra; ++k) {
+    const auto cc = static_cast<unsigned char>(text[i + k]);
+    if ((cc & 0xc0) != 0x80) return cp;
+    v = (v << 6) | (cc & 0x3f);
+  }
+  static const uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+  if (v < kMinimum[extra] || v > 0x10ffff || (v >= 0xd800 && v <= 0xdfff)) return cp;
+  cp.value = v;
+  cp.length = extra + 1;
+  cp.ok = true;
+  return cp;
+}
+
+bool IsBlank(uint32_t c) {
+  return c == ' ' || c == '\t' || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x202f ||
+         c == 0x205f || c == 0x3000;
+}
+
+bool IsHiddenControl(uint32_t c) {
+  return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f) ||  // C0, DEL, C1
+         (c >= 0x202a && c <= 0x202e) ||                      // embeddings and overrides
+         (c >= 0x2066 && c <= 0x2069) ||                      // isolates
+         c == 0xfeff;                                         // byte-order mark
+}
+
+// Characters that take no room: zero-width space, joiners, marks, word joiner, soft hyphen.
+bool IsZeroWidth(uint32_t c) {
+  return (c >= 0x200b && c <= 0x200f) || (c >= 0x2060 && c <= 0x2064) || c == 0xad || c == 0x34f ||
+         c == 0x180e || c == 0xfeff;
+}
+
+}  // namespace
 
 bool TextRules::IsUtf8(std::string_view text) {
   size_t i = 0;
@@ -76,6 +142,71 @@ std::string TextRules::ForLog(std::string_view text, size_t maxBytes) {
   for (unsigned char c : text.substr(0, maxBytes))
     out.push_back(c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c));
   if (text.size() > maxBytes) out += "...";
+  return out;
+}
+
+}  // namespace cloud
+
+namespace cloud {
+
+std::string TextRules::TrimBlanks(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end) {
+    const CodePoint cp = Decode(text, begin);
+    if (!cp.ok || !IsBlank(cp.value)) break;
+    begin += cp.length;
+  }
+  // From the front again, remembering where the last non-blank character ended.
+  size_t lastEnd = begin;
+  for (size_t i = begin; i < end;) {
+    const CodePoint cp = Decode(text, i);
+    i += cp.length;
+    if (!cp.ok || !IsBlank(cp.value)) lastEnd = i;
+  }
+  return std::string(text.substr(begin, lastEnd - begin));
+}
+
+bool TextRules::HasHiddenControl(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const CodePoint cp = Decode(text, i);
+    if (cp.ok && IsHiddenControl(cp.value)) return true;
+    i += cp.length;
+  }
+  return false;
+}
+
+bool TextRules::HasVisibleCharacter(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const CodePoint cp = Decode(text, i);
+    if (!cp.ok || (!IsBlank(cp.value) && !IsZeroWidth(cp.value) && !IsHiddenControl(cp.value))) return true;
+    i += cp.length;
+  }
+  return false;
+}
+
+std::string TextRules::ForTerminal(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  char buf[16];
+  for (size_t i = 0; i < text.size();) {
+    const CodePoint cp = Decode(text, i);
+    if (!cp.ok) {
+      std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(text[i])));
+      out += buf;
+    } else if (cp.value < 0x80 && IsHiddenControl(cp.value)) {
+      std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(cp.value));
+      out += buf;
+    } else if (IsHiddenControl(cp.value) || cp.value == 0x200e || cp.value == 0x200f || cp.value == 0x2028 ||
+               cp.value == 0x2029) {
+      std::snprintf(buf, sizeof buf, "\\u{%04X}", static_cast<unsigned>(cp.value));
+      out += buf;
+    } else if (cp.value == '\\') {
+      out += "\\\\";
+    } else {
+      out.append(text.substr(i, cp.length));
+    }
+    i += cp.length;
+  }
   return out;
 }
 

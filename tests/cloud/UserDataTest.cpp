@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CloudTest.h"
+#include "cloud/core/TextRules.h"
 
 namespace cloud {
 namespace {
@@ -157,6 +158,75 @@ TEST_F(ProfileTest, DisplayNameRules) {
     }
   }
   EXPECT_EQ(storage->CountAccounts(), 1) << "the tables are intact";
+}
+
+TEST_F(ProfileTest, DisplayNamesThatHideOrFakeCharactersAreRefused) {
+  std::string ticket = LoginDevice("device-1");
+  ASSERT_TRUE(service->UpdateDisplayName(ticket, "Rosalind").ok());
+  const std::string refused[] = {
+      "Ann\u0085ie",                          // C1 next line
+      "\u009b31mRed",                         // C1 control sequence introducer
+      "Ann\u202Eeil",                         // right-to-left override
+      "\u202AAnnie",                          // left-to-right embedding
+      "Ann\u2066ie\u2069",                    // isolates
+      "\uFEFFAnnie",                          // byte-order mark
+      "\u200B\u200B\u200B",                  // zero-width spaces only
+      "\u200C\u200D\u2060\u00AD",            // joiners, word joiner, soft hyphen
+      "   ",                                  // blanks only
+      "\u3000\u00A0\u2003",                  // Unicode blanks only
+      "  Al  ",                               // two characters once trimmed
+      "Abcdefghijklmn\u200B\u200B",           // zero-width characters count, as the game counts them
+  };
+  for (const auto& name : refused) {
+    auto outcome = service->UpdateDisplayName(ticket, name);
+    ASSERT_FALSE(outcome.ok()) << cloud::TextRules::ForTerminal(name);
+    EXPECT_EQ(outcome.error().code, "InvalidDisplayName") << cloud::TextRules::ForTerminal(name);
+  }
+  EXPECT_EQ(service->GetPlayerProfile(ticket, "").value().displayName.value_or(""), "Rosalind");
+}
+
+TEST_F(ProfileTest, BlanksAroundADisplayNameAreTrimmed) {
+  std::string ticket = LoginDevice("device-1");
+  struct Case {
+    std::string sent;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"  Annie  ", "Annie"},
+      {"\tAnn Lee\t", "Ann Lee"},
+      {"\u3000Zoë\u00A0", "Zoë"},
+      {" Abcdefghijklmno ", "Abcdefghijklmno"},  // 17 sent, 15 kept
+  };
+  for (const auto& c : cases) {
+    auto outcome = service->UpdateDisplayName(ticket, c.sent);
+    ASSERT_TRUE(outcome.ok()) << c.sent;
+    EXPECT_EQ(outcome.value(), c.stored);
+    EXPECT_EQ(service->GetPlayerProfile(ticket, "").value().displayName.value_or(""), c.stored);
+  }
+  // A refused name stays refused with blanks around it.
+  EXPECT_EQ(service->UpdateDisplayName(ticket, " Player ").error().code, "NameNotAllowed");
+}
+
+TEST(TextRulesTest, ForTerminalEscapesWhatCouldMoveOrRecolourTheScreen) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Annie", "Annie"},
+      {"Zoë 東京", "Zoë 東京"},
+      {"\x1b[2J", "\\x1B[2J"},
+      {"bell\x07", "bell\\x07"},
+      {"new\nline\r", "new\\x0Aline\\x0D"},
+      {"\x7f", "\\x7F"},
+      {"\u009b31m", "\\u{009B}31m"},
+      {"a\u202Eb", "a\\u{202E}b"},
+      {"\u2066x\u2069", "\\u{2066}x\\u{2069}"},
+      {"\uFEFF", "\\u{FEFF}"},
+      {std::string("bad\xff\xc3", 5), "bad\\xFF\\xC3"},
+      {"back\\slash", "back\\\\slash"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cloud::TextRules::ForTerminal(c.text), c.shown) << c.shown;
 }
 
 TEST_F(ProfileTest, AnyPlayersProfileCanBeRead) {

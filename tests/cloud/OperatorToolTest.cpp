@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "CloudTest.h"
+
+namespace cloud {
+namespace {
+
+// The operator's tool run on the test's database file; answers what it printed, both streams.
+std::string RunTool(const std::string& dbPath, const std::string& args) {
+  const std::string cmd = std::string(BINGO_CLOUD_BINARY) + " --db '" + dbPath + "' " + args + " 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return "<popen failed>";
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+bool HasRawControl(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\n') || c == 0x7f) return true;
+    // C1 controls and bidirectional controls in their UTF-8 forms.
+    if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9f)
+      return true;
+    if (text.compare(i, 3, "\u202E") == 0 || text.compare(i, 3, "\u2066") == 0) return true;
+  }
+  return false;
+}
+
+class OperatorToolTest : public CloudTest {};
+
+// Names stored before the cloud refused such characters, or written by another tool, are shown
+// escaped: a terminal never receives the raw bytes.
+TEST_F(OperatorToolTest, StoredTextsReachTheTerminalEscaped) {
+  // The tool reads the board of the real day.
+  nowMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+  const std::string ticket = LoginDevice("device-1");
+  const std::string playerId = PlayerIdOf(ticket);
+  auto account = storage->FindAccountByPlayerId(playerId);
+  ASSERT_TRUE(account.has_value());
+  storage->SetDisplayName(account->rowId, "\x1b[2J\x1b]0;owned\x07" "Eve\u202Eliar\u009b");
+  ASSERT_TRUE(service->UpdatePlayerStatistics(ticket, {{"BingoPoints", 500}}).ok());
+  storage->PutSetting("specialDayOffer", "live-\x1b[31mRed-1-2-3-4");
+  Close();
+
+  for (const char* args : {"players", "leaderboard"}) {
+    const std::string out = RunTool(dbPath, args);
+    SCOPED_TRACE(args);
+    EXPECT_NE(out.find(playerId), std::string::npos) << out;
+    EXPECT_NE(out.find("\\x1B[2J\\x1B]0;owned\\x07Eve\\u{202E}liar\\u{009B}"), std::string::npos) << out;
+    EXPECT_FALSE(HasRawControl(out)) << out;
+  }
+  const std::string shown = RunTool(dbPath, "show-offer");
+  EXPECT_EQ(shown, "live-\\x1B[31mRed-1-2-3-4\n");
+}
+
+}  // namespace
+}  // namespace cloud
