@@ -261,8 +261,15 @@ Outcome<Empty> CloudService::UpdatePlayerStatistics(const std::string& ticket,
           CloudError{400, "InvalidStatistic", "The statistics posted are not acceptable.", problems});
     }
     storage_.Transaction([&] {
+      // Checked inside the transaction, so two posts at once cannot both take the last room.
+      auto tooMuch = statistics_->CheckPlayerWindow(rowId, updates, now);
+      if (!tooMuch.empty()) {
+        throw CloudFailure(
+            CloudError{400, "InvalidStatistic", "The statistics posted are not acceptable.", tooMuch});
+      }
       for (const auto& update : updates)
         statistics_->Post(rowId, *statistics_->Find(update.name), update.value, now);
+      statistics_->CountInWindow(rowId, updates, now);
     });
     return Empty{};
   });

@@ -38,6 +38,12 @@ struct CloudSettings {
 
   // A single "BingoPoints" post above this is taken for a forged one.
   int maxBingoPointsPerPost = 10'000'000;
+  // What a player adds to a daily board is capped per window at what rounds can plausibly earn
+  // in it: a round lasts over a minute and earns at most some ten thousand points (eight cards,
+  // one bingo each at up to 1000 points, plus daubs, power-ups and experience). Sixty rounds an
+  // hour at five times that leaves honest play far inside the cap.
+  int bingoPointsWindowSeconds = 3600;
+  int64_t maxBingoPointsPerWindow = 3'000'000;
   int maxLeaderboardResults = 100;
 
   // Server functions run as this revision; a call pinned to another one is refused.

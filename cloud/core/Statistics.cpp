@@ -12,7 +12,10 @@ constexpr int64_t kMaxValue = std::numeric_limits<int32_t>::max();
 constexpr int kMaxUpdatesPerPost = 16;
 }  // namespace
 
-Statistics::Statistics(Storage& storage, const CloudSettings& settings) : storage_(storage) {
+Statistics::Statistics(Storage& storage, const CloudSettings& settings)
+    : storage_(storage),
+      windowSeconds_(std::max(1, settings.bingoPointsWindowSeconds)),
+      maxPerWindow_(settings.maxBingoPointsPerWindow) {
   definitions_ = {
       {"BingoPoints", true, true, true, 0, settings.maxBingoPointsPerPost},
       // Minutes since 00:00 UTC.
@@ -61,6 +64,57 @@ std::map<std::string, std::vector<std::string>> Statistics::CheckPlayerPost(
     }
   }
   return problems;
+}
+
+namespace {
+// The window's count sits in a row of this name, which no board and no player's list shows.
+std::string WindowRowName(const Statistics::Definition& definition) {
+  return std::string(definition.name) + ".window";
+}
+bool IsWindowed(const Statistics::Definition& definition) {
+  return definition.summing && definition.dailyReset && definition.playerWritable;
+}
+}  // namespace
+
+int Statistics::WindowNumber(int64_t nowUnixSeconds) const {
+  int64_t n = nowUnixSeconds / windowSeconds_;
+  if (nowUnixSeconds % windowSeconds_ < 0) --n;
+  return static_cast<int>(n);
+}
+
+int64_t Statistics::UsedInWindow(int64_t accountRowId, const Definition& definition, int64_t nowUnixSeconds) const {
+  auto row = storage_.GetStatistic(accountRowId, WindowRowName(definition));
+  return row && row->version == WindowNumber(nowUnixSeconds) ? row->value : 0;
+}
+
+std::map<std::string, std::vector<std::string>> Statistics::CheckPlayerWindow(
+    int64_t accountRowId, const std::vector<StatisticUpdate>& updates, int64_t nowUnixSeconds) const {
+  std::map<std::string, int64_t> posted;
+  for (const auto& update : updates) {
+    const Definition* definition = Find(update.name);
+    if (definition && IsWindowed(*definition)) posted[definition->name] += update.value;
+  }
+  std::map<std::string, std::vector<std::string>> problems;
+  for (const auto& [name, points] : posted) {
+    if (points <= 0) continue;
+    const int64_t used = UsedInWindow(accountRowId, *Find(name), nowUnixSeconds);
+    if (used + points > maxPerWindow_) {
+      problems[name].push_back("more than rounds can earn: at most " + std::to_string(maxPerWindow_) + " in " +
+                               std::to_string(windowSeconds_ / 60) + " minutes");
+    }
+  }
+  return problems;
+}
+
+void Statistics::CountInWindow(int64_t accountRowId, const std::vector<StatisticUpdate>& updates,
+                               int64_t nowUnixSeconds) {
+  for (const auto& update : updates) {
+    const Definition* definition = Find(update.name);
+    if (!definition || !IsWindowed(*definition) || update.value <= 0) continue;
+    const int64_t used = UsedInWindow(accountRowId, *definition, nowUnixSeconds);
+    storage_.PutStatistic({accountRowId, WindowRowName(*definition), used + update.value,
+                           WindowNumber(nowUnixSeconds), storage_.NextSequence()});
+  }
 }
 
 Statistics::Board& Statistics::Loaded(const Definition& definition, int version) {

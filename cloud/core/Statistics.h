@@ -47,6 +47,16 @@ class Statistics {
   std::map<std::string, std::vector<std::string>> CheckPlayerPost(
       const std::vector<StatisticUpdate>& updates) const;
 
+  // What a player's summing daily boards would hold in the current window with these posts added,
+  // beyond what rounds can earn in it; empty when the posts fit. The window is a fixed stretch of
+  // the day (settings' bingoPointsWindowSeconds), kept as a row of its own beside the board's so
+  // that a restart or another node sees the same count.
+  std::map<std::string, std::vector<std::string>> CheckPlayerWindow(int64_t accountRowId,
+                                                                    const std::vector<StatisticUpdate>& updates,
+                                                                    int64_t nowUnixSeconds) const;
+  // Counts accepted posts against their window; inside the caller's transaction.
+  void CountInWindow(int64_t accountRowId, const std::vector<StatisticUpdate>& updates, int64_t nowUnixSeconds);
+
   // The writes below run inside the caller's transaction. A sum that would leave the range of a
   // statistic value throws CloudFailure.
   // Adds to a summing statistic, replaces any other.
@@ -80,7 +90,13 @@ class Statistics {
   void Store(int64_t accountRowId, const Definition& definition, int64_t newValue, int version,
              const std::optional<StoredStatistic>& old);
 
+  // Points of one summing daily statistic posted in the window now.
+  int64_t UsedInWindow(int64_t accountRowId, const Definition& definition, int64_t nowUnixSeconds) const;
+  int WindowNumber(int64_t nowUnixSeconds) const;
+
   Storage& storage_;
+  int64_t windowSeconds_ = 3600;
+  int64_t maxPerWindow_ = 0;
   std::vector<Definition> definitions_;
   std::map<std::string, Board> boards_;
   std::optional<int64_t> outsideChangeCounter_;

@@ -135,6 +135,9 @@ TEST_F(StatisticsTest, ImplausiblePostsAreRefusedWhole) {
 }
 
 TEST_F(StatisticsTest, ASumThatWouldOverflowIsRefused) {
+  // Only the sum's own limit is under test here, not the cap per window.
+  settings.maxBingoPointsPerWindow = std::numeric_limits<int64_t>::max() / 2;
+  Open();
   std::string ticket = LoginDevice("device-1");
   int64_t total = 0;
   while (total + settings.maxBingoPointsPerPost <= std::numeric_limits<int>::max()) {
@@ -145,6 +148,59 @@ TEST_F(StatisticsTest, ASumThatWouldOverflowIsRefused) {
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error().code, "StatisticOverflow");
   EXPECT_EQ(Value(ticket, "BingoPoints"), total);
+}
+
+// 213 posts of 10,000,000 points in a minute once put a player at the top with 2,140,000,500.
+TEST_F(StatisticsTest, PointsAreCappedPerWindowAtWhatRoundsCanEarn) {
+  SetNow(2024, 5, 1, 10, 0, 0);
+  std::string ticket = LoginDevice("device-1");
+  std::string other = LoginDevice("device-2");
+  const int64_t cap = settings.maxBingoPointsPerWindow;
+  auto post = [&](const std::string& t, int64_t points) {
+    return service->UpdatePlayerStatistics(t, {{"BingoPoints", static_cast<int>(points)}});
+  };
+  int accepted = 0;
+  for (int i = 0; i < 213; ++i) accepted += post(ticket, settings.maxBingoPointsPerPost).ok();
+  EXPECT_EQ(accepted, 0) << "a single post above a window's worth never fits";
+
+  struct Step {
+    int64_t advanceSeconds;
+    int64_t points;
+    bool ok;
+  };
+  const Step steps[] = {
+      {0, cap - 5000, true},
+      {60, 4000, true},
+      {60, 1001, false},  // one point over
+      {0, 1000, true},    // exactly the cap
+      {0, 1, false},
+      {0, 0, true},       // the lobby's zero post always goes through
+      {1200, 1, false},   // still the same window
+      {2400, 2000, true}, // a new hour, a new window
+  };
+  int64_t expected = 0;
+  for (const auto& step : steps) {
+    AdvanceSeconds(step.advanceSeconds);
+    auto outcome = post(ticket, step.points);
+    ASSERT_EQ(outcome.ok(), step.ok) << step.points;
+    if (step.ok) {
+      expected += step.points;
+    } else {
+      EXPECT_EQ(outcome.error().code, "InvalidStatistic");
+      EXPECT_EQ(outcome.error().details.count("BingoPoints"), 1u);
+    }
+    EXPECT_EQ(Value(ticket, "BingoPoints"), expected);
+  }
+  // Another player has a window of their own, and a restart forgets nothing.
+  EXPECT_TRUE(post(other, cap).ok());
+  Open();
+  EXPECT_FALSE(post(other, 1).ok());
+  EXPECT_TRUE(post(ticket, cap - 2000).ok());
+  EXPECT_FALSE(post(ticket, 1).ok());
+  // The window's count is no statistic of the player's.
+  const auto stats = service->GetPlayerStatistics(ticket).value();
+  ASSERT_EQ(stats.size(), 1u);
+  EXPECT_EQ(stats[0].name, "BingoPoints");
 }
 
 TEST_F(StatisticsTest, TheOperatorSetsAValueWhateverItsKind) {
