@@ -50,6 +50,9 @@ std::optional<std::string> Base64Url::Decode(std::string_view text) {
       out.push_back(static_cast<char>((buffer >> bits) & 0xff));
     }
   }
+  // Bits left over must be zero: otherwise several texts decode to the same bytes, and a token's
+  // signature could be changed without changing what it says.
+  if ((buffer & ((1u << bits) - 1)) != 0) return std::nullopt;
   return out;
 }
 

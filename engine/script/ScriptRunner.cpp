@@ -78,6 +78,12 @@ bool ScriptRunner::ResolveCenter(const Line& line, const std::string& path, Vect
   return true;
 }
 
+// What a script may ask for at most: a day of frames, an hour of dragging, a drag far beyond any
+// window. Larger numbers are mistakes and would overflow the counts they turn into.
+constexpr double kMostFrames = 24 * 60 * 60 * 60;
+constexpr double kMostSeconds = 3600;
+constexpr double kMostPixels = 100000;
+
 static bool ParseNumber(const std::string& s, double& out) {
   try {
     std::size_t used = 0;
@@ -135,7 +141,8 @@ bool ScriptRunner::Execute(const Line& line) {
   }
   if (cmd == "frames") {
     double n;
-    if (!ParseNumber(arg, n) || n < 1) return Fail(line, "expected a number of frames"), false;
+    // Bounded before it becomes an int: "frames 1e300" would not fit.
+    if (!ParseNumber(arg, n) || n < 1 || n > kMostFrames) return Fail(line, "expected a number of frames"), false;
     framesLeft_ = static_cast<int>(n);
     busy_ = Busy::Frames;
     return false;
@@ -154,7 +161,8 @@ bool ScriptRunner::Execute(const Line& line) {
     std::string path, sx, sy, ss;
     in >> path >> sx >> sy >> ss;
     double dx, dy, secs;
-    if (!ParseNumber(sx, dx) || !ParseNumber(sy, dy) || !ParseNumber(ss, secs) || secs < 0)
+    if (!ParseNumber(sx, dx) || !ParseNumber(sy, dy) || !ParseNumber(ss, secs) || secs < 0 || secs > kMostSeconds ||
+        std::fabs(dx) > kMostPixels || std::fabs(dy) > kMostPixels)
       return Fail(line, "expected: drag PATH DX DY SECONDS"), false;
     if (!ResolveCenter(line, path, dragFrom_)) return false;
     dragBy_ = {static_cast<float>(dx), static_cast<float>(dy)};
