@@ -1,16 +1,19 @@
 #include "engine/io/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "engine/core/Debug.h"
 
@@ -18,6 +21,39 @@ namespace engine {
 namespace {
 
 std::atomic<bool> g_crashBeforeRename{false};
+std::atomic<bool> g_sync{true};
+
+// The crash test's hook: BINGO_TEST_KILL_IN_WRITE="POINT:N" kills the process with SIGKILL when
+// the N-th write of this process reaches POINT: "before-sync" (bytes written, not yet synced),
+// "before-rename" (synced, not yet in place) or "after-rename" (in place, folder not synced).
+// Read once; without it writes run as always.
+struct KillPoint {
+  std::string point;
+  long count = 0;
+  std::atomic<long> seen{0};
+};
+
+KillPoint& killPoint() {
+  static KillPoint* k = [] {
+    auto* kp = new KillPoint;
+    if (const char* spec = std::getenv("BINGO_TEST_KILL_IN_WRITE")) {
+      const std::string text(spec);
+      const size_t colon = text.find(':');
+      if (colon != std::string::npos) {
+        kp->point = text.substr(0, colon);
+        kp->count = std::strtol(text.c_str() + colon + 1, nullptr, 10);
+      }
+    }
+    return kp;
+  }();
+  return *k;
+}
+
+void MaybeKillAt(const char* point) {
+  KillPoint& k = killPoint();
+  if (k.count <= 0 || k.point != point) return;
+  if (++k.seen == k.count) ::kill(::getpid(), SIGKILL);
+}
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -57,7 +93,9 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes) {
     Debug::LogError("Cannot write " + path + ": " + ErrnoText());
     return false;
   }
-  if (!WriteAllBytes(fd, bytes) || ::fsync(fd) != 0) {
+  const bool written = WriteAllBytes(fd, bytes);
+  MaybeKillAt("before-sync");
+  if (!written || (g_sync && ::fsync(fd) != 0)) {
     Debug::LogError("Cannot write " + temp + ": " + ErrnoText());
     ::close(fd);
     ::unlink(temp.c_str());
@@ -69,12 +107,14 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes) {
     return false;
   }
   if (g_crashBeforeRename) return false;
+  MaybeKillAt("before-rename");
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     Debug::LogError("Cannot replace " + path + ": " + ErrnoText());
     ::unlink(temp.c_str());
     return false;
   }
-  SyncFolderOf(path);
+  MaybeKillAt("after-rename");
+  if (g_sync) SyncFolderOf(path);
   return true;
 }
 
@@ -91,6 +131,11 @@ std::optional<std::string> AtomicFile::Read(const std::string& path) {
 
 void AtomicFile::SimulateCrashBeforeRename(bool enabled) { g_crashBeforeRename = enabled; }
 
-void AtomicFile::ResetStatics() { g_crashBeforeRename = false; }
+void AtomicFile::SetSyncEnabled(bool enabled) { g_sync = enabled; }
+
+void AtomicFile::ResetStatics() {
+  g_crashBeforeRename = false;
+  g_sync = true;
+}
 
 }  // namespace engine

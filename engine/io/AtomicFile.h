@@ -10,6 +10,8 @@ namespace engine {
 // Write puts the bytes in "<path>.tmp" beside the target, syncs them, renames the temporary over
 // the target and syncs the folder, so after a crash the target holds the old bytes or the new
 // ones, never a mix. A stray temporary left by a crash is simply overwritten by the next Write.
+// The crash test stops the process inside a write through the environment variable
+// BINGO_TEST_KILL_IN_WRITE (see AtomicFile.cpp).
 class AtomicFile {
  public:
   static bool Write(const std::string& path, std::string_view bytes);
@@ -20,6 +22,8 @@ class AtomicFile {
   // For tests: Write stops right after the temporary file is synced and reports failure, which
   // leaves the disk exactly as a process killed before the rename would.
   static void SimulateCrashBeforeRename(bool enabled);
+  // For fuzzing, where a million writes to a scratch folder need no durability: no fsync at all.
+  static void SetSyncEnabled(bool enabled);
   static void ResetStatics();
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/io/AtomicFile.h"
 
 namespace fuzz {
 
@@ -59,7 +60,11 @@ inline std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Logs go nowhere: a warning per input would slow the run to a crawl.
-inline void Quiet() { engine::Debug::SetConsoleEnabled(false); }
+// Logs go nowhere and files are not synced: a warning or an fsync per input would slow the run
+// to a crawl.
+inline void Quiet() {
+  engine::Debug::SetConsoleEnabled(false);
+  engine::AtomicFile::SetSyncEnabled(false);
+}
 
 }  // namespace fuzz
