@@ -70,6 +70,11 @@ bool InGameplayScene() {
   return scene->name == "GamePlay" || scene->name == "GamePlayTab";
 }
 
+// The round counters are the live stock from the round's start until the results screen hands
+// the round to the player's values: power-ups spent in the round are missing only there, so
+// reloading from the player's values then would give them back.
+bool RoundStockIsLive() { return InGameplayScene() || (Summary::isGameOver && !Summary::isScoreSubmitted); }
+
 }  // namespace
 
 std::string PowerupBar::powerupActSeq = "0";
@@ -193,6 +198,8 @@ void PowerupBar::InstaPowerActivation() {
     return;
   }
   MasterDataSaver::nGems -= instaPowerCost;
+  // Saved at once, like an extra ball: leaving the round before it is submitted keeps them spent.
+  MasterDataSaver::saveDataToPlayerPref(false);
   Summary::InstaPowerUsed += 1;
   isUsingInstaPower = true;
   StartCoroutine(InstaFill());
@@ -211,7 +218,7 @@ engine::Task PowerupBar::InstaFill() {
 }
 
 void PowerupBar::AddAPowerupByPurchasing(int number) {
-  if (!InGameplayScene()) GameController::SetPowerups();
+  if (!RoundStockIsLive()) GameController::SetPowerups();
   while (number >= 15) {
     number -= 15;
     GameController::singleDaub += 3;
