@@ -59,7 +59,9 @@ TEST_F(CardSelectionTest, CardCountsUnlockWithTheLevel) {
     bool playable;
   };
   const Case cases[] = {{1, 1, true}, {1, 2, true},  {2, 3, false}, {3, 3, true},  {3, 4, false},
-                        {4, 4, true}, {4, 6, false}, {5, 6, true},  {5, 8, false}, {6, 8, true}};
+                        {4, 4, true}, {4, 6, false}, {5, 6, true},  {5, 8, false}, {6, 8, true},
+                        // A damaged level never takes away the one and two cards everyone may play.
+                        {0, 1, true}, {0, 2, true},  {0, 3, false}, {-4, 1, true}, {-4, 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.cards) + " cards");
     Open(c.level, 100);
