@@ -333,6 +333,20 @@ TEST_F(CardSelectionTest, OpeningResetsTheChoiceAndChecksTheOfferThreeSecondsLat
   EXPECT_TRUE(log->Contains("CheckSpIAPOffer():... "));
 }
 
+// The offer opens with the shop behind it: the player's taps reach the offer, not the shop.
+TEST_F(CardSelectionTest, TheSpecialOfferOpensAboveTheShop) {
+  MasterDataSaver::nGems = 40;  // short of gems, at an even level, never bought the offer
+  game::TimeTracker::curTimeUtc = engine::DateTime(2025, 3, 1, 9, 0, 0, engine::DateTimeKind::Utc);
+  Open(2, 10);
+  Step(1.6);
+  ASSERT_TRUE(Shown("SpecialOfferOne"));
+  EXPECT_TRUE(Shown("ShopPanel"));
+  Tap("Canvas/SpecialOfferOne/Card/RemindLaterBtn");
+  EXPECT_TRUE(CardSceneController::isRemaindOffer1latter);
+  EXPECT_FALSE(Shown("SpecialOfferOne"));
+  EXPECT_FALSE(Shown("ShopPanel"));
+}
+
 TEST_F(CardSelectionTest, StartingFromTheCommandLineSetsTheRoomAndCity) {
   struct Case {
     bool cityTour;
