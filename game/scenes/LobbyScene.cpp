@@ -421,7 +421,7 @@ void BuildRoomSelection(engine::Scene& scene) {
   b.Picture(share->gameObject, "Icon", Art("Lobby/Share"), {-96, 0}, {70, 70})->raycastTarget = false;
   auto* shareGlow = share->gameObject->AddComponent<PulseAnimation>();
   shareGlow->SetEnabled(false);
-  // The share pop-up arrives with sharing; until then the button has nothing to open.
+  // The button opens the share pop-up, built further down so that it lies over the lobby.
 
   SpecialRoomController* tour = BuildCityTourPanel(b, canvas);
   BuildCityTourCard(b, lobby, tour);
