@@ -133,6 +133,7 @@ TEST(CollectionsTest, MalformedRawStringsAreReadDefensively) {
       {"London:ab:cd,", Make({{"Paris", "a"}, {"London", "ab"}}), false},  // further parts ignored
       {"London:ab", Make({{"Paris", "a"}, {"London", "ab"}}), false},      // no trailing comma
       {"London:a1B-c,", Make({{"Paris", "a"}, {"London", "ac"}}), true},   // non-items dropped
+      {"London:azmy,", Make({{"Paris", "a"}, {"London", "ay"}}), true},    // z and m are never items
       {"London:x,London:y,", Make({{"Paris", "a"}, {"London", "y"}}), false},
       {"Paris", Make({{"Paris", "a"}}), true},
   };
