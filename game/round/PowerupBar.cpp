@@ -98,6 +98,7 @@ void PowerupBar::SetupPowerupBar() {
     if (noPwrupText) noPwrupText->text = "Power Master";
     if (noPwrupImage) noPwrupImage->color = {0, 255, 0, 153};
     if (noPwrupPanel) noPwrupPanel->SetActive(true);
+    offerMarkShown_ = true;
   }
 }
 
@@ -163,6 +164,7 @@ void PowerupBar::ConsumePowerup() {
 }
 
 void PowerupBar::Update() {
+  if (offerMarkShown_ && !IsOfferRunning()) EndOfferInRound();
   if (!isCooling) return;
   const double left = endTime - engine::Time::time;
   if (left < 0.05) {
@@ -229,6 +231,14 @@ void PowerupBar::AddAPowerupByPurchasing(int number) {
   }
   for (int i = 0; i < number; ++i) GameController::AddAPowerupByOpeningTreasureChest();
   GameController::UpdatePowerupData();
+}
+
+// The power-up offer can run out during a round: the marker goes, and the offer's free bag with
+// it, so that the next draws come from the player's own stock again.
+void PowerupBar::EndOfferInRound() {
+  offerMarkShown_ = false;
+  if (noPwrupPanel) noPwrupPanel->SetActive(false);
+  powerupActSeq = "0";
 }
 
 // --- display

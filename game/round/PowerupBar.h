@@ -97,9 +97,11 @@ class PowerupBar : public engine::Component {
   void HideNoPowerupNotice();
   void OpenShop();
   engine::Task InstaFill();
+  void EndOfferInRound();
   std::vector<CardController*> FindCards() const;
 
   engine::ObjectRef fxInstance_;
+  bool offerMarkShown_ = false;  // "Power Master" shown for an offer running at the round's start
 };
 
 }  // namespace game

@@ -428,6 +428,20 @@ TEST_F(PowerupBarScreen, TheOfferShowsPowerMasterAndUsesNothingUp) {
   EXPECT_EQ(Summary::nPowerupUsed, 0);
 }
 
+// The offer ends on the trusted clock, also mid-round: its marker goes and the next draws come
+// from the player's own stock (none here), not from the offer's free bag.
+TEST_F(PowerupBarScreen, AnOfferEndingMidRoundTakesItsMarkerAndFreeBagAway) {
+  Offer::isOfferPowerupActive = true;
+  Build();
+  engine::GameObject* notice = root->Find("NoPowerupPanel");
+  ASSERT_TRUE(notice->activeSelf());
+  Offer::isOfferPowerupActive = false;
+  Frames(1);
+  EXPECT_FALSE(notice->activeSelf());
+  EXPECT_EQ(PowerupBar::powerupActSeq, "0");
+  EXPECT_EQ(PowerupBar::GetNextPowerup(), PowerUp::None);
+}
+
 TEST_F(PowerupBarScreen, InstaPowerFillsFromAnyLevelForTwoGemsOnce) {
   for (int quarters : {0, 3}) {
     SCOPED_TRACE(quarters);
