@@ -214,7 +214,9 @@ TEST_F(CrashConsistencyTest, KilledAnywhereTheGameComesBackWithAStateThePlayerHa
     const GameRun run = Start(TourArgs(data), k.after, k.env);
     killed += run.killed;
     // A kill inside a write always lands; one at a moment may come after the run has ended.
-    if (!k.env.empty()) EXPECT_TRUE(run.killed) << run.output;
+    if (!k.env.empty()) {
+      EXPECT_TRUE(run.killed) << run.output;
+    }
     std::vector<std::string> problems;
     const Progress atKill = ReadProgress(data, problems);
     for (const auto& p : problems) ADD_FAILURE() << p;
