@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "cloud/storage/StorageError.h"
-#include "engine/core/Debug.h"
+#include "cloud/core/CloudLog.h"
 
 namespace cloud {
 namespace {
@@ -191,7 +191,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, cons
       std::string aside = MoveAside(path);
       message += aside.empty() ? "; it could not be moved aside" : "; kept aside as " + aside;
     }
-    engine::Debug::LogError(message);
+    CloudLog::Error(message);
     throw StorageError(StorageError::Kind::Corrupt, message);
   }
   return storage;
