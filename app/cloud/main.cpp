@@ -22,6 +22,7 @@
 #include "cloud/core/ServerFunctions.h"
 #include "cloud/storage/SqliteStorage.h"
 #include "cloud/storage/StorageError.h"
+#include "ServeCommand.h"
 
 namespace {
 
@@ -93,7 +94,10 @@ int main(int argc, char** argv) {
 
   auto* showOffer = app.add_subcommand("show-offer", "show the special-day offer text");
 
+  ServeCommand serve(app, dbPath);
+
   CLI11_PARSE(app, argc, argv);
+  if (serve.chosen()) return serve.Run(dbPath);
 
   std::error_code ec;
   if (!create && !std::filesystem::exists(dbPath, ec)) {

@@ -70,8 +70,8 @@ auto CloudService::Guard(const char* operation, F&& body) -> Outcome<decltype(bo
   } catch (const StorageError& error) {
     statistics_->ForgetBoards();
     CloudLog::Error(std::string("cloud: ") + operation + " failed: " + error.what());
-    bool unavailable =
-        error.kind() == StorageError::Kind::Corrupt || error.kind() == StorageError::Kind::Busy;
+    bool unavailable = error.kind() == StorageError::Kind::Corrupt || error.kind() == StorageError::Kind::Busy ||
+                       error.kind() == StorageError::Kind::Unavailable;
     return CloudError{
         unavailable ? 503 : 500, unavailable ? "StorageUnavailable" : "StorageFailed", error.what(), {}};
   } catch (const std::exception& error) {
@@ -349,6 +349,14 @@ Outcome<FunctionResult> CloudService::ExecuteFunction(const std::string& ticket,
     int64_t now = NowSeconds();
     int64_t rowId = tickets_->Check(ticket, now);
     return functions_->Run(rowId, call, now);
+  });
+}
+
+Outcome<std::string> CloudService::SessionPlayerId(const std::string& ticket) {
+  return GuardRead("check session", [&] {
+    auto account = storage_.GetAccount(tickets_->Check(ticket, NowSeconds()));
+    if (!account) throw CloudFailure(404, "AccountNotFound", "The account no longer exists.");
+    return account->playerId;
   });
 }
 
