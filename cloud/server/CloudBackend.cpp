@@ -24,6 +24,7 @@ std::unique_ptr<CloudBackend> CloudBackend::Open(const BackendOptions& options) 
   // A served cloud holds every player's data: a damaged file is the operator's to look at, not
   // something to move aside and start afresh from.
   sqlite.moveAsideIfCorrupt = false;
+  sqlite.maxPageCount = options.sqliteMaxPages;
   backend->storage_ = SqliteStorage::Open(options.dbPath, sqlite);
   backend->service_ = std::make_unique<CloudService>(*backend->storage_, options.settings, options.clock);
   backend->service_->PrepareBoards();

@@ -19,6 +19,7 @@ struct BackendOptions {
   std::string redisUrl;     // the shared rank index beside PostgreSQL
   CloudSettings settings;
   std::function<int64_t()> clock;  // Unix microseconds; empty = the system's real clock
+  int64_t sqliteMaxPages = 0;      // the SQLite file's size cap in pages; 0 = the disk's size
 };
 
 // The cloud core over the storage the options name: what `bingo-cloud serve` and the tests serve.
