@@ -73,6 +73,7 @@ TEST_F(ServeProcessTest, AShutdownDuringLoadLosesNoAcknowledgedWrite) {
     players.emplace_back([&, p] {
       httplib::Client http("127.0.0.1", serve.port());
       http.set_keep_alive(true);
+      http.set_tcp_nodelay(true);
       http.set_read_timeout(10, 0);
       auto login = http.Post("/v1/LoginWithDeviceId", Json{{"deviceId", "load-" + std::to_string(p)}, {"createAccount", true}}.dump(),
                              "application/json");
