@@ -13,6 +13,7 @@
 #include "cloud/core/Statistics.h"
 #include "cloud/core/TextRules.h"
 #include "cloud/core/UtcTime.h"
+#include "cloud/rank/MemoryRankIndex.h"
 #include "cloud/storage/Storage.h"
 #include "cloud/storage/StorageError.h"
 
@@ -40,14 +41,18 @@ PlayerProfile ProfileOf(const StoredAccount& account) {
 }
 }  // namespace
 
-CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock)
+CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock, RankIndex* rank)
     : storage_(storage), settings_(std::move(settings)), clock_(std::move(clock)) {
+  if (!rank) {
+    ownRank_ = std::make_unique<MemoryRankIndex>();
+    rank = ownRank_.get();
+  }
   if (!clock_) {
     clock_ = [] { return UtcTime::NowMicros(); };
   }
   accounts_ = std::make_unique<Accounts>(storage_);
   tickets_ = std::make_unique<SessionTickets>(storage_, settings_.sessionLifetimeSeconds);
-  statistics_ = std::make_unique<Statistics>(storage_, settings_);
+  statistics_ = std::make_unique<Statistics>(storage_, *rank, settings_);
   functions_ = std::make_unique<ServerFunctions>(storage_, *accounts_, *statistics_, settings_);
 }
 
@@ -70,8 +75,8 @@ auto CloudService::Guard(const char* operation, F&& body) -> Outcome<decltype(bo
   } catch (const StorageError& error) {
     statistics_->ForgetBoards();
     CloudLog::Error(std::string("cloud: ") + operation + " failed: " + error.what());
-    bool unavailable =
-        error.kind() == StorageError::Kind::Corrupt || error.kind() == StorageError::Kind::Busy;
+    bool unavailable = error.kind() == StorageError::Kind::Corrupt || error.kind() == StorageError::Kind::Busy ||
+                       error.kind() == StorageError::Kind::Unavailable;
     return CloudError{
         unavailable ? 503 : 500, unavailable ? "StorageUnavailable" : "StorageFailed", error.what(), {}};
   } catch (const std::exception& error) {

@@ -25,6 +25,10 @@ class Storage {
   // Runs `body` as one transaction: all its writes land or none do (an exception rolls back and
   // is passed on). Nested calls join the outer transaction.
   virtual void Transaction(const std::function<void()>& body) = 0;
+  // Runs `action` once the outermost transaction open now has committed; dropped when it rolls
+  // back. Outside a transaction it runs at once. For what must follow a durable write but is not
+  // part of it (telling a rank index); `action` must not throw.
+  virtual void AfterCommit(std::function<void()> action) = 0;
   // Runs `body`, which only reads, against one consistent view of the data (and, for a file
   // shared between processes, under one lock instead of one per statement). No write may be
   // made inside it.

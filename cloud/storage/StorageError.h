@@ -13,6 +13,7 @@ class StorageError : public std::runtime_error {
     TooNew,      // written by a newer cloud whose schema this one does not know
     Busy,        // another process held the file for too long
     Constraint,  // a uniqueness or reference rule refused the write
+    Unavailable, // the database server cannot be reached now (stopped, restarting, network)
     Failed,      // anything else (disk full, unreadable folder...)
   };
   StorageError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
