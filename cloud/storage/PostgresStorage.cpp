@@ -125,7 +125,11 @@ class PostgresStorage::Query {
     result_ = PQexecPrepared(owner_.conn_, name.c_str(), static_cast<int>(values_.size()), pointers.data(),
                              lengths.data(), formats_.data(), 1);
     ExecStatusType status = PQresultStatus(result_);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) owner_.Fail(result_, "statement");
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+      pg_result* failed = result_;
+      result_ = nullptr;  // Fail clears it
+      owner_.Fail(failed, "statement");
+    }
     return *this;
   }
   int Rows() const { return PQntuples(result_); }
@@ -149,8 +153,9 @@ int PostgresStorage::LatestSchemaVersion() { return kLatestVersion; }
 
 std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& url) {
   // The URL's own settings win over these defaults (later keywords override earlier ones).
-  const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-  const char* values[] = {"3", "bingo-cloud", url.c_str(), nullptr};
+  // Notices ("already exists, skipping") are not worth a line in the server's log.
+  const char* keywords[] = {"connect_timeout", "application_name", "options", "dbname", nullptr};
+  const char* values[] = {"3", "bingo-cloud", "-c client_min_messages=warning", url.c_str(), nullptr};
   pg_conn* conn = PQconnectdbParams(keywords, values, 1);
   if (!conn) throw StorageError(StorageError::Kind::Failed, "PostgreSQL: out of memory");
   std::unique_ptr<PostgresStorage> storage(new PostgresStorage(conn));
