@@ -2,6 +2,8 @@
 
 #include <hiredis/hiredis.h>
 
+#include <signal.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +140,10 @@ RedisRankIndex::Address RedisRankIndex::Parse(const std::string& url) {
 }
 
 std::unique_ptr<RedisRankIndex> RedisRankIndex::Open(const std::string& url, std::string keyPrefix) {
+  // hiredis writes with plain send(): a Redis that went away must fail the call, not kill the
+  // process with SIGPIPE. Only a default disposition is changed; a host's own handler stays.
+  struct sigaction current{};
+  if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<RedisRankIndex> index(new RedisRankIndex(Parse(url), std::move(keyPrefix)));
   index->Connect();
   return index;
