@@ -461,24 +461,27 @@ std::vector<StoredStatistic> PostgresStorage::GetStatistics(int64_t accountRowId
 }
 
 std::optional<StoredStatistic> PostgresStorage::GetStatistic(int64_t accountRowId, const std::string& name) {
-  if (Writing()) {
-    // Read for a write: the player's row stays locked until the transaction ends, so another node
-    // adding to the same sum (or creating the same row) waits for this one instead of overwriting
-    // it. NO KEY UPDATE does not conflict with the key-share locks that references take.
-    Query query(*this,
-                "SELECT a.id, s.name, s.value, s.version, s.reached_seq FROM accounts a "
-                "LEFT JOIN statistics s ON s.account_id = a.id AND s.name = $2 "
-                "WHERE a.id = $1 FOR NO KEY UPDATE OF a");
+  auto read = [&](const char* sql) -> std::optional<StoredStatistic> {
+    Query query(*this, sql);
     query.Bind(accountRowId).Bind(name).Run();
-    if (query.Rows() == 0 || query.IsNull(0, 1)) return std::nullopt;
+    if (query.Rows() == 0) return std::nullopt;
     return ReadStatistic(query, 0);
+  };
+  if (!Writing()) {
+    return read(
+        "SELECT account_id, name, value, version, reached_seq FROM statistics WHERE account_id = $1 AND name = $2");
   }
-  Query query(*this,
-              "SELECT account_id, name, value, version, reached_seq FROM statistics "
-              "WHERE account_id = $1 AND name = $2");
-  query.Bind(accountRowId).Bind(name).Run();
-  if (query.Rows() == 0) return std::nullopt;
-  return ReadStatistic(query, 0);
+  // Read for a write, the row stays locked until the transaction ends, so another node adding to
+  // the same sum waits for this one and then reads its result instead of overwriting it.
+  const char* locked =
+      "SELECT account_id, name, value, version, reached_seq FROM statistics WHERE account_id = $1 AND name = $2 "
+      "FOR NO KEY UPDATE";
+  if (auto row = read(locked)) return row;
+  // No row yet: whoever creates it first holds the player's account row, and a second creator
+  // reads again once it has the account (a new statement sees what the first committed). NO KEY
+  // UPDATE does not conflict with the key-share locks that references take.
+  Query(*this, "SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE").Bind(accountRowId).Run();
+  return read(locked);
 }
 
 void PostgresStorage::PutStatistic(const StoredStatistic& s) {
