@@ -3,20 +3,41 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 
 namespace testsupport {
 namespace {
-const std::string kBin = "/usr/lib/postgresql/15/bin/";
 constexpr const char* kPort = "5432";  // only names the socket file; there is no TCP listener
+
+// Debian keeps the server programs out of the PATH, one folder per major version: the newest.
+std::string ServerPrograms() {
+  if (const char* bin = std::getenv("BINGO_POSTGRES_BIN")) return std::string(bin) + "/";
+  std::string best;
+  int bestVersion = -1;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
+    int version = std::atoi(entry.path().filename().c_str());
+    if (version > bestVersion && std::filesystem::exists(entry.path() / "bin" / "initdb")) {
+      bestVersion = version;
+      best = (entry.path() / "bin").string() + "/";
+    }
+  }
+  if (best.empty()) throw std::runtime_error("no PostgreSQL server programs under /usr/lib/postgresql");
+  return best;
+}
+const std::string& Bin() {
+  static const std::string bin = ServerPrograms();
+  return bin;
+}
 }  // namespace
 
 PostgresServer::PostgresServer(const Options& options) : options_(options) {
   folder_ = ChildProcess::MakeTempFolder("bingo_pg_");
   ChildProcess::Options run{folder_ + "/initdb.log", ChildProcess::IsRoot(), SIGTERM};
-  int status = ChildProcess::Run({kBin + "initdb", "-D", folder_ + "/data", "-U", "bingo", "--auth=trust",
+  int status = ChildProcess::Run({Bin() + "initdb", "-D", folder_ + "/data", "-U", "bingo", "--auth=trust",
                                   "-E", "UTF8", "--no-locale", "--no-sync"},
                                  run);
   if (status != 0) {
@@ -39,7 +60,7 @@ std::string PostgresServer::Url() const {
 }
 
 void PostgresServer::Start() {
-  std::vector<std::string> argv{kBin + "postgres", "-D", folder_ + "/data", "-k", folder_, "-p", kPort,
+  std::vector<std::string> argv{Bin() + "postgres", "-D", folder_ + "/data", "-k", folder_, "-p", kPort,
                                 "-c", "listen_addresses=",
                                 "-c", "max_connections=" + std::to_string(options_.maxConnections),
                                 "-c", "shared_buffers=64MB"};
@@ -53,7 +74,7 @@ void PostgresServer::Start() {
   server_.Start(argv, ChildProcess::Options{folder_ + "/server.log", ChildProcess::IsRoot(), SIGQUIT});
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   ChildProcess::Options quiet{folder_ + "/isready.log", false, SIGTERM};
-  while (ChildProcess::Run({kBin + "pg_isready", "-q", "-h", folder_, "-p", kPort, "-U", "bingo"}, quiet) != 0) {
+  while (ChildProcess::Run({Bin() + "pg_isready", "-q", "-h", folder_, "-p", kPort, "-U", "bingo"}, quiet) != 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       throw std::runtime_error("PostgreSQL did not start: " + Log());
     }
