@@ -23,6 +23,7 @@
 #include "cloud/core/ServerFunctions.h"
 #include "cloud/core/ServicePool.h"
 #include "cloud/storage/StorageError.h"
+#include "ServeCommand.h"
 
 namespace {
 
@@ -100,7 +101,10 @@ int main(int argc, char** argv) {
 
   auto* showOffer = app.add_subcommand("show-offer", "show the special-day offer text");
 
+  ServeCommand serve(app, dbPath);
+
   CLI11_PARSE(app, argc, argv);
+  if (serve.chosen()) return serve.Run(dbPath, store.postgresUrl, store.redisUrl);
 
   auto Run = [&](cloud::CloudService& service) -> int {
     if (*players) {

@@ -357,6 +357,14 @@ Outcome<FunctionResult> CloudService::ExecuteFunction(const std::string& ticket,
   });
 }
 
+Outcome<std::string> CloudService::SessionPlayerId(const std::string& ticket) {
+  return GuardRead("check session", [&] {
+    auto account = storage_.GetAccount(tickets_->Check(ticket, NowSeconds()));
+    if (!account) throw CloudFailure(404, "AccountNotFound", "The account no longer exists.");
+    return account->playerId;
+  });
+}
+
 Outcome<std::vector<PlayerProfile>> CloudService::ListPlayers(int offset, int limit) {
   return GuardRead("list players", [&] {
     std::vector<PlayerProfile> players;

@@ -36,6 +36,9 @@ class ServicePool {
     return call(*lease.member->service);
   }
 
+  // The first service, outside the lending (a service is safe from any thread: its calls take
+  // turns); for callers that need one service only.
+  CloudService& First() { return *members_.front()->service; }
   size_t Size() const { return members_.size(); }
   // "SQLite /path/cloud.db" or "PostgreSQL host:port/db, Redis host:port": for log lines.
   const std::string& Description() const { return description_; }

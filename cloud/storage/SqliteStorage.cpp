@@ -83,6 +83,11 @@ StorageError::Kind KindOf(int code) {
       return StorageError::Kind::Busy;
     case SQLITE_CONSTRAINT:
       return StorageError::Kind::Constraint;
+    // A full disk or a failing device may come back; the write was rolled back, so asking again
+    // later is safe.
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+      return StorageError::Kind::Unavailable;
     default:
       return StorageError::Kind::Failed;
   }
