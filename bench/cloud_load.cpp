@@ -51,6 +51,9 @@ namespace {
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
+// Which client thread this is, so each keeps its connections from one phase to the next.
+thread_local int t_client = 0;
+
 struct Settings {
   int players = 2000;
   int threads = 64;
@@ -76,9 +79,16 @@ using Caller = std::function<Answer(int node, const std::string& operation, cons
 struct Samples {
   std::vector<float> micros[kOps];
   long errors[kOps] = {};
-  void Add(Op op, Clock::duration took, bool ok) {
+  std::map<std::string, long> kinds;  // "statistics post: 503 StorageUnavailable"
+  void Add(Op op, Clock::duration took, const Answer& answer) {
     micros[op].push_back(std::chrono::duration<float, std::micro>(took).count());
-    if (!ok) ++errors[op];
+    if (answer.status == 200) return;
+    ++errors[op];
+    std::string code = answer.body.is_object() && answer.body.contains("error") && answer.body["error"].is_object()
+                           ? answer.body["error"].value("code", "")
+                           : "";
+    ++kinds[std::string(kOpNames[op]) + ": " + (answer.status ? std::to_string(answer.status) : "no answer") +
+            (code.empty() ? "" : " " + code)];
   }
 };
 
@@ -114,17 +124,28 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
   auto phase = [&](const std::function<void(int thread)>& body) {
     std::vector<std::thread> threads;
     auto started = Clock::now();
-    for (int t = 0; t < s.threads; ++t) threads.emplace_back(body, t);
+    for (int t = 0; t < s.threads; ++t) {
+      threads.emplace_back([&body, t] {
+        t_client = t;
+        body(t);
+      });
+    }
     for (auto& thread : threads) thread.join();
     return std::chrono::duration<double>(Clock::now() - started).count();
   };
   auto timed = [&](Samples& into, Op op, int node, const char* operation, const Json& body, const std::string& ticket) {
     auto started = Clock::now();
     Answer answer = caller(node, operation, body, ticket);
-    into.Add(op, Clock::now() - started, answer.status == 200);
+    into.Add(op, Clock::now() - started, answer);
     return answer;
   };
 
+  // Every client connection is opened before anything is timed (the server's listen queue is
+  // short, and a crowd of first connections would time the kernel's SYN retries).
+  phase([&](int t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * t));
+    for (int node = 0; node < nodes; ++node) caller(node, "", Json::object(), "");
+  });
   result.loginSeconds = phase([&](int t) {
     for (int p = t; p < s.players; p += s.threads) {
       Answer a = timed(samples[static_cast<size_t>(t)], kLogin, p % nodes, "LoginWithDeviceId",
@@ -200,6 +221,7 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
       result.all.micros[op].insert(result.all.micros[op].end(), sample.micros[op].begin(), sample.micros[op].end());
       result.all.errors[op] += sample.errors[op];
     }
+    for (const auto& [kind, count] : sample.kinds) result.all.kinds[kind] += count;
   }
   return result;
 }
@@ -222,17 +244,21 @@ void Print(Result& r) {
   std::printf("\nrounds: %.0f requests/s over %.1f s; logins took %.1f s\n",
               r.roundSeconds > 0 ? static_cast<double>(roundCalls) / r.roundSeconds : 0.0, r.roundSeconds,
               r.loginSeconds);
+  for (const auto& [kind, count] : r.all.kinds) std::printf("errors: %s: %ld\n", kind.c_str(), count);
   std::printf("check: posted %lld points, the board holds %lld over %ld entries: %s\n", r.posted, r.boardTotal,
               r.boardEntries, r.posted == r.boardTotal ? "equal" : "MISMATCH");
   std::fflush(stdout);
 }
 
 // A keep-alive HTTP client per thread and node.
-Caller HttpCaller(const std::vector<int>& ports) {
-  return [ports](int node, const std::string& operation, const Json& body, const std::string& ticket) {
-    thread_local std::map<int, std::unique_ptr<httplib::Client>> clients;
-    int port = ports[static_cast<size_t>(node) % ports.size()];
-    auto& client = clients[port];
+Caller HttpCaller(const std::vector<int>& ports, int threads) {
+  using Clients = std::vector<std::unique_ptr<httplib::Client>>;
+  auto all = std::make_shared<std::vector<Clients>>();
+  for (int t = 0; t < threads; ++t) all->emplace_back(ports.size());
+  return [ports, all](int node, const std::string& operation, const Json& body, const std::string& ticket) {
+    size_t index = static_cast<size_t>(node) % ports.size();
+    int port = ports[index];
+    auto& client = (*all)[static_cast<size_t>(t_client)][index];
     if (!client) {
       client = std::make_unique<httplib::Client>("127.0.0.1", port);
       client->set_keep_alive(true);
@@ -240,11 +266,18 @@ Caller HttpCaller(const std::vector<int>& ports) {
       client->set_connection_timeout(5);
       client->set_read_timeout(10);
     }
+    if (operation.empty()) {  // opening the connection
+      client->Get("/health");
+      return Answer{};
+    }
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
     auto res = client->Post("/v1/" + operation, headers, body.dump(), "application/json");
     Answer answer;
-    if (!res) return answer;
+    if (!res) {
+      answer.body = Json{{"error", Json{{"code", httplib::to_string(res.error())}}}};
+      return answer;
+    }
     answer.status = res->status;
     answer.body = Json::parse(res->body, nullptr, false);
     return answer;
@@ -260,6 +293,7 @@ Result Embedded(const Settings& s) {
   service.PrepareBoards();
   Caller caller = [&service](int, const std::string& operation, const Json& body, const std::string& ticket) {
     Answer answer;
+    if (operation.empty()) return answer;
     auto finish = [&](const auto& outcome, auto toJson) {
       answer.status = outcome.ok() ? 200 : outcome.error().httpStatus;
       if (outcome.ok()) answer.body = toJson(outcome.value());
@@ -419,7 +453,7 @@ int main(int argc, char** argv) {
       std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_sqlite_");
       {
         Nodes nodes(1, {"--db", folder + "/cloud.db"}, s.threads + 8);
-        results.push_back(Drive("sqlite-1 (one node, SQLite)", 1, HttpCaller(nodes.ports()), s));
+        results.push_back(Drive("sqlite-1 (one node, SQLite)", 1, HttpCaller(nodes.ports(), s.threads), s));
       }
       Print(results.back());
       std::filesystem::remove_all(folder);
@@ -440,7 +474,7 @@ int main(int argc, char** argv) {
           Nodes nodes(count, store, s.threads + 8);
           results.push_back(Drive(name + " (" + std::to_string(count) + (count == 1 ? " node" : " nodes") +
                                       ", PostgreSQL" + (s.fastPostgres ? " without fsync" : "") + " + Redis)",
-                                  count, HttpCaller(nodes.ports()), s));
+                                  count, HttpCaller(nodes.ports(), s.threads), s));
         }
         Print(results.back());
         RedisFloor(redisSocket, s.players, s.threads, 3);

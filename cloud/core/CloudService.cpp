@@ -283,8 +283,13 @@ Leaderboard CloudService::Board(const std::string& statisticName, int startPosit
   Leaderboard board;
   board.version = statistics_->CurrentVersion(*definition, now);
   board.entries.reserve(ranked.size());
+  std::vector<int64_t> rowIds;
+  for (const auto& entry : ranked) rowIds.push_back(entry.key.accountRowId);
+  std::map<int64_t, StoredAccount> accounts;
+  for (auto& account : storage_.GetAccounts(rowIds)) accounts.emplace(account.rowId, std::move(account));
   for (const auto& entry : ranked) {
-    auto account = storage_.GetAccount(entry.key.accountRowId);
+    auto found = accounts.find(entry.key.accountRowId);
+    const StoredAccount* account = found != accounts.end() ? &found->second : nullptr;
     board.entries.push_back(LeaderboardEntry{entry.position, account ? account->playerId : std::string(),
                                              account ? account->displayName : std::nullopt,
                                              static_cast<int>(entry.key.value)});

@@ -113,23 +113,28 @@ class PostgresStorage::Query {
     formats_.push_back(1);
     return *this;
   }
+  // A value in PostgreSQL's text form (an array literal built from numbers here, never from input).
+  Query& BindText(const std::string& value) {
+    values_.push_back(value);
+    formats_.push_back(0);
+    return *this;
+  }
   Query& Run() {
     owner_.EnsureConnected();
-    const std::string& name = owner_.StatementName(sql_, static_cast<int>(values_.size()));
     std::vector<const char*> pointers;
     std::vector<int> lengths;
     for (const auto& value : values_) {
       pointers.push_back(value.data());
       lengths.push_back(static_cast<int>(value.size()));
     }
+    if (owner_.pendingBegin_) {
+      RunAfterBegin(pointers, lengths);
+      return *this;
+    }
+    const std::string& name = owner_.StatementName(sql_, static_cast<int>(values_.size()));
     result_ = PQexecPrepared(owner_.conn_, name.c_str(), static_cast<int>(values_.size()), pointers.data(),
                              lengths.data(), formats_.data(), 1);
-    ExecStatusType status = PQresultStatus(result_);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-      pg_result* failed = result_;
-      result_ = nullptr;  // Fail clears it
-      owner_.Fail(failed, "statement");
-    }
+    Check(result_);
     return *this;
   }
   int Rows() const { return PQntuples(result_); }
@@ -142,6 +147,68 @@ class PostgresStorage::Query {
   }
 
  private:
+  void Check(pg_result* result) {
+    ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+      if (result == result_) result_ = nullptr;  // Fail clears it
+      owner_.Fail(result, "statement");
+    }
+  }
+
+  // The transaction's BEGIN, the statement's preparation when it is new, and the statement, sent
+  // together in one pipeline; the answers are read in order.
+  void RunAfterBegin(const std::vector<const char*>& pointers, const std::vector<int>& lengths) {
+    pg_conn* conn = owner_.conn_;
+    int count = static_cast<int>(values_.size());
+    auto found = owner_.prepared_.find(sql_);
+    bool prepare = found == owner_.prepared_.end();
+    std::string name = prepare ? "s" + std::to_string(owner_.prepared_.size()) : found->second;
+    bool sent = PQenterPipelineMode(conn) == 1 &&
+                PQsendQueryParams(conn, owner_.pendingBegin_, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                (!prepare || PQsendPrepare(conn, name.c_str(), sql_, count, nullptr) == 1) &&
+                PQsendQueryPrepared(conn, name.c_str(), count, pointers.data(), lengths.data(), formats_.data(), 1) ==
+                    1 &&
+                PQpipelineSync(conn) == 1;
+    std::vector<pg_result*> answers;  // BEGIN, [PREPARE], the statement
+    if (sent) {
+      for (int nulls = 0; nulls < 2;) {
+        pg_result* r = PQgetResult(conn);
+        if (!r) {
+          ++nulls;
+          continue;
+        }
+        nulls = 0;
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+          PQclear(r);
+          break;
+        }
+        answers.push_back(r);
+      }
+    }
+    PQexitPipelineMode(conn);
+    size_t expected = prepare ? 3 : 2;
+    if (!sent || answers.size() != expected) {
+      for (auto* r : answers) PQclear(r);
+      throw StorageError(PQstatus(conn) == CONNECTION_OK ? StorageError::Kind::Failed : StorageError::Kind::Unavailable,
+                         "PostgreSQL (pipeline): " + Trimmed(PQerrorMessage(conn)));
+    }
+    owner_.pendingBegin_ = nullptr;
+    bool begun = PQresultStatus(answers[0]) == PGRES_COMMAND_OK;
+    owner_.began_ = begun;
+    bool prepared = !prepare || PQresultStatus(answers[1]) == PGRES_COMMAND_OK;
+    if (prepare && prepared) owner_.prepared_.emplace(sql_, name);
+    // The first failure is the one to report; the answers after it only say "aborted".
+    pg_result* failure = !begun ? answers[0] : !prepared ? answers[1] : nullptr;
+    for (size_t i = 0; i + 1 < answers.size(); ++i)
+      if (answers[i] != failure) PQclear(answers[i]);
+    if (failure) {
+      PQclear(answers.back());
+      owner_.Fail(failure, "begin");
+    }
+    result_ = answers.back();
+    Check(result_);
+  }
+
   PostgresStorage& owner_;
   const char* sql_;
   std::vector<std::string> values_;
@@ -178,9 +245,25 @@ std::string PostgresStorage::Describe() const {
   return std::string(host ? host : "?") + ":" + (port ? port : "?") + "/" + (db ? db : "?");
 }
 
+void PostgresStorage::SettleDeferred() {
+  if (!deferredResult_) return;
+  deferredResult_ = false;
+  while (pg_result* result = PQgetResult(conn_)) {
+    if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+      CloudLog::Warning("cloud: PostgreSQL: ending a read: " + Trimmed(PQresultErrorMessage(result)));
+    }
+    PQclear(result);
+  }
+}
+
 void PostgresStorage::EnsureConnected() {
-  if (PQstatus(conn_) == CONNECTION_OK) return;
-  if (transactionDepth_ > 0) {
+  if (PQstatus(conn_) == CONNECTION_OK) {
+    SettleDeferred();
+    if (PQstatus(conn_) == CONNECTION_OK) return;
+  }
+  deferredResult_ = false;
+  // Before its BEGIN has gone, a transaction may still move to a new connection.
+  if (transactionDepth_ > 0 && began_) {
     throw StorageError(StorageError::Kind::Unavailable, "PostgreSQL connection lost during a transaction");
   }
   PQreset(conn_);
@@ -212,8 +295,18 @@ void PostgresStorage::Fail(pg_result* result, const std::string& what) {
   throw StorageError(kind, "PostgreSQL (" + what + "): " + message);
 }
 
+void PostgresStorage::SendPendingBegin() {
+  const char* begin = pendingBegin_;
+  pendingBegin_ = nullptr;
+  pg_result* result = PQexec(conn_, begin);
+  if (PQresultStatus(result) != PGRES_COMMAND_OK) Fail(result, "begin");
+  PQclear(result);
+  began_ = true;
+}
+
 void PostgresStorage::Exec(const char* sql) {
   EnsureConnected();
+  if (pendingBegin_) SendPendingBegin();
   pg_result* result = PQexec(conn_, sql);
   ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(result, "exec");
@@ -256,21 +349,31 @@ void PostgresStorage::Transaction(const std::function<void()>& body) {
     body();
     return;
   }
-  Exec("BEGIN");
   transactionDepth_ = 1;
+  pendingBegin_ = "BEGIN";
+  began_ = false;
   afterCommit_.clear();
+  auto end = [&] {
+    transactionDepth_ = 0;
+    pendingBegin_ = nullptr;
+    bool began = began_;
+    began_ = false;
+    return began;
+  };
   try {
     body();
-    // Straight to the connection: a connection lost by now must fail the commit, never be opened
-    // again for a COMMIT that would find no transaction and answer "done".
-    pg_result* result = PQexec(conn_, "COMMIT");
-    transactionDepth_ = 0;
-    if (PQresultStatus(result) != PGRES_COMMAND_OK) Fail(result, "commit");
-    PQclear(result);
+    // A body that ran no statement has nothing to commit. Otherwise straight to the connection:
+    // a connection lost by now must fail the commit, never be opened again for a COMMIT that
+    // would find no transaction and answer "done".
+    if (end()) {
+      pg_result* result = PQexec(conn_, "COMMIT");
+      if (PQresultStatus(result) != PGRES_COMMAND_OK) Fail(result, "commit");
+      PQclear(result);
+    }
   } catch (...) {
-    transactionDepth_ = 0;
+    bool began = end();
     afterCommit_.clear();
-    if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, "ROLLBACK"));
+    if (began && PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, "ROLLBACK"));
     throw;
   }
   auto actions = std::move(afterCommit_);
@@ -291,21 +394,31 @@ void PostgresStorage::ReadSnapshot(const std::function<void()>& body) {
     body();
     return;
   }
-  Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   transactionDepth_ = 1;
   readOnly_ = true;
-  auto finish = [&](const char* sql) {
+  pendingBegin_ = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+  began_ = false;
+  auto finish = [&](bool failed) {
+    bool began = began_;
     transactionDepth_ = 0;
     readOnly_ = false;
-    if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, sql));
+    pendingBegin_ = nullptr;
+    began_ = false;
+    if (!began || PQstatus(conn_) != CONNECTION_OK) return;
+    if (failed) {
+      PQclear(PQexec(conn_, "ROLLBACK"));
+    } else if (PQsendQuery(conn_, "COMMIT") == 1) {
+      // Nothing was written: the answer need not hold up this call.
+      deferredResult_ = true;
+    }
   };
   try {
     body();
   } catch (...) {
-    finish("ROLLBACK");
+    finish(true);
     throw;
   }
-  finish("COMMIT");
+  finish(false);
 }
 
 int64_t PostgresStorage::NextSequence() {
@@ -364,6 +477,19 @@ std::optional<StoredAccount> PostgresStorage::FindAccountByPlayerId(const std::s
   query.Bind(playerId).Run();
   if (query.Rows() == 0) return std::nullopt;
   return ReadAccount(query, 0);
+}
+
+std::vector<StoredAccount> PostgresStorage::GetAccounts(const std::vector<int64_t>& accountRowIds) {
+  std::vector<StoredAccount> accounts;
+  if (accountRowIds.empty()) return accounts;
+  // One round trip for a whole board: the ids go as one array parameter, written from numbers.
+  std::string list = "{";
+  for (size_t i = 0; i < accountRowIds.size(); ++i) list += (i ? "," : "") + std::to_string(accountRowIds[i]);
+  list += "}";
+  Query query(*this, "SELECT id, player_id, display_name, created_at FROM accounts WHERE id = ANY($1::bigint[])");
+  query.BindText(list).Run();
+  for (int row = 0; row < query.Rows(); ++row) accounts.push_back(ReadAccount(query, row));
+  return accounts;
 }
 
 void PostgresStorage::SetDisplayName(int64_t accountRowId, const std::string& displayName) {

@@ -53,6 +53,7 @@ class PostgresStorage : public Storage {
   void LinkLogin(const std::string& kind, const std::string& key, int64_t accountRowId) override;
   std::optional<StoredAccount> GetAccount(int64_t accountRowId) override;
   std::optional<StoredAccount> FindAccountByPlayerId(const std::string& playerId) override;
+  std::vector<StoredAccount> GetAccounts(const std::vector<int64_t>& accountRowIds) override;
   void SetDisplayName(int64_t accountRowId, const std::string& displayName) override;
   std::vector<StoredAccount> ListAccounts(int offset, int limit) override;
   int64_t CountAccounts() override;
@@ -88,6 +89,9 @@ class PostgresStorage : public Storage {
   class Query;
   explicit PostgresStorage(pg_conn* conn);
   void EnsureConnected();
+  void SettleDeferred();
+  // Sends the pending BEGIN on its own (before a statement that cannot carry it).
+  void SendPendingBegin();
   // The name of `sql` prepared on this connection, preparing it the first time.
   const std::string& StatementName(const char* sql, int parameters);
   // Runs a statement without parameters (transaction control, schema scripts).
@@ -100,6 +104,13 @@ class PostgresStorage : public Storage {
   std::map<const char*, std::string> prepared_;
   int transactionDepth_ = 0;
   bool readOnly_ = false;
+  // A transaction's BEGIN waits to go out with its first statement (one round trip for both);
+  // began_ says whether it has gone.
+  const char* pendingBegin_ = nullptr;
+  bool began_ = false;
+  // A read snapshot's COMMIT is sent without waiting for its answer, which is read before the
+  // next command.
+  bool deferredResult_ = false;
   std::vector<std::function<void()>> afterCommit_;
 };
 

@@ -46,6 +46,14 @@ class Storage {
   virtual void LinkLogin(const std::string& kind, const std::string& key, int64_t accountRowId) = 0;
   virtual std::optional<StoredAccount> GetAccount(int64_t accountRowId) = 0;
   virtual std::optional<StoredAccount> FindAccountByPlayerId(const std::string& playerId) = 0;
+  // The accounts of these rows that exist, in any order (a board's names in one go).
+  virtual std::vector<StoredAccount> GetAccounts(const std::vector<int64_t>& accountRowIds) {
+    std::vector<StoredAccount> accounts;
+    for (int64_t rowId : accountRowIds) {
+      if (auto account = GetAccount(rowId)) accounts.push_back(std::move(*account));
+    }
+    return accounts;
+  }
   virtual void SetDisplayName(int64_t accountRowId, const std::string& displayName) = 0;
   virtual std::vector<StoredAccount> ListAccounts(int offset, int limit) = 0;
   virtual int64_t CountAccounts() = 0;
