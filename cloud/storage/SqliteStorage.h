@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cloud/storage/Storage.h"
 
@@ -47,6 +48,7 @@ class SqliteStorage : public Storage {
   const std::string& Path() const { return path_; }
 
   void Transaction(const std::function<void()>& body) override;
+  void AfterCommit(std::function<void()> action) override;
   void ReadSnapshot(const std::function<void()>& body) override;
   int64_t NextSequence() override;
   int64_t ExternalChangeCounter() override;
@@ -100,6 +102,7 @@ class SqliteStorage : public Storage {
   std::map<const char*, sqlite3_stmt*> statements_;
   int transactionDepth_ = 0;
   bool readOnly_ = false;  // the open transaction is a read snapshot
+  std::vector<std::function<void()>> afterCommit_;
 };
 
 }  // namespace cloud
