@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "cloud/core/CloudLog.h"
 #include "cloud/core/CloudService.h"
 #include "cloud/core/CloudSettings.h"
 #include "cloud/core/TextRules.h"
@@ -25,6 +26,7 @@ std::string StoredName() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::Quiet();
+  cloud::CloudLog::Silence();
   cloud::SqliteStorage::Options options;
   options.integrityCheck = false;
   g_storage = cloud::SqliteStorage::Open(fuzz::Scratch() + "/cloud.db", options);

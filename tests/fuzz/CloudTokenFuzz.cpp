@@ -4,6 +4,7 @@
 // text; a token that verifies names a player and is well formed; one that does not says why
 // and names nobody.
 #include "FuzzSupport.h"
+#include "cloud/core/CloudLog.h"
 #include "cloud/core/Base64Url.h"
 #include "cloud/core/CloudSettings.h"
 #include "cloud/core/CompactToken.h"
@@ -11,6 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::Quiet();
+  cloud::CloudLog::Silence();
   return 0;
 }
 
