@@ -32,7 +32,7 @@ class NullPlatform : public engine::Platform {
   int64_t NowUtcMicros() const override { return 1'700'000'000'000'000; }
   int LocalOffsetSeconds(int64_t) const override { return 0; }
   std::string DataFolder() const override { return fuzz::Scratch(); }
-  void OpenUrl(const std::string&) override {}
+  bool OpenUrl(const std::string&) override { return false; }
   void Share(const std::string&) override {}
   void SetBusyIndicator(bool) override {}
   void Quit() override {}

@@ -1,7 +1,8 @@
 // The device clock moved backwards and forwards by hours, days and a year around the timed
-// rewards and the rate limiters, with the embedded cloud sharing the device's clock (so the
-// trusted time follows it whenever it is fetched). Whatever the clock does: nothing is granted
-// twice for one wait, and nothing stays locked for longer than one full wait.
+// rewards and the rate limiters, with the embedded cloud (which shares the device's clock, so the
+// trusted time follows it whenever it is fetched) and with a served cloud (whose clock stays
+// right). Whatever the clock does: nothing is granted twice for one wait, and nothing stays
+// locked for longer than one full wait.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +19,10 @@
 #include "game/scenes/DailyBonusPanel.h"
 #include "game/scenes/HourlyBonusPanel.h"
 #include "game/scenes/OfferPanels.h"
+#include "cloud/client/HttpClient.h"
+#include "cloud/client/HttplibCloudTransport.h"
 #include "game/scenes/SceneBuilder.h"
+#include "tests/cloud/served/ServedCloud.h"
 #include "tests/game/backend/LiveCloudFixture.h"
 
 namespace {
@@ -38,10 +42,21 @@ const Shift kShifts[] = {
     {"2 days back", -2 * kDay},     {"a year forward", 365 * kDay}, {"a year back", -365 * kDay},
 };
 
-class ClockFaultTest : public lbtest::LiveCloudFixture {
+class ClockFaultTest : public lbtest::LiveCloudFixture, public ::testing::WithParamInterface<bool> {
  protected:
+  bool Served() const { return GetParam(); }
   void SetUp() override {
     LiveCloudFixture::SetUp();
+    if (Served()) {
+      game::CloudService::Shutdown();
+      game::CloudService::ResetStatics();
+      cloud::BackendOptions backend;
+      backend.dbPath = dataDir + "/served-cloud.db";
+      backend.clock = [this] { return serverNow.load(); };
+      served = std::make_unique<cloud::ServedCloud>(backend);
+      game::CloudService::Use(
+          std::make_unique<cloud::HttpClient>(std::make_shared<cloud::HttplibCloudTransport>(served->url())));
+    }
     TimeTracker::ResetStatics();
     game::HourlyBonus::ResetStatics();
     game::Offer::ResetStatics();
@@ -52,9 +67,17 @@ class ClockFaultTest : public lbtest::LiveCloudFixture {
     TimeTracker::ResetStatics();
     game::Offer::ResetStatics();
     LiveCloudFixture::TearDown();
+    served.reset();
   }
 
-  void MoveClock(int64_t seconds) { now += seconds * 1'000'000; }
+  // Time passes: every clock moves.
+  void MoveClock(int64_t seconds) {
+    now += seconds * 1'000'000;
+    serverNow += seconds * 1'000'000;
+  }
+  // The device clock is set wrong: a served cloud's clock does not follow it (the embedded one
+  // runs on the device's clock, so it does).
+  void ShiftDeviceClock(int64_t seconds) { now += seconds * 1'000'000; }
   int64_t NowSeconds() const { return now.load() / 1'000'000; }
   // The trusted time as the cloud gives it now (its clock is the device's). A jump of the clock
   // past the session's lifetime ends the session; the game then logs in again, as here.
@@ -88,9 +111,12 @@ class ClockFaultTest : public lbtest::LiveCloudFixture {
     return screen;
   }
   int Claims(const char* line) const { return log->Count(line); }
+
+  std::atomic<int64_t> serverNow{now.load()};
+  std::unique_ptr<cloud::ServedCloud> served;
 };
 
-TEST_F(ClockFaultTest, DailyBonusOncePerWaitWhateverTheClockDoes) {
+TEST_P(ClockFaultTest, DailyBonusOncePerWaitWhateverTheClockDoes) {
   for (const auto& shift : kShifts) {
     SCOPED_TRACE(shift.name);
     engine::Prefs::DeleteKey("nextDailyBonustime");
@@ -107,11 +133,12 @@ TEST_F(ClockFaultTest, DailyBonusOncePerWaitWhateverTheClockDoes) {
     bonus->ConsumeBonus();
     ASSERT_EQ(Claims("ConsumeBonus......"), before + 1);
 
-    MoveClock(shift.seconds);
+    ShiftDeviceClock(shift.seconds);
     ASSERT_TRUE(FetchTrustedTime());
     Rebuild(bonus, build);
     Step(3.2);
-    const bool dueNow = shift.seconds >= 20 * kHour;
+    // The trusted time follows the device only through the embedded cloud.
+    const bool dueNow = !Served() && shift.seconds >= 20 * kHour;
     EXPECT_EQ(bonus->isBonusActive, dueNow);
     bonus->ConsumeBonus();
     bonus->ConsumeBonus();
@@ -137,7 +164,7 @@ TEST_F(ClockFaultTest, DailyBonusOncePerWaitWhateverTheClockDoes) {
   }
 }
 
-TEST_F(ClockFaultTest, HourlyBonusOncePerHourAndItsRestartIsKept) {
+TEST_P(ClockFaultTest, HourlyBonusOncePerHourAndItsRestartIsKept) {
   for (const auto& shift : kShifts) {
     SCOPED_TRACE(shift.name);
     MDS::bonusConsumeDateTimeAsStr = "2/22/2016 2:22:22 PM";
@@ -152,7 +179,7 @@ TEST_F(ClockFaultTest, HourlyBonusOncePerHourAndItsRestartIsKept) {
     bonus->ConsumeHourlyBonus();
     ASSERT_EQ(Claims("saving......"), before + 1);
 
-    MoveClock(shift.seconds);
+    ShiftDeviceClock(shift.seconds);
     Rebuild(bonus, build);
     const bool dueNow = shift.seconds >= kHour;
     EXPECT_EQ(bonus->isClaimable(), dueNow);
@@ -179,7 +206,7 @@ TEST_F(ClockFaultTest, HourlyBonusOncePerHourAndItsRestartIsKept) {
   }
 }
 
-TEST_F(ClockFaultTest, PowerupOfferRunsAtMostHalfAnHour) {
+TEST_P(ClockFaultTest, PowerupOfferRunsAtMostHalfAnHour) {
   for (const auto& shift : kShifts) {
     SCOPED_TRACE(shift.name);
     engine::Prefs::DeleteKey("powerupOfferStopTime");
@@ -194,12 +221,12 @@ TEST_F(ClockFaultTest, PowerupOfferRunsAtMostHalfAnHour) {
     offer->OnClickStartPwrOffer();
     ASSERT_TRUE(game::Offer::isOfferPowerupActive);
 
-    MoveClock(shift.seconds);
+    ShiftDeviceClock(shift.seconds);
     ASSERT_TRUE(FetchTrustedTime());
     Rebuild(offer, build);
     Step(3.2);
     // Forward past its end it has ended; back, it runs no longer than a fresh one would.
-    if (shift.seconds > 0) {
+    if (shift.seconds > 0 && !Served()) {
       EXPECT_FALSE(game::Offer::isOfferPowerupActive);
     }
     EXPECT_LE(offer->GetPowerupOfferStopTime().UnixMicros() / 1'000'000 - TrustedSeconds(), 1800);
@@ -215,7 +242,7 @@ TEST_F(ClockFaultTest, PowerupOfferRunsAtMostHalfAnHour) {
 
 // The facade's limiter of the lobby's statistic post and the trusted clock's limiter of time
 // fetches, against the embedded cloud.
-TEST_F(ClockFaultTest, RateLimitersHoldBackNoLongerThanTheirInterval) {
+TEST_P(ClockFaultTest, RateLimitersHoldBackNoLongerThanTheirInterval) {
   for (const auto& shift : kShifts) {
     SCOPED_TRACE(shift.name);
     api = std::make_unique<game::BackendServiceApi>();
@@ -229,7 +256,7 @@ TEST_F(ClockFaultTest, RateLimitersHoldBackNoLongerThanTheirInterval) {
     ASSERT_TRUE(FetchTrustedTime());
     int fetches = log->Count(fetched);
 
-    MoveClock(shift.seconds);
+    ShiftDeviceClock(shift.seconds);
     // Whatever the clock did, one interval later each limiter lets the next request through.
     MoveClock(1801);
     ASSERT_TRUE(LogInAgain());
@@ -246,5 +273,8 @@ TEST_F(ClockFaultTest, RateLimitersHoldBackNoLongerThanTheirInterval) {
     EXPECT_EQ(log->Count(fetched), fetches);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cloud, ClockFaultTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Served" : "Embedded"; });
 
 }  // namespace
