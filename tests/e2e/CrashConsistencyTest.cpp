@@ -26,6 +26,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Under the sanitizers the game runs some twenty times slower: there the tour stops before the
+// round (login, name, both bonuses, a purchase: the saves of the lobby) and fewer kills are
+// tried, so the run stays within its time; the plain build plays the whole tour.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kShortRun = true;
+#else
+constexpr bool kShortRun = false;
+#endif
+constexpr int kKillsInWrites = kShortRun ? 6 : 12;
+constexpr int kKillsAtMoments = kShortRun ? 8 : 24;
+
 constexpr uint32_t kSaveType = 0x52594C50;  // the save file's record type, "PLYR"
 
 std::string ReadAll(const fs::path& p) {
@@ -141,8 +152,10 @@ class CrashConsistencyTest : public ::testing::Test {
     std::ifstream in(fs::path(BINGO_ASSET_DIR).parent_path() / "scripts" / "demo.script");
     std::stringstream text;
     text << in.rdbuf();
+    std::string tour = text.str();
+    if (kShortRun) tour = tour.substr(0, tour.find("tap Canvas/Lobby/ThemeRooms/"));
     script = (dir / "game.script").string();
-    std::ofstream(script) << text.str();
+    std::ofstream(script) << tour;
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -183,7 +196,7 @@ TEST_F(CrashConsistencyTest, KilledAnywhereTheGameComesBackWithAStateThePlayerHa
     states.insert(p);
     writes = n;
   }
-  ASSERT_GT(writes, 5) << "the tour should save several times";
+  ASSERT_GT(writes, kShortRun ? 3 : 5) << "the tour should save several times";
 
   const fs::path data = FreshData("full");
   const auto t0 = std::chrono::steady_clock::now();
@@ -198,13 +211,13 @@ TEST_F(CrashConsistencyTest, KilledAnywhereTheGameComesBackWithAStateThePlayerHa
     double after;
   };
   std::vector<Kill> kills;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < kKillsInWrites; ++i) {
     const int n = std::uniform_int_distribution<int>(1, writes)(dice);
     kills.push_back({std::string("BINGO_TEST_KILL_IN_WRITE=") + (i % 2 ? "before-sync:" : "before-rename:") +
                          std::to_string(n),
                      0});
   }
-  for (int i = 0; i < 24; ++i) kills.push_back({"", std::uniform_real_distribution<double>(0.02, runSeconds)(dice)});
+  for (int i = 0; i < kKillsAtMoments; ++i) kills.push_back({"", std::uniform_real_distribution<double>(0.02, runSeconds)(dice)});
 
   int killed = 0;
   for (size_t i = 0; i < kills.size(); ++i) {
