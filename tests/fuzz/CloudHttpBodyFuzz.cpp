@@ -22,9 +22,12 @@ using cloud::wire::Json;
 
 namespace {
 
-std::unique_ptr<cloud::CloudBackend> g_backend;
-std::unique_ptr<cloud::CloudServer> g_server;
-std::unique_ptr<httplib::Client> g_client;
+// Made once and never destroyed: the server's threads must stop before anything they use goes, so
+// an exit handler stops it and waits; the objects stay for whatever runs after.
+cloud::CloudBackend* g_backend = nullptr;
+cloud::CloudServer* g_server = nullptr;
+std::thread* g_serving = nullptr;
+httplib::Client* g_client = nullptr;
 std::string g_ticket;
 
 // Reads the body as each operation would; false when the readers refuse it.
@@ -96,20 +99,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   cloud::BackendOptions backend;
   backend.dbPath = fuzz::Scratch() + "/served.db";
   backend.clock = [] { return int64_t{1'700'000'000'000'000}; };
-  g_backend = cloud::CloudBackend::Open(backend);
+  g_backend = cloud::CloudBackend::Open(backend).release();
   cloud::ServerOptions options;
   options.host = "127.0.0.1";
   options.port = 0;
   options.playerRequestsPerSecond = 0;
   options.addressRequestsPerSecond = 0;
   options.accessLog = false;
-  g_server = std::make_unique<cloud::CloudServer>(g_backend->service(), options);
+  g_server = new cloud::CloudServer(g_backend->service(), options);
   std::string error;
   if (!g_server->Bind(&error)) std::abort();
-  static std::thread serving([] { g_server->Run(); });
-  serving.detach();
+  g_serving = new std::thread([] { g_server->Run(); });
+  std::atexit([] {
+    g_server->Stop();
+    g_serving->join();
+  });
   while (!g_server->IsServing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  g_client = std::make_unique<httplib::Client>("127.0.0.1", g_server->Port());
+  g_client = new httplib::Client("127.0.0.1", g_server->Port());
   g_client->set_keep_alive(true);
   g_client->set_tcp_nodelay(true);  // without it every request waits on a delayed acknowledgement
   g_ticket = g_backend->service().LoginWithDeviceId("fuzz-device", true).value().sessionTicket;
