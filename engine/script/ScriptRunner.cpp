@@ -173,11 +173,21 @@ bool ScriptRunner::Execute(const Line& line) {
     return false;
   }
   if (cmd == "key") {
-    KeyCode key = arg == "Enter" ? KeyCode::Enter : arg == "Escape" ? KeyCode::Escape : arg == "Tab" ? KeyCode::Tab
-                  : arg == "Backspace" ? KeyCode::Backspace : KeyCode::None;
-    if (key == KeyCode::None) return Fail(line, "unknown key (Enter, Escape, Tab, Backspace)"), false;
+    // "Shift+Tab" holds shift with the key.
+    const bool shift = arg.rfind("Shift+", 0) == 0;
+    const std::string name = shift ? arg.substr(6) : arg;
+    static const std::pair<const char*, KeyCode> kKeys[] = {
+        {"Enter", KeyCode::Enter}, {"Escape", KeyCode::Escape}, {"Tab", KeyCode::Tab},
+        {"Backspace", KeyCode::Backspace}, {"Space", KeyCode::Space}, {"Left", KeyCode::Left},
+        {"Right", KeyCode::Right}, {"Up", KeyCode::Up}, {"Down", KeyCode::Down}};
+    KeyCode key = KeyCode::None;
+    for (const auto& [keyName, code] : kKeys)
+      if (name == keyName) key = code;
+    if (key == KeyCode::None)
+      return Fail(line, "unknown key (Enter, Escape, Tab, Backspace, Space, Left, Right, Up, Down)"), false;
     InputEvent down{InputEvent::Kind::KeyDown};
     down.key = key;
+    down.shift = shift;
     InputEvent up{InputEvent::Kind::KeyUp};
     up.key = key;
     engine_.InjectEvent(down);

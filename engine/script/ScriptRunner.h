@@ -19,7 +19,8 @@ class Platform;
 //   tap Canvas/Panel/PlayButton       press and release at the object's centre
 //   drag Canvas/Pager -400 0 0.2      move a pressed pointer by (dx, dy) window pixels over seconds
 //   type Lucky Player                 text input to the focused field
-//   key Enter                         Enter, Escape, Tab, Backspace
+//   key Enter                         Enter, Escape, Tab, Backspace, Space, Left, Right, Up, Down;
+//                                     "key Shift+Tab" holds shift
 //   screenshot lobby                  writes lobby.png into the screenshot folder
 //   expect Canvas/Top/gemText 25      fails the run unless that label shows exactly this text
 //   scene CardSelection               loads a scene

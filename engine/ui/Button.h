@@ -5,8 +5,8 @@
 
 namespace engine {
 
-// A tappable control: a tap (press and release over it) or Enter while it has the focus runs
-// its onClick listeners once. A button that is not interactable ignores both.
+// A tappable control: a tap (press and release over it), or Enter or Space while it has the
+// focus, runs its onClick listeners once. A button that is not interactable ignores them all.
 class Button : public Selectable, public IPointerClickHandler {
  public:
   Button() { pressedScale = 0.95f; }
@@ -18,6 +18,9 @@ class Button : public Selectable, public IPointerClickHandler {
 
   void OnPointerClick(const PointerEventData& e) override { Press(); }
   void OnSubmit() override { Press(); }
+  void OnKey(KeyCode key) override {
+    if (key == KeyCode::Space) Press();
+  }
 };
 
 }  // namespace engine
