@@ -1,6 +1,7 @@
 #include "engine/script/ScriptRunner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ContrastProbe.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 
@@ -214,6 +217,10 @@ bool ScriptRunner::Execute(const Line& line) {
     Debug::Log("Screenshot saved: " + path);
     return true;
   }
+  if (cmd == "contrast") {
+    ReportContrast(arg.empty() ? "frame " + std::to_string(Time::frameCount) : arg);
+    return true;
+  }
   if (cmd == "expect") {
     auto space = arg.find(' ');
     std::string path = arg.substr(0, space);
@@ -263,6 +270,44 @@ bool ScriptRunner::Execute(const Line& line) {
   }
   Fail(line, "unknown command");
   return false;
+}
+
+// A landscape phone is about 360 CSS pixels high: that is what a canvas' reference height shows
+// on it, and what the guideline's "large text" is measured against.
+constexpr float kPhoneCssHeight = 360;
+
+void ScriptRunner::ReportContrast(const std::string& name) {
+  engine_.Layout();
+  engine_.Render();
+  ContrastProbe::Options options;
+  options.screenWidth = platform_.ScreenWidth();
+  options.screenHeight = platform_.ScreenHeight();
+  options.clear = engine_.clearColor;
+  for (auto& root : engine_.activeScene().roots())
+    if (auto* canvas = root->GetComponent<Canvas>(); canvas && root->activeSelf()) {
+      options.pixelsPerCssPixel = canvas->scaleFactor() * canvas->referenceResolution.y / kPhoneCssHeight;
+      break;
+    }
+  auto measure = [this](const std::string& text, float size, bool bold) { return platform_.MeasureText(text, size, bold); };
+  const auto readings = ContrastProbe::Read(engine_.drawList(), measure, options);
+  int read = 0;
+  const ContrastReading* lowest = nullptr;
+  char buf[96];
+  for (const auto& r : readings) {
+    if (r.covered) continue;
+    ++read;
+    if (!lowest || r.ratio / r.Needed() < lowest->ratio / lowest->Needed()) lowest = &r;
+    if (r.Passes()) continue;
+    std::snprintf(buf, sizeof buf, " %.2f:1, needs %.1f:1 (#%02x%02x%02x on #%02x%02x%02x)", r.ratio, r.Needed(),
+                  r.colour.r, r.colour.g, r.colour.b, r.background.r, r.background.g, r.background.b);
+    Debug::LogWarning("Low contrast on " + name + ": \"" + r.text + "\"" + buf);
+  }
+  std::string summary = "Contrast on " + name + ": " + std::to_string(read) + " texts";
+  if (lowest) {
+    std::snprintf(buf, sizeof buf, ", lowest %.2f:1 of %.1f:1 needed", lowest->ratio, lowest->Needed());
+    summary += buf + std::string(" (\"") + lowest->text + "\")";
+  }
+  Debug::Log(summary);
 }
 
 }  // namespace engine

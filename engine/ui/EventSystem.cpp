@@ -308,7 +308,7 @@ void EventSystem::DrawFocusRing(DrawList& list, int screenWidth, int screenHeigh
   Rect r;
   if (!focusVisible() || !ScreenRectOf(focused_, r)) return;
   if (r.x + r.w < 0 || r.y + r.h < 0 || r.x > screenWidth || r.y > screenHeight) return;
-  const float width = std::max(3.0f, std::round(screenHeight / 270.0f));
+  const float width = std::max(3.0f, std::round(screenHeight / 200.0f));
   auto ring = [&](float pad, float w, Color colour) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Rect;
@@ -319,8 +319,8 @@ void EventSystem::DrawFocusRing(DrawList& list, int screenWidth, int screenHeigh
     c.color = colour;
     list.Add(c);
   };
-  ring(width * 2, width * 2, focusRingEdge);
-  ring(width * 1.5f, width, focusRingColor);
+  ring(width * 2.5f, width * 3, focusRingEdge);
+  ring(width * 2, width * 2, focusRingColor);
 }
 
 void EventSystem::Forget(const Component* c) {

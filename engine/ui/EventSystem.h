@@ -45,9 +45,9 @@ class EventSystem {
   // Window rectangle of a focusable's object (after the last layout); false when it has none.
   static bool ScreenRectOf(const IFocusable* f, Rect& out);
   // Adds the focus ring around the focused widget to a frame's drawing, when it is visible: a
-  // light ring inside a dark one, so that it shows on any background.
+  // bright ring inside a dark one, so that it shows on any background.
   void DrawFocusRing(DrawList& list, int screenWidth, int screenHeight);
-  Color focusRingColor = Color::White();
+  Color focusRingColor = Color::Hex(0xffe14d);
   Color focusRingEdge = Color::Hex(0x101018);
   // Forgets pressed pointers and focus that belong to destroyed objects.
   void Forget(const Component* c);
