@@ -20,14 +20,8 @@ using game::Summary;
 class KeyboardRoundTest : public roundtest::RoundSceneTest {
  protected:
   void Key(KeyCode key, bool shift = false) {
-    engine::InputEvent down;
-    down.kind = engine::InputEvent::Kind::KeyDown;
-    down.key = key;
-    down.shift = shift;
-    platform->PushEvent(down);
-    engine::InputEvent up = down;
-    up.kind = engine::InputEvent::Kind::KeyUp;
-    platform->PushEvent(up);
+    platform->PushEvent(engine::InputEvent::Key(engine::InputEvent::Kind::KeyDown, key, shift));
+    platform->PushEvent(engine::InputEvent::Key(engine::InputEvent::Kind::KeyUp, key, shift));
     Frames(1);
     ++keysPressed;
   }
