@@ -220,6 +220,19 @@ Ink InkOf(const DrawCommand& c, const ContrastProbe::Measure& measure) {
   return ink;
 }
 
+// A text drawn again just after itself, a little offset, is the shadow of the one on top; only
+// the top one is read.
+bool IsShadow(const std::vector<Flat>& flat, std::size_t i) {
+  const DrawCommand& shadow = flat[i].c;
+  for (std::size_t j = i + 1; j < flat.size() && j <= i + 4; ++j) {
+    const DrawCommand& c = flat[j].c;
+    if (c.kind == DrawCommand::Kind::Text && c.text == shadow.text &&
+        (c.center - shadow.center).Magnitude() <= 0.25f * std::max(c.fontSize, shadow.fontSize))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 double ContrastProbe::RelativeLuminance(Color c) {
@@ -250,6 +263,7 @@ std::vector<ContrastReading> ContrastProbe::Read(const DrawList& list, const Mea
   for (std::size_t i = 0; i < flat.size(); ++i) {
     const Flat& t = flat[i];
     if (t.c.kind != DrawCommand::Kind::Text || t.c.color.a == 0 || t.c.fontSize <= 0) continue;
+    if (IsShadow(flat, i)) continue;
     const Ink ink = InkOf(t.c, measure);
     if (ink.lines.empty()) continue;
     ContrastReading r;

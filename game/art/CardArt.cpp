@@ -183,7 +183,7 @@ std::shared_ptr<engine::Sprite> CardArt::FreeCentre() {
   auto s = std::make_shared<engine::Sprite>();
   Pen p{*s};
   p.Rect(0.5f, 0.5f, 0.96f, 0.96f, Palette::Violet, 0.16f);
-  p.Rect(0.5f, 0.5f, 0.86f, 0.86f, Mix(Palette::Violet, Color::White(), 0.25f), 0.12f);
+  p.Rect(0.5f, 0.5f, 0.86f, 0.86f, Mix(Palette::Violet, Color::Black(), 0.12f), 0.12f);
   p.Star(0.5f, 0.42f, 0.34f, 0.15f, Palette::Gold);
   p.Text(0.5f, 0.8f, 0.9f, 0.26f, "FREE", 0.2f, Color::White());
   return s;

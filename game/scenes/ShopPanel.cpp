@@ -90,7 +90,7 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
   root->tag = "iap";
   GameObject* card = root->Find("Card");
   auto* shop = root->AddComponent<IAPManager>();
-  shop->tabOnColour = Palette::Orange;
+  shop->tabOnColour = engine::Color::Hex(0xb84f00);  // a deep orange: the white tab label reads on it
   shop->tabOffColour = Palette::Deep;
 
   const engine::Sprite* gem = RewardPicture("Art/Reward/Gem");
