@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/Debug.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContrastProbe.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -281,13 +283,25 @@ void ScriptRunner::ReportContrast(const std::string& name) {
       options.pixelsPerCssPixel = canvas->scaleFactor() * canvas->referenceResolution.y / kPhoneCssHeight;
       break;
     }
+  std::function<void(GameObject*)> walk = [&](GameObject* o) {
+    if (!o->activeSelf()) return;
+    for (auto& c : o->components())
+      if (auto* s = dynamic_cast<Selectable*>(c.get());
+          s && s->transition == Selectable::Transition::ColorTint && !s->IsInteractable() && s->isActiveAndEnabled()) {
+        Rect r;
+        if (EventSystem::ScreenRectOf(s, r)) options.disabledControls.push_back(r);
+      }
+    for (auto& ch : o->children()) walk(ch.get());
+  };
+  for (auto& root : engine_.activeScene().roots()) walk(root.get());
+  for (auto& root : engine_.persistentScene().roots()) walk(root.get());
   auto measure = [this](const std::string& text, float size, bool bold) { return platform_.MeasureText(text, size, bold); };
   const auto readings = ContrastProbe::Read(engine_.drawList(), measure, options);
   int read = 0;
   const ContrastReading* lowest = nullptr;
   char buf[96];
   for (const auto& r : readings) {
-    if (r.covered) continue;
+    if (r.covered || r.onDisabledControl) continue;
     ++read;
     if (!lowest || r.ratio / r.Needed() < lowest->ratio / lowest->Needed()) lowest = &r;
     if (r.Passes()) continue;

@@ -306,6 +306,8 @@ std::vector<ContrastReading> ContrastProbe::Read(const DrawList& list, const Mea
         }
     if (read == 0 && hidden == 0) continue;  // clipped away: not on screen
     r.covered = read == 0;
+    const Vector2 centre = r.ink.Center();
+    for (const Rect& d : o.disabledControls) r.onDisabledControl = r.onDisabledControl || d.Contains(centre);
     out.push_back(std::move(r));
   }
   return out;

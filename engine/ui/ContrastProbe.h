@@ -20,11 +20,13 @@ struct ContrastReading {
   // Something drawn later lies over the text (the shade of an open pop-up): it is not meant to
   // be read now, and `ratio` says nothing.
   bool covered = false;
+  // The text lies on a control shown in its disabled tint: the guideline asks nothing of it.
+  bool onDisabledControl = false;
   Color colour;             // the text as it shows over `background`
   Color background;         // what lies under it where the contrast is lowest
   double ratio = 21;        // the lowest contrast over its glyph area
   double Needed() const { return large ? 3.0 : 4.5; }
-  bool Passes() const { return covered || ratio >= Needed(); }
+  bool Passes() const { return covered || onDisabledControl || ratio >= Needed(); }
 };
 
 // Measures every text of a draw list against what the list draws under it, by the relative
@@ -42,6 +44,8 @@ class ContrastProbe {
     // Large text: at least 24 CSS pixels, or 18.66 bold. `pixelsPerCssPixel` says how many
     // window pixels one CSS pixel is on the screen measured.
     float pixelsPerCssPixel = 1;
+    // Window rectangles of the controls drawn in their disabled tint.
+    std::vector<Rect> disabledControls;
   };
 
   static double RelativeLuminance(Color c);
