@@ -154,6 +154,23 @@ Color BonusTint(int code) {
   }
 }
 
+// Each bonus has its own edge of the cell: a dark band along it carries the bonus' symbol, so
+// the four bonuses differ by where their mark is, not by their tint alone (which some players
+// cannot tell apart). The number keeps the middle of the cell.
+struct BonusBand {
+  float cu, cv, su, sv;  // the band
+  float symbol;          // the symbol's size, centred on the band
+};
+
+BonusBand BandOf(int code) {
+  switch (code) {
+    case 1: return {0.5f, 0.86f, 0.94f, 0.22f, 0.22f};   // chest: along the bottom
+    case 3: return {0.5f, 0.14f, 0.94f, 0.22f, 0.22f};   // key: along the top
+    case 4: return {0.12f, 0.5f, 0.18f, 0.94f, 0.17f};   // gem: down the left
+    default: return {0.88f, 0.5f, 0.18f, 0.94f, 0.17f};  // instant bingo: down the right
+  }
+}
+
 const char* const kBonusNames[5] = {"", "Chest", "InstantBingo", "Key", "Gem"};
 
 }  // namespace
@@ -203,9 +220,11 @@ std::shared_ptr<engine::Sprite> CardArt::BonusCell(int code) {
   auto s = std::make_shared<engine::Sprite>();
   Pen p{*s};
   p.Rect(0.5f, 0.5f, 0.94f, 0.94f, BonusTint(code), 0.14f);
+  const BonusBand band = BandOf(code);
+  p.Rect(band.cu, band.cv, band.su, band.sv, Mix(BonusTint(code), Color::Black(), 0.72f), 0.08f);
   p.Rect(0.5f, 0.5f, 0.94f, 0.94f, Mix(BonusTint(code), Color::Black(), 0.25f), 0.14f, 0.04f);
-  Pen corner{*s, 0.56f, 0.56f, 0.42f, 0.42f};
-  DrawSymbol(corner, code);
+  Pen mark{*s, band.cu - band.symbol / 2, band.cv - band.symbol / 2, band.symbol, band.symbol};
+  DrawSymbol(mark, code);
   return s;
 }
 
