@@ -154,20 +154,38 @@ Color BonusTint(int code) {
   }
 }
 
-// Each bonus has its own edge of the cell: a dark band along it carries the bonus' symbol, so
-// the four bonuses differ by where their mark is, not by their tint alone (which some players
-// cannot tell apart). The number keeps the middle of the cell.
-struct BonusBand {
-  float cu, cv, su, sv;  // the band
-  float symbol;          // the symbol's size, centred on the band
-};
-
-BonusBand BandOf(int code) {
+// Each bonus has its own mark around the number: dark bands along the top or the bottom edge,
+// both, or the four corners, with the bonus' symbol on them. So the bonuses differ by where their
+// mark is, not only by a tint some players cannot tell apart, and the number keeps the middle.
+void BonusMarks(Pen& p, int code, Color dark) {
+  auto band = [&](float cv) { p.Rect(0.5f, cv, 0.94f, 0.22f, dark, 0.08f); };
+  auto symbol = [&](float cu, float cv, float size) {
+    Pen mark{p.s, cu - size / 2, cv - size / 2, size, size};
+    DrawSymbol(mark, code);
+  };
   switch (code) {
-    case 1: return {0.5f, 0.86f, 0.94f, 0.22f, 0.22f};   // chest: along the bottom
-    case 3: return {0.5f, 0.14f, 0.94f, 0.22f, 0.22f};   // key: along the top
-    case 4: return {0.12f, 0.5f, 0.18f, 0.94f, 0.17f};   // gem: down the left
-    default: return {0.88f, 0.5f, 0.18f, 0.94f, 0.17f};  // instant bingo: down the right
+    case 1:  // chest: along the bottom
+      band(0.86f);
+      symbol(0.5f, 0.86f, 0.22f);
+      break;
+    case 3:  // key: along the top
+      band(0.14f);
+      symbol(0.5f, 0.14f, 0.22f);
+      break;
+    case 4:  // gem: top and bottom
+      band(0.14f);
+      band(0.86f);
+      symbol(0.5f, 0.14f, 0.2f);
+      symbol(0.5f, 0.86f, 0.2f);
+      break;
+    default:  // instant bingo: the four corners
+      p.Poly({{0.03f, 0.03f}, {0.36f, 0.03f}, {0.03f, 0.36f}}, dark);
+      p.Poly({{0.97f, 0.03f}, {0.97f, 0.36f}, {0.64f, 0.03f}}, dark);
+      p.Poly({{0.03f, 0.97f}, {0.03f, 0.64f}, {0.36f, 0.97f}}, dark);
+      p.Poly({{0.97f, 0.97f}, {0.64f, 0.97f}, {0.97f, 0.64f}}, dark);
+      symbol(0.13f, 0.13f, 0.2f);
+      symbol(0.87f, 0.87f, 0.2f);
+      break;
   }
 }
 
@@ -220,11 +238,8 @@ std::shared_ptr<engine::Sprite> CardArt::BonusCell(int code) {
   auto s = std::make_shared<engine::Sprite>();
   Pen p{*s};
   p.Rect(0.5f, 0.5f, 0.94f, 0.94f, BonusTint(code), 0.14f);
-  const BonusBand band = BandOf(code);
-  p.Rect(band.cu, band.cv, band.su, band.sv, Mix(BonusTint(code), Color::Black(), 0.72f), 0.08f);
+  BonusMarks(p, code, Mix(BonusTint(code), Color::Black(), 0.72f));
   p.Rect(0.5f, 0.5f, 0.94f, 0.94f, Mix(BonusTint(code), Color::Black(), 0.25f), 0.14f, 0.04f);
-  Pen mark{*s, band.cu - band.symbol / 2, band.cv - band.symbol / 2, band.symbol, band.symbol};
-  DrawSymbol(mark, code);
   return s;
 }
 
