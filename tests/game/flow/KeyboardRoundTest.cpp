@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/io/Prefs.h"
@@ -17,7 +18,8 @@ using game::Summary;
 // A round played with the keyboard alone: Tab and the arrow keys to move, Enter or Space to
 // press. The player here looks at the screen (where the focus ring is) and decides which key to
 // press next; nothing is tapped and no handler is called directly.
-class KeyboardRoundTest : public roundtest::RoundSceneTest {
+class KeyboardRoundTest : public roundtest::RoundSceneTest,
+                          public ::testing::WithParamInterface<std::tuple<const char*, int, int>> {
  protected:
   void Key(KeyCode key, bool shift = false) {
     platform->PushEvent(engine::InputEvent::Key(engine::InputEvent::Kind::KeyDown, key, shift));
@@ -71,13 +73,16 @@ class KeyboardRoundTest : public roundtest::RoundSceneTest {
   int keysPressed = 0;
 };
 
-TEST_F(KeyboardRoundTest, AWholeRoundByKeysDaubsUsesAPowerUpSwitchesCardsAndClaimsAGoodBingo) {
+TEST_P(KeyboardRoundTest, AWholeRoundByKeysDaubsUsesAPowerUpSwitchesCardsAndClaimsAGoodBingo) {
+  const auto [scene, width, height] = GetParam();
+  platform->SetScreenSize(width, height);
+  Frames(1);
   engine::Prefs::SetString("willBingoList", "01111");  // every card is dealt to win
   // Only single daubs in stock, so that no power-up wins a card by itself.
   MasterDataSaver::singleDaub = 6;
   MasterDataSaver::doubleDaub = MasterDataSaver::treasureChest = MasterDataSaver::gemBoost = 0;
   MasterDataSaver::instantBingo = 0;
-  StartRound(4, 0, 2.0f);
+  StartRound(4, 0, 2.0f, scene);
   Frames(2);
   const std::vector<CardController*> cards = Cards();
   ASSERT_EQ(cards.size(), 4u);
@@ -125,5 +130,9 @@ TEST_F(KeyboardRoundTest, AWholeRoundByKeysDaubsUsesAPowerUpSwitchesCardsAndClai
   EXPECT_GT(DaubCalledNumbers(three), 0) << "the balls so far hold numbers of the third card";
   EXPECT_GT(keysPressed, daubs);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeyboardRoundTest,
+                         ::testing::Values(std::make_tuple("GamePlay", 2340, 1080), std::make_tuple("GamePlayTab", 2048, 1536)),
+                         [](const auto& info) { return std::string(std::get<0>(info.param)); });
 
 }  // namespace
