@@ -158,33 +158,33 @@ Color BonusTint(int code) {
 // both, or the four corners, with the bonus' symbol on them. So the bonuses differ by where their
 // mark is, not only by a tint some players cannot tell apart, and the number keeps the middle.
 void BonusMarks(Pen& p, int code, Color dark) {
-  auto band = [&](float cv) { p.Rect(0.5f, cv, 0.94f, 0.22f, dark, 0.08f); };
+  auto band = [&](float cv) { p.Rect(0.5f, cv, 0.94f, 0.25f, dark, 0.08f); };
   auto symbol = [&](float cu, float cv, float size) {
     Pen mark{p.s, cu - size / 2, cv - size / 2, size, size};
     DrawSymbol(mark, code);
   };
   switch (code) {
     case 1:  // chest: along the bottom
-      band(0.86f);
-      symbol(0.5f, 0.86f, 0.22f);
+      band(0.845f);
+      symbol(0.5f, 0.845f, 0.25f);
       break;
     case 3:  // key: along the top
-      band(0.14f);
-      symbol(0.5f, 0.14f, 0.22f);
+      band(0.155f);
+      symbol(0.5f, 0.155f, 0.25f);
       break;
     case 4:  // gem: top and bottom
-      band(0.14f);
-      band(0.86f);
-      symbol(0.5f, 0.14f, 0.2f);
-      symbol(0.5f, 0.86f, 0.2f);
+      band(0.155f);
+      band(0.845f);
+      symbol(0.5f, 0.155f, 0.24f);
+      symbol(0.5f, 0.845f, 0.24f);
       break;
     default:  // instant bingo: the four corners
       p.Poly({{0.03f, 0.03f}, {0.36f, 0.03f}, {0.03f, 0.36f}}, dark);
       p.Poly({{0.97f, 0.03f}, {0.97f, 0.36f}, {0.64f, 0.03f}}, dark);
       p.Poly({{0.03f, 0.97f}, {0.03f, 0.64f}, {0.36f, 0.97f}}, dark);
       p.Poly({{0.97f, 0.97f}, {0.64f, 0.97f}, {0.97f, 0.64f}}, dark);
-      symbol(0.13f, 0.13f, 0.2f);
-      symbol(0.87f, 0.87f, 0.2f);
+      symbol(0.14f, 0.14f, 0.22f);
+      symbol(0.86f, 0.86f, 0.22f);
       break;
   }
 }
