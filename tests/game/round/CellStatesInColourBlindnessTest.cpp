@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/ColourVision.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -142,6 +143,40 @@ TEST_F(CellStatesInColourBlindnessTest, EveryCellStateStaysApartWithoutHue) {
                                << (view ? ColourVision::NameOf(*view) : "normal sight") << ": they differ on "
                                << std::lround(share * 100) << "% of the cell";
       }
+}
+
+TEST_F(CellStatesInColourBlindnessTest, CalledNumbersOnTheBoardStayApartWithoutHue) {
+  StartRound(1, 0, 2.0f);
+  Frames(2);
+  ASSERT_TRUE(RunUntil([] { return GameController::ballCalledIndex >= 3; }, 30));
+  Switcher()->SwitchAllNumberPanel();
+  Frames(1);
+  std::vector<uint32_t> frame;
+  ASSERT_TRUE(platform->RenderToPixels(engine->drawList(), engine->clearColor, frame));
+
+  // The board cell of a number, by its name; sampled inside its corner, clear of the number.
+  auto background = [&](int number) {
+    engine::GameObject* cell = engine::GameObject::FindPath("Canvas/AllNumberPanel/Grid/" + std::to_string(number));
+    EXPECT_NE(cell, nullptr) << number;
+    if (!cell) return Color{};
+    engine::Vector2 corners[4];
+    cell->transform().GetWorldCorners(corners);
+    const auto* canvas = engine::GameObject::FindPath("Canvas")->GetComponent<engine::Canvas>();
+    const engine::Vector2 a = canvas->CanvasToScreen(corners[0]), b = canvas->CanvasToScreen(corners[2]);
+    const int x = static_cast<int>(std::min(a.x, b.x) + std::abs(b.x - a.x) * 0.2f);
+    const int y = static_cast<int>(std::min(a.y, b.y) + std::abs(b.y - a.y) * 0.2f);
+    const uint32_t v = frame[static_cast<std::size_t>(y) * kWidth + x];
+    return Color{static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                 static_cast<unsigned char>(v >> 8), 255};
+  };
+  const int called = GameController::callList[0];
+  int uncalled = 1;
+  while (GameController::CheckIfBallCalled(uncalled)) ++uncalled;
+  const Color on = background(called), off = background(uncalled);
+  EXPECT_GT(std::abs(Lightness(on) - Lightness(off)), 20) << "normal sight";
+  for (auto kind : ColourVision::kAll)
+    EXPECT_GT(std::abs(Lightness(ColourVision::Simulate(on, kind)) - Lightness(ColourVision::Simulate(off, kind))), 20)
+        << ColourVision::NameOf(kind);
 }
 
 }  // namespace
