@@ -12,6 +12,9 @@ class Button : public Selectable, public IPointerClickHandler {
   Button() { pressedScale = 0.95f; }
 
   Signal<> onClick;
+  // The screen's way back: Escape presses the topmost one a tap could reach (the close button of
+  // the pop-up in front).
+  bool cancel = false;
 
   // Clicks it as a tap would, when it is interactable.
   void Press();

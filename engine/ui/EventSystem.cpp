@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
@@ -155,6 +156,8 @@ void EventSystem::Handle(const InputEvent& e) {
         FocusNext(e.shift);
       } else if (e.key == KeyCode::Enter) {
         if (focused_) focused_->OnSubmit();
+      } else if (e.key == KeyCode::Escape && !(focused_ && focused_->TakesKey(e.key)) && PressCancel()) {
+        // done: the pop-up in front closed, or the screen went back
       } else if (arrow && !(focused_ && focused_->TakesKey(e.key))) {
         if (!focused_) {
           FocusNext(false);
@@ -275,6 +278,17 @@ void EventSystem::FocusNext(bool backwards) {
     }
   }
   focusVisible_ = true;  // the only stop: it keeps the focus and shows it
+}
+
+bool EventSystem::PressCancel() {
+  std::vector<IFocusable*> all;
+  CollectFocusables(all);
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (auto* button = dynamic_cast<Button*>(*it); button && button->cancel && IsReachable(button)) {
+      button->Press();
+      return true;
+    }
+  return false;
 }
 
 void EventSystem::FocusToward(Vector2 direction) {

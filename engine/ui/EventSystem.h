@@ -31,6 +31,9 @@ class EventSystem {
 
   void SetFocus(IFocusable* f);
   IFocusable* focused() const { return focused_; }
+  // Escape: presses the way back of what is in front (the last cancel button a tap could reach);
+  // false when there is none.
+  bool PressCancel();
   // Tab: the next (or previous) focusable in scene order that a tap could reach.
   void FocusNext(bool backwards);
   // An arrow key: the nearest reachable focusable in that direction on screen (x right, y down),

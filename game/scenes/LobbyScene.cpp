@@ -308,6 +308,7 @@ SpecialRoomController* BuildCityTourPanel(SceneBuilder& b, GameObject* canvas) {
 
   b.Label(body, "Title", "City Tour", {0, 345}, {700, 90}, 64, Palette::Gold, true);
   auto* close = RoundButton(b, body, "CloseBtn", "Lobby/Close", {620, 345}, 110, Palette::Red);
+  close->cancel = true;
   b.OnClick(close, [tour] { tour->ClosePanel(); });
 
   // The pager: a masked view whose content holds one page per city. The pager must come after

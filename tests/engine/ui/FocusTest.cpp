@@ -138,4 +138,23 @@ TEST_F(FocusTest, TheRingShowsAroundTheFocusOnlyAfterAKeyMovedIt) {
   EXPECT_TRUE(Rings().empty());
 }
 
+TEST_F(FocusTest, EscapePressesTheWayBackOfWhatIsInFront) {
+  int lobbyBack = 0, popupClose = 0, other = 0;
+  CountingButton(canvas, "Back", lobbyBack, {-600, 300})->cancel = true;
+  auto* shade = Picture(canvas, "Popup", {1920, 1080}, {}, engine::Color::Black().WithAlpha(150));
+  CountingButton(shade->gameObject, "Close", popupClose, {300, 0})->cancel = true;
+  CountingButton(shade->gameObject, "Other", other, {-300, 0});
+  shade->gameObject->SetActive(false);
+  Frames(1);
+
+  Key(KeyCode::Escape);
+  EXPECT_EQ(lobbyBack, 1) << "no pop-up: the screen's own way back";
+  shade->gameObject->SetActive(true);
+  Frames(1);
+  Key(KeyCode::Escape);
+  EXPECT_EQ(popupClose, 1) << "the pop-up in front closes";
+  EXPECT_EQ(lobbyBack, 1) << "what lies under the pop-up is out of reach";
+  EXPECT_EQ(other, 0);
+}
+
 }  // namespace
