@@ -18,7 +18,9 @@ constexpr float kHeights[] = {0.35f, 0.5f, 0.65f};
 // Something drawn over a text with at least this opacity hides it.
 constexpr unsigned char kCoveringAlpha = 100;
 
-unsigned char Mul(unsigned char a, unsigned char b) { return static_cast<unsigned char>((a * b + 127) / 255); }
+unsigned char Mul(unsigned char a, unsigned char b) {
+  return static_cast<unsigned char>((a * b + 127) / 255);
+}
 Color Tint(Color c, Color by) { return {Mul(c.r, by.r), Mul(c.g, by.g), Mul(c.b, by.b), Mul(c.a, by.a)}; }
 
 Vector2 RotateAbout(Vector2 p, Vector2 pivot, float degrees) {
@@ -57,7 +59,8 @@ Rect BoundsOf(const DrawCommand& c) {
   }
   // A turned box stays inside the circle through its corners.
   const float r = c.rotation == 0 ? 0 : std::hypot(c.size.x, c.size.y) / 2;
-  const float hw = c.rotation == 0 ? std::fabs(c.size.x) / 2 : r, hh = c.rotation == 0 ? std::fabs(c.size.y) / 2 : r;
+  const float hw = c.rotation == 0 ? std::fabs(c.size.x) / 2 : r,
+              hh = c.rotation == 0 ? std::fabs(c.size.y) / 2 : r;
   return {c.center.x - hw, c.center.y - hh, 2 * hw, 2 * hh};
 }
 
@@ -67,14 +70,17 @@ class Flattener {
 
   void Add(const DrawCommand& c, bool inPicture, int depth) {
     switch (c.kind) {
-      case DrawCommand::Kind::PushClip: clips_.push_back(Intersect(clips_.back(), c.clip)); return;
+      case DrawCommand::Kind::PushClip:
+        clips_.push_back(Intersect(clips_.back(), c.clip));
+        return;
       case DrawCommand::Kind::PopClip:
         if (clips_.size() > floor_ + 1) clips_.pop_back();
         return;
       case DrawCommand::Kind::Sprite:
         if (c.sprite && c.sprite->IsVector()) return OpenPicture(c, depth);
         break;
-      default: break;
+      default:
+        break;
     }
     if (c.kind == DrawCommand::Kind::Sprite && !c.sprite) return;
     if (c.kind == DrawCommand::Kind::Polygon && c.points.size() < 3) return;
@@ -91,7 +97,9 @@ class Flattener {
     if (depth >= kMaxPictureDepth) return;
     const Vector2 origin = c.center - c.size * 0.5f;
     const float w = c.size.x, h = c.size.y, k = std::min(std::fabs(w), std::fabs(h));
-    auto place = [&](Vector2 p) { return RotateAbout(origin + Vector2(p.x * w, p.y * h), c.center, c.rotation); };
+    auto place = [&](Vector2 p) {
+      return RotateAbout(origin + Vector2(p.x * w, p.y * h), c.center, c.rotation);
+    };
     const std::size_t outerFloor = floor_;
     floor_ = clips_.size() - 1;
     for (const DrawCommand& s : c.sprite->shapes) {
@@ -155,19 +163,24 @@ Color ColourAt(const Flat& f, Vector2 p) {
     case DrawCommand::Kind::Circle:
       hit = InEllipse(local, hw, hh) && !(c.outline > 0 && InEllipse(local, hw - c.outline, hh - c.outline));
       break;
-    case DrawCommand::Kind::Polygon: hit = InPolygon(c.points, p); break;
+    case DrawCommand::Kind::Polygon:
+      hit = InPolygon(c.points, p);
+      break;
     case DrawCommand::Kind::Sprite: {
       const Sprite& s = *c.sprite;
       if (s.pixelWidth <= 0 || s.pixelHeight <= 0 || hw <= 0 || hh <= 0) return {0, 0, 0, 0};
-      const int x = std::clamp(static_cast<int>((local.x + hw) / (2 * hw) * s.pixelWidth), 0, s.pixelWidth - 1);
-      const int y = std::clamp(static_cast<int>((local.y + hh) / (2 * hh) * s.pixelHeight), 0, s.pixelHeight - 1);
+      const int x =
+          std::clamp(static_cast<int>((local.x + hw) / (2 * hw) * s.pixelWidth), 0, s.pixelWidth - 1);
+      const int y =
+          std::clamp(static_cast<int>((local.y + hh) / (2 * hh) * s.pixelHeight), 0, s.pixelHeight - 1);
       if (std::fabs(local.x) > hw || std::fabs(local.y) > hh) return {0, 0, 0, 0};
       const uint32_t px = s.pixels[static_cast<std::size_t>(y) * s.pixelWidth + x];
       const Color texel{static_cast<unsigned char>(px >> 24), static_cast<unsigned char>(px >> 16),
                         static_cast<unsigned char>(px >> 8), static_cast<unsigned char>(px)};
       return Tint(texel, c.color);
     }
-    default: return {0, 0, 0, 0};
+    default:
+      return {0, 0, 0, 0};
   }
   return hit ? c.color : Color{0, 0, 0, 0};
 }
@@ -183,7 +196,8 @@ Ink InkOf(const DrawCommand& c, const ContrastProbe::Measure& measure) {
   std::string_view text = c.text;
   for (std::size_t start = 0;;) {
     const std::size_t end = text.find('\n', start);
-    lines.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    lines.emplace_back(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -250,11 +264,14 @@ double ContrastProbe::Ratio(Color a, Color b) {
 
 Color ContrastProbe::Blend(Color over, Color under) {
   const float a = over.a / 255.0f;
-  auto mix = [a](unsigned char o, unsigned char u) { return static_cast<unsigned char>(std::lround(o * a + u * (1 - a))); };
+  auto mix = [a](unsigned char o, unsigned char u) {
+    return static_cast<unsigned char>(std::lround(o * a + u * (1 - a)));
+  };
   return {mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b), 255};
 }
 
-std::vector<ContrastReading> ContrastProbe::Read(const DrawList& list, const Measure& measure, const Options& o) {
+std::vector<ContrastReading> ContrastProbe::Read(const DrawList& list, const Measure& measure,
+                                                 const Options& o) {
   std::vector<Flat> flat;
   Flattener flattener(flat, {0, 0, static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)});
   for (const DrawCommand& c : list.Commands()) flattener.Add(c, false, 0);

@@ -12,19 +12,19 @@ namespace engine {
 // How well one text of a frame stands out from what is drawn under it.
 struct ContrastReading {
   std::string text;
-  Rect ink;                 // where its glyphs are, window pixels
-  float fontSize = 0;       // pixels
+  Rect ink;            // where its glyphs are, window pixels
+  float fontSize = 0;  // pixels
   bool bold = false;
-  bool large = false;       // large text by the guideline's measure (see ContrastProbe::Options)
-  bool inPicture = false;   // text drawn as part of a picture rather than a label
+  bool large = false;      // large text by the guideline's measure (see ContrastProbe::Options)
+  bool inPicture = false;  // text drawn as part of a picture rather than a label
   // Something drawn later lies over the text (the shade of an open pop-up): it is not meant to
   // be read now, and `ratio` says nothing.
   bool covered = false;
   // The text lies on a control shown in its disabled tint: the guideline asks nothing of it.
   bool onDisabledControl = false;
-  Color colour;             // the text as it shows over `background`
-  Color background;         // what lies under it where the contrast is lowest
-  double ratio = 21;        // the lowest contrast over its glyph area
+  Color colour;       // the text as it shows over `background`
+  Color background;   // what lies under it where the contrast is lowest
+  double ratio = 21;  // the lowest contrast over its glyph area
   double Needed() const { return large ? 3.0 : 4.5; }
   bool Passes() const { return covered || onDisabledControl || ratio >= Needed(); }
 };
@@ -53,7 +53,8 @@ class ContrastProbe {
   // `over` blended on an opaque `under`.
   static Color Blend(Color over, Color under);
 
-  static std::vector<ContrastReading> Read(const DrawList& list, const Measure& measure, const Options& options);
+  static std::vector<ContrastReading> Read(const DrawList& list, const Measure& measure,
+                                           const Options& options);
 };
 
 }  // namespace engine

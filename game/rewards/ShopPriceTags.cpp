@@ -55,7 +55,8 @@ void ShopPriceTags::ShowAffordable() {
     Shown& s = shown_[i];
     s.dimmed = MasterDataSaver::nGems < tag.cost;
     if (tag.picture)
-      tag.picture->color = s.dimmed ? s.picture.WithAlpha(static_cast<unsigned char>(s.picture.a * dimmedAlpha)) : s.picture;
+      tag.picture->color =
+          s.dimmed ? s.picture.WithAlpha(static_cast<unsigned char>(s.picture.a * dimmedAlpha)) : s.picture;
     if (tag.button) tag.button->color = s.dimmed ? dimmedButton : s.button;
     if (tag.buttonLabel) tag.buttonLabel->color = s.dimmed ? dimmedLabel : s.buttonLabel;
   }

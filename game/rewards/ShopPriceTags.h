@@ -25,9 +25,9 @@ class ShopPriceTags : public engine::Component {
   };
   struct GemTag {
     int cost = 0;
-    engine::Image* picture = nullptr;      // faded
-    engine::Image* button = nullptr;       // turns dimmedButton
-    engine::Text* buttonLabel = nullptr;   // turns dimmedLabel, still readable
+    engine::Image* picture = nullptr;     // faded
+    engine::Image* button = nullptr;      // turns dimmedButton
+    engine::Text* buttonLabel = nullptr;  // turns dimmedLabel, still readable
   };
 
   std::vector<MoneyTag> moneyTags;

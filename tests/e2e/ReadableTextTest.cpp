@@ -111,6 +111,9 @@ TEST_P(ReadableTextTest, EveryTextStandsOutFromWhatIsUnderIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ReadableTextTest, ::testing::Values("2340x1080", "2048x1536"),
-                         [](const auto& info) { return std::string(info.param[0] == '2' && info.param[1] == '3' ? "Phone" : "Tablet"); });
+                         [](const auto& info) {
+                           return std::string(info.param[0] == '2' && info.param[1] == '3' ? "Phone"
+                                                                                           : "Tablet");
+                         });
 
 }  // namespace

@@ -41,7 +41,9 @@ TEST(ColourVisionTest, PureColoursFollowThePublishedMatrices) {
 TEST(ColourVisionTest, RedAndGreenOfEqualLightnessMeetForRedGreenBlindness) {
   // A red and a green a normal eye tells apart at once come close for both red-green kinds.
   const Color red{200, 80, 60, 255}, green{90, 140, 60, 255};
-  auto distance = [](Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+  auto distance = [](Color a, Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+  };
   EXPECT_GT(distance(red, green), 150);
   for (auto kind : {ColourVision::Kind::Protanopia, ColourVision::Kind::Deuteranopia})
     EXPECT_LT(distance(ColourVision::Simulate(red, kind), ColourVision::Simulate(green, kind)), 70)

@@ -59,11 +59,9 @@ TEST(ContrastProbeTest, RatiosFollowTheRelativeLuminanceFormula) {
     double ratio;
   };
   const Case cases[] = {
-      {Color::White(), Color::Black(), 21.0},
-      {Color::Black(), Color::Black(), 1.0},
+      {Color::White(), Color::Black(), 21.0},       {Color::Black(), Color::Black(), 1.0},
       {Color::Hex(0x767676), Color::White(), 4.54},  // the lightest grey that passes on white
-      {Color::Hex(0x777777), Color::White(), 4.48},
-      {Color::Hex(0xff0000), Color::White(), 4.0},
+      {Color::Hex(0x777777), Color::White(), 4.48}, {Color::Hex(0xff0000), Color::White(), 4.0},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(ContrastProbe::Ratio(c.a, c.b), c.ratio, 0.01);

@@ -18,8 +18,9 @@ class FocusTest : public uitest::UiTest {
   void MakeGrid() {
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col)
-        grid[row][col] = CountingButton(canvas, "R" + std::to_string(row) + "C" + std::to_string(col),
-                                        clicks[row][col], {(col - 1) * 200.0f, (1 - row) * 200.0f}, {150, 150});
+        grid[row][col] =
+            CountingButton(canvas, "R" + std::to_string(row) + "C" + std::to_string(col), clicks[row][col],
+                           {(col - 1) * 200.0f, (1 - row) * 200.0f}, {150, 150});
     Frames(1);
   }
   engine::IFocusable* Focused() const { return engine->events().focused(); }

@@ -42,8 +42,10 @@ class KeyboardRoundTest : public roundtest::RoundSceneTest,
       if (!engine::EventSystem::ScreenRectOf(Focused(), from)) return false;
       const engine::Vector2 d = CentreOf(target) - from.Center();
       const bool across = std::abs(d.x) >= std::abs(d.y);
-      const KeyCode first = across ? (d.x > 0 ? KeyCode::Right : KeyCode::Left) : (d.y > 0 ? KeyCode::Down : KeyCode::Up);
-      const KeyCode second = across ? (d.y > 0 ? KeyCode::Down : KeyCode::Up) : (d.x > 0 ? KeyCode::Right : KeyCode::Left);
+      const KeyCode first =
+          across ? (d.x > 0 ? KeyCode::Right : KeyCode::Left) : (d.y > 0 ? KeyCode::Down : KeyCode::Up);
+      const KeyCode second =
+          across ? (d.y > 0 ? KeyCode::Down : KeyCode::Up) : (d.x > 0 ? KeyCode::Right : KeyCode::Left);
       engine::IFocusable* before = Focused();
       Key(first);
       if (Focused() == before && (across ? std::abs(d.y) : std::abs(d.x)) > 1) Key(second);
@@ -61,8 +63,10 @@ class KeyboardRoundTest : public roundtest::RoundSceneTest,
     int daubs = 0;
     for (int i = 0; i < GameController::ballCalledIndex; ++i) {
       const game::Position p = card->FindNumber(GameController::callList[i]);
-      if (p.x < 0 || p.Index() == CardController::kCentre || card->result.getValueFromResult(p.x, p.y)) continue;
-      EXPECT_TRUE(ArrowTo(card->onBoardBtns[p.x][p.y])) << "cell " << p.x << "," << p.y << " of card " << card->cardID;
+      if (p.x < 0 || p.Index() == CardController::kCentre || card->result.getValueFromResult(p.x, p.y))
+        continue;
+      EXPECT_TRUE(ArrowTo(card->onBoardBtns[p.x][p.y]))
+          << "cell " << p.x << "," << p.y << " of card " << card->cardID;
       Key(daubs % 2 == 0 ? KeyCode::Enter : KeyCode::Space);
       EXPECT_TRUE(card->result.getValueFromResult(p.x, p.y));
       ++daubs;
@@ -126,13 +130,15 @@ TEST_P(KeyboardRoundTest, AWholeRoundByKeysDaubsUsesAPowerUpSwitchesCardsAndClai
   EXPECT_EQ(switcher->panelId, 1);
   CardController* three = cards[2];
   EXPECT_TRUE(engine->events().IsReachable(three->onBoardBtns[0][0]));
-  EXPECT_FALSE(engine->events().IsReachable(cards[1]->onBoardBtns[0][0])) << "the pair put away is out of reach";
+  EXPECT_FALSE(engine->events().IsReachable(cards[1]->onBoardBtns[0][0]))
+      << "the pair put away is out of reach";
   EXPECT_GT(DaubCalledNumbers(three), 0) << "the balls so far hold numbers of the third card";
   EXPECT_GT(keysPressed, daubs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeyboardRoundTest,
-                         ::testing::Values(std::make_tuple("GamePlay", 2340, 1080), std::make_tuple("GamePlayTab", 2048, 1536)),
+                         ::testing::Values(std::make_tuple("GamePlay", 2340, 1080),
+                                           std::make_tuple("GamePlayTab", 2048, 1536)),
                          [](const auto& info) { return std::string(std::get<0>(info.param)); });
 
 }  // namespace

@@ -53,16 +53,17 @@ TEST_F(ShopPriceTagsTest, TilesForGemsAreDimmedWhileThePlayerCannotAffordThem) {
     bool dimmedAt30, dimmedAt150;
   };
   const Case cases[] = {
-      {"KeysPanel/Keys3", false, false},     // 10 gems
-      {"KeysPanel/Keys10", false, false},    // 30 gems: exactly affordable
-      {"KeysPanel/Keys20", true, false},     // 60 gems
-      {"KeysPanel/Keys50", true, false},     // 150 gems
-      {"KeysPanel/Keys100", true, true},     // 300 gems
+      {"KeysPanel/Keys3", false, false},        // 10 gems
+      {"KeysPanel/Keys10", false, false},       // 30 gems: exactly affordable
+      {"KeysPanel/Keys20", true, false},        // 60 gems
+      {"KeysPanel/Keys50", true, false},        // 150 gems
+      {"KeysPanel/Keys100", true, true},        // 300 gems
       {"TicketsPanel/Tickets25", true, false},  // 50 gems
       {"TicketsPanel/Tickets500", true, true},  // 999 gems
   };
   for (const auto& c : cases) EXPECT_EQ(Dimmed(c.tile), c.dimmedAt30) << c.tile << " with 30 gems";
-  const engine::Color green = ShopRoot()->Find("Card/KeysPanel/Keys3/BuyBtn")->GetComponent<engine::Image>()->color;
+  const engine::Color green =
+      ShopRoot()->Find("Card/KeysPanel/Keys3/BuyBtn")->GetComponent<engine::Image>()->color;
   EXPECT_NE(ShopRoot()->Find("Card/KeysPanel/Keys100/BuyBtn")->GetComponent<engine::Image>()->color, green);
 
   MasterDataSaver::nGems = 150;  // the tiles follow the balance as it changes

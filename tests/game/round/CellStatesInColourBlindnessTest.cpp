@@ -38,7 +38,8 @@ class CellStatesInColourBlindnessTest : public roundtest::RoundSceneTest {
     p.h = static_cast<int>(r.h);
     for (int y = 0; y < p.h; ++y)
       for (int x = 0; x < p.w; ++x) {
-        const uint32_t v = frame[static_cast<std::size_t>(static_cast<int>(r.y) + y) * kWidth + static_cast<int>(r.x) + x];
+        const uint32_t v =
+            frame[static_cast<std::size_t>(static_cast<int>(r.y) + y) * kWidth + static_cast<int>(r.x) + x];
         p.px.push_back({static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
                         static_cast<unsigned char>(v >> 8), 255});
       }
@@ -113,11 +114,16 @@ TEST_F(CellStatesInColourBlindnessTest, EveryCellStateStaysApartWithoutHue) {
       {"plain", FindCell(card, plainAndOpen)},
       {"daubed", daubed},
       {"wrong daub", wrong},
-      {"power-up daub", FindCell(card, [&](int x, int y) { return card->CellImage(x, y)->sprite == card->powerIconsOnCard[0]; })},
-      {"chest", FindCell(card, [&](int x, int y) { return card->BonusSpaces[x][y] == CardController::kChest; })},
+      {"power-up daub",
+       FindCell(card,
+                [&](int x, int y) { return card->CellImage(x, y)->sprite == card->powerIconsOnCard[0]; })},
+      {"chest",
+       FindCell(card, [&](int x, int y) { return card->BonusSpaces[x][y] == CardController::kChest; })},
       {"key", FindCell(card, [&](int x, int y) { return card->BonusSpaces[x][y] == CardController::kKey; })},
       {"gem", FindCell(card, [&](int x, int y) { return card->BonusSpaces[x][y] == CardController::kGem; })},
-      {"instant bingo", FindCell(card, [&](int x, int y) { return card->BonusSpaces[x][y] == CardController::kInstantBingo; })},
+      {"instant bingo",
+       FindCell(card,
+                [&](int x, int y) { return card->BonusSpaces[x][y] == CardController::kInstantBingo; })},
       {"free centre", card->onBoardBtns[2][2]},
   };
   for (const auto& [state, cell] : cells) ASSERT_NE(cell, nullptr) << state;
@@ -156,7 +162,8 @@ TEST_F(CellStatesInColourBlindnessTest, CalledNumbersOnTheBoardStayApartWithoutH
 
   // The board cell of a number, by its name; sampled inside its corner, clear of the number.
   auto background = [&](int number) {
-    engine::GameObject* cell = engine::GameObject::FindPath("Canvas/AllNumberPanel/Grid/" + std::to_string(number));
+    engine::GameObject* cell =
+        engine::GameObject::FindPath("Canvas/AllNumberPanel/Grid/" + std::to_string(number));
     EXPECT_NE(cell, nullptr) << number;
     if (!cell) return Color{};
     engine::Vector2 corners[4];
@@ -175,7 +182,9 @@ TEST_F(CellStatesInColourBlindnessTest, CalledNumbersOnTheBoardStayApartWithoutH
   const Color on = background(called), off = background(uncalled);
   EXPECT_GT(std::abs(Lightness(on) - Lightness(off)), 20) << "normal sight";
   for (auto kind : ColourVision::kAll)
-    EXPECT_GT(std::abs(Lightness(ColourVision::Simulate(on, kind)) - Lightness(ColourVision::Simulate(off, kind))), 20)
+    EXPECT_GT(
+        std::abs(Lightness(ColourVision::Simulate(on, kind)) - Lightness(ColourVision::Simulate(off, kind))),
+        20)
         << ColourVision::NameOf(kind);
 }
 
