@@ -40,16 +40,20 @@ using engine::Vector2;
 namespace {
 
 constexpr int kCards = 8;
+constexpr float kTopStripY = 448;
 constexpr const char* kLetters[5] = {"B", "I", "N", "G", "O"};
 
 // Where everything goes; one set for wide phones and one for tablets.
 struct RoundLayout {
   // --- top strip
   Vector2 gearPos;
-  Vector2 ballPanelPos, ballPanelSize;
+  // The ball tray starts at its left edge and ends halfway between the fifth slot and the sixth,
+  // where the oldest ball waits to be taken away: it must not show there.
+  float ballPanelLeft, ballPanelHeight;
   float ballSize;
-  float spawnX, firstSlotX, slotSpacing;  // in the ball panel
+  float spawnX, firstSlotX, slotSpacing;  // on the canvas
   Vector2 powerupPos;
+  float powerupScale;  // the tablet's top strip is narrower
   Vector2 boardButtonPos, boardButtonSize;
   // --- crowd
   Vector2 playersPos, playersSize;
@@ -73,14 +77,15 @@ struct RoundLayout {
 RoundLayout PhoneLayout() {
   RoundLayout l{};
   l.gearPos = {-870, 470};
-  l.ballPanelPos = {-335, 448};
-  l.ballPanelSize = {840, 168};
+  l.ballPanelLeft = -755;
+  l.ballPanelHeight = 168;
   l.ballSize = 150;
-  l.spawnX = -330;
-  l.firstSlotX = -200;
+  l.spawnX = -665;
+  l.firstSlotX = -535;
   l.slotSpacing = 125;
-  l.powerupPos = {640, 448};
-  l.boardButtonPos = {222, 448};
+  l.powerupPos = {600, 448};
+  l.powerupScale = 1;
+  l.boardButtonPos = {170, 448};
   l.boardButtonSize = {190, 130};
   l.playersPos = {-730, -95};
   l.playersSize = {400, 870};
@@ -109,13 +114,14 @@ RoundLayout PhoneLayout() {
 RoundLayout TabletLayout() {
   RoundLayout l{};
   l.gearPos = {-655, 470};
-  l.ballPanelPos = {-230, 448};
-  l.ballPanelSize = {700, 160};
-  l.ballSize = 140;
-  l.spawnX = -270;
-  l.firstSlotX = -150;
-  l.slotSpacing = 110;
-  l.powerupPos = {425, 448};
+  l.ballPanelLeft = -580;
+  l.ballPanelHeight = 160;
+  l.ballSize = 132;
+  l.spawnX = -504;
+  l.firstSlotX = -384;
+  l.slotSpacing = 108;
+  l.powerupPos = {408, 448};
+  l.powerupScale = 0.9f;
   l.boardButtonPos = {605, -455};
   l.boardButtonSize = {200, 120};
   l.playersPos = {-550, -85};
@@ -341,20 +347,22 @@ engine::Template BallTemplate(float size) {
 }
 
 void BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, GameController* gc) {
-  auto* panel = b.Panel(canvas, "BallPanel", l.ballPanelPos, l.ballPanelSize, Palette::Night.WithAlpha(220),
-                        l.ballPanelSize.y / 2);
+  const float right = l.firstSlotX + 4.5f * l.slotSpacing;
+  const float width = right - l.ballPanelLeft;
+  const float centreX = l.ballPanelLeft + width / 2;
+  auto* panel = b.Panel(canvas, "BallPanel", {centreX, kTopStripY}, {width, l.ballPanelHeight},
+                        Palette::Night.WithAlpha(220), l.ballPanelHeight / 2);
   panel->raycastTarget = false;
   GameObject* root = panel->gameObject;
   root->AddComponent<engine::RectMask>();
-  // A lit cradle under the newest ball.
   // A gold ring marks where each new ball lands.
-  auto* cradle = Disc(b, root, "Cradle", {l.spawnX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(200));
+  auto* cradle = Disc(b, root, "Cradle", {l.spawnX - centreX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(200));
   cradle->outline = 7;
   cradle->raycastTarget = false;
   gc->parentPanel = root;
-  gc->goSpawnPoint = b.Node(root, "SpawnPoint", {l.spawnX, 0}, {0, 0});
-  gc->goAtFirstPosition = b.Node(root, "FirstPosition", {l.firstSlotX, 0}, {0, 0});
-  gc->goAtlastPos = b.Node(root, "LastPosition", {l.firstSlotX + 4 * l.slotSpacing, 0}, {0, 0});
+  gc->goSpawnPoint = b.Node(root, "SpawnPoint", {l.spawnX - centreX, 0}, {0, 0});
+  gc->goAtFirstPosition = b.Node(root, "FirstPosition", {l.firstSlotX - centreX, 0}, {0, 0});
+  gc->goAtlastPos = b.Node(root, "LastPosition", {l.firstSlotX + 4 * l.slotSpacing - centreX, 0}, {0, 0});
   gc->ballTemplate = BallTemplate(l.ballSize);
   for (int g = 0; g < 5; ++g) gc->ballImages[g] = engine::Resources::LoadSprite(BallArt::PathOf(g));
 }
@@ -485,6 +493,7 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
 
   BuildBallRow(b, canvas, l, gc);
   GameObject* bar = BuildPowerupBar(b, canvas, l.powerupPos, nullptr);
+  if (bar) bar->transform().localScale = {l.powerupScale, l.powerupScale, 1};
   gc->powerupBar = bar ? bar->GetComponent<PowerupBar>() : nullptr;
   BuildOnlinePlayersPanel(b, canvas, l.playersPos, l.playersSize, scripts);
   gc->onlineplayers = scripts->GetComponent<OnlinePlayers>();
