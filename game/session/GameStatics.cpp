@@ -28,6 +28,7 @@
 #include "game/social/AppleSignInController.h"
 #include "game/social/FBController.h"
 #include "game/session/GameState.h"
+#include "game/session/MotionSettings.h"
 #include "game/session/Settings.h"
 
 namespace game {
@@ -35,6 +36,7 @@ namespace game {
 void ResetAllStatics() {
   GameState::ResetStatics();
   Settings::ResetStatics();
+  MotionSettings::ResetStatics();
   BackgroundMusic::ResetStatics();
   MasterDataSaver::ResetStatics();
   SaveSystem::ResetStatics();
