@@ -24,6 +24,7 @@
 #include "game/round/GameController.h"
 #include "game/round/OnlinePlayers.h"
 #include "game/round/PowerupBar.h"
+#include "game/round/ToGoBadge.h"
 #include "game/scenes/OnlinePlayersPanel.h"
 #include "game/scenes/PowerupBarPanel.h"
 #include "game/scenes/SceneBuilder.h"
@@ -230,6 +231,28 @@ engine::Template CellTemplate(float cell) {
   };
 }
 
+// "N to go" on the card, at the bingo button's left corner (the AUTO badge takes the right one),
+// and the ring that lights round a card one number away.
+ToGoBadge* BuildToGoBadge(SceneBuilder& b, GameObject* root, CardController* card, const RoundLayout& l,
+                          float gridBottom) {
+  auto* badge = root->AddComponent<ToGoBadge>();
+  badge->card = card;
+  auto* ring = b.Panel(root, "NearRing", {0, 0}, {l.cardSize.x + 20, l.cardSize.y + 20}, Palette::Gold, 48);
+  ring->outline = 10;
+  ring->raycastTarget = false;
+  ring->gameObject->SetActive(false);
+  badge->nearGlow = ring->gameObject;
+  const Vector2 size{l.bingoButtonSize.x * 0.42f, 54};
+  // On the button's top edge, but never over the last row of cells.
+  const float buttonTop = -l.cardSize.y / 2 + 28 + l.bingoButtonSize.y;
+  const Vector2 at{-l.bingoButtonSize.x / 2 + size.x / 2 - 6, std::min(buttonTop + 2, gridBottom - 4 - size.y / 2)};
+  auto* pill = b.Panel(root, "ToGo", at, size, Palette::Night.WithAlpha(230), size.y / 2);
+  pill->raycastTarget = false;
+  badge->pill = pill;
+  badge->label = b.Label(pill->gameObject, "Label", "", {0, 0}, {size.x - 16, size.y - 6}, 34, Palette::Text, true);
+  return badge;
+}
+
 // One card: the B-I-N-G-O header, the cells over their backing tiles, the bingo button and the
 // two pop-ups that lie over the card.
 CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2 pos, const RoundLayout& l,
@@ -284,6 +307,7 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   autoText->raycastTarget = false;
   b.Label(autoText->gameObject, "Label", "AUTO", {0, 0}, {100, 48}, 30, Palette::Ink, true);
   autoText->gameObject->SetActive(false);
+  BuildToGoBadge(b, root, card, l, gridY - grid / 2);
 
   card->middleBtnSprite = CardArt::Get("FreeCentre");
   card->daubSprite = CardArt::Get("Daub");
@@ -438,15 +462,31 @@ void BuildSwitcher(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, Ca
     switcher->twoCardHolders.push_back(frame);
     auto* base = b.Panel(frame->gameObject, "Base", {0, 0}, {l.tabSize.x - 16, l.tabSize.y - 16}, Palette::PanelLight, 24);
     base->raycastTarget = false;
-    const float badge = std::min(l.tabSize.x * 0.36f, l.tabSize.y - 50);
+    // One row per card: its number, and how many numbers it still needs.
+    const float rowH = (l.tabSize.y - 24) / 2;
+    const float badge = rowH - 8;
+    const float left = -l.tabSize.x / 2 + 14;
     for (int k = 0; k < 2; ++k) {
       const int id = 2 * i + k + 1;
-      auto* number = b.Panel(frame->gameObject, "No" + std::to_string(id), {(k == 0 ? -1.0f : 1.0f) * badge * 0.6f, 0},
-                             {badge, badge}, Color::White(), badge * 0.3f);
+      const float y = (k == 0 ? 1.0f : -1.0f) * rowH / 2;
+      auto* number = b.Panel(frame->gameObject, "No" + std::to_string(id), {left + badge / 2, y}, {badge, badge},
+                             Color::White(), badge * 0.3f);
       number->raycastTarget = false;
       b.Label(number->gameObject, "Text", std::to_string(id), {0, 0}, {badge, badge}, badge * 0.6f, Palette::Ink, true);
       switcher->cardNoHolderImages[id - 1] = number->gameObject;
-      if (cards[id - 1]) cards[id - 1]->cardNoInSwitch = number;
+      const float textLeft = left + badge + 6, textRight = l.tabSize.x / 2 - 12;
+      auto* chip = b.Panel(number->gameObject, "ToGoChip", {textLeft + (textRight - textLeft) / 2 - (left + badge / 2), 0},
+                           {textRight - textLeft, badge}, Palette::Night.WithAlpha(0), badge / 2);
+      chip->raycastTarget = false;
+      auto* toGo = b.Label(chip->gameObject, "ToGo", "", {0, 0}, {textRight - textLeft - 8, badge}, badge * 0.5f,
+                           Palette::Text, true);
+      if (cards[id - 1]) {
+        cards[id - 1]->cardNoInSwitch = number;
+        if (auto* counter = cards[id - 1]->GetComponent<ToGoBadge>()) {
+          counter->tabLabel = toGo;
+          counter->tabPill = chip;
+        }
+      }
     }
   }
   auto* next = b.LabelledButton(canvas, "NextCardsBtn", "Next >", l.nextPos, l.nextSize, Palette::Sky,
