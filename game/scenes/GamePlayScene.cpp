@@ -22,6 +22,7 @@
 #include "game/round/CardController.h"
 #include "game/round/CardSwitcher.h"
 #include "game/round/GameController.h"
+#include "game/round/LatestCallView.h"
 #include "game/round/OnlinePlayers.h"
 #include "game/round/PowerupBar.h"
 #include "game/round/ToGoBadge.h"
@@ -101,7 +102,7 @@ RoundLayout PhoneLayout() {
   l.tabsInColumn = true;
   l.firstTabPos = {815, 250};
   l.tabStep = -165;
-  l.tabSize = {190, 150};
+  l.tabSize = {220, 150};
   l.nextPos = {815, -425};
   l.nextSize = {190, 130};
   l.boardSize = {1420, 640};
@@ -370,7 +371,36 @@ engine::Template BallTemplate(float size) {
   };
 }
 
-void BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, GameController* gc) {
+// The plate in the cradle that keeps the latest call readable until the next one: the letter
+// over the number, on white, in a ring of the letter's colour. The balls are created later under
+// the same panel, so a ball dropping in lies over the plate. Tapping it says the call again.
+LatestCallView* BuildLatestCall(SceneBuilder& b, GameObject* tray, Vector2 at, float size, GameController* gc) {
+  auto* view = tray->AddComponent<LatestCallView>();
+  view->gameController = gc;
+  auto* ring = Disc(b, tray, "LatestCall", at, size, Palette::Gold);
+  ring->raycastTarget = true;
+  auto* button = ring->gameObject->AddComponent<engine::Button>();
+  button->transition = engine::Selectable::Transition::None;
+  view->plate = ring->gameObject;
+  view->plateRing = ring;
+  auto* face = Disc(b, ring->gameObject, "Face", {0, 0}, size * 0.8f, Color::White());
+  face->raycastTarget = false;
+  view->letterText = b.Label(face->gameObject, "Letter", "", {0, size * 0.2f}, {size * 0.5f, size * 0.3f},
+                             size * 0.26f, Palette::Ink, true);
+  view->numberText = b.Label(face->gameObject, "Number", "", {0, -size * 0.07f}, {size * 0.66f, size * 0.42f},
+                             size * 0.38f, Palette::Ink, true);
+  return view;
+}
+
+// The ring over the latest number on the called-number board.
+GameObject* BuildBoardMarker(SceneBuilder& b, GameObject* board, float cell) {
+  auto* ring = b.Panel(board, "LatestMarker", {0, 0}, {cell, cell}, Palette::Gold, cell * 0.22f);
+  ring->outline = 6;
+  ring->raycastTarget = false;
+  return ring->gameObject;
+}
+
+LatestCallView* BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, GameController* gc) {
   const float right = l.firstSlotX + 4.5f * l.slotSpacing;
   const float width = right - l.ballPanelLeft;
   const float centreX = l.ballPanelLeft + width / 2;
@@ -383,12 +413,14 @@ void BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, Gam
   auto* cradle = Disc(b, root, "Cradle", {l.spawnX - centreX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(200));
   cradle->outline = 7;
   cradle->raycastTarget = false;
+  LatestCallView* latest = BuildLatestCall(b, root, {l.spawnX - centreX, 0}, l.ballSize, gc);
   gc->parentPanel = root;
   gc->goSpawnPoint = b.Node(root, "SpawnPoint", {l.spawnX - centreX, 0}, {0, 0});
   gc->goAtFirstPosition = b.Node(root, "FirstPosition", {l.firstSlotX - centreX, 0}, {0, 0});
   gc->goAtlastPos = b.Node(root, "LastPosition", {l.firstSlotX + 4 * l.slotSpacing - centreX, 0}, {0, 0});
   gc->ballTemplate = BallTemplate(l.ballSize);
   for (int g = 0; g < 5; ++g) gc->ballImages[g] = engine::Resources::LoadSprite(BallArt::PathOf(g));
+  return latest;
 }
 
 engine::Template BoardCellTemplate(float size) {
@@ -531,7 +563,7 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
   GameObject* canvas = b.Canvas();
   b.Picture(canvas, "Background", CardArt::Get("Background"), {0, 0}, {4000, 1200})->raycastTarget = false;
 
-  BuildBallRow(b, canvas, l, gc);
+  LatestCallView* latest = BuildBallRow(b, canvas, l, gc);
   GameObject* bar = BuildPowerupBar(b, canvas, l.powerupPos, nullptr);
   if (bar) bar->transform().localScale = {l.powerupScale, l.powerupScale, 1};
   gc->powerupBar = bar ? bar->GetComponent<PowerupBar>() : nullptr;
@@ -564,6 +596,7 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
   b.LabelledButton(canvas, "BoardBtn", "Board", l.boardButtonPos, l.boardButtonSize, Palette::Violet,
                    [switcher] { switcher->SwitchAllNumberPanel(); }, l.boardButtonSize.y * 0.32f);
   switcher->allNumberPanel = BuildBoard(b, canvas, l, gc, switcher);
+  latest->boardMarker = BuildBoardMarker(b, switcher->allNumberPanel, l.boardCell);
 
   GameObject* roundOver = b.Popup(canvas, "RoundOverPanel", "Round over", {820, 380});
   b.Label(roundOver->Find("Card"), "Body", "Counting your rewards...", {0, -30}, {760, 80}, 44, Palette::Text);
