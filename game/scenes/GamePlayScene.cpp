@@ -19,12 +19,14 @@
 #include "game/player/MasterDataSaver.h"
 #include "game/results/CardSceneController.h"
 #include "game/round/AllNumberListItem.h"
+#include "game/round/BingoMoment.h"
 #include "game/round/CardController.h"
 #include "game/round/CardSwitcher.h"
 #include "game/round/GameController.h"
 #include "game/round/LatestCallView.h"
 #include "game/round/OnlinePlayers.h"
 #include "game/round/PowerupBar.h"
+#include "game/round/RoundHaul.h"
 #include "game/round/ToGoBadge.h"
 #include "game/scenes/OnlinePlayersPanel.h"
 #include "game/scenes/PowerupBarPanel.h"
@@ -317,16 +319,32 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
                             CardArt::Get("Key"), CardArt::Get("Gem")};
 
   // The good-bingo pop-up stays for the rest of the round; it covers the card, so a won card
-  // takes no more taps.
-  auto* good = b.Panel(root, "GoodBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(170), 40);
-  auto* icon = b.Picture(good->gameObject, "Icon", CardArt::Get("GoodBingo"), {0, 60}, {l.cardSize.x * 0.8f, l.cardSize.x * 0.8f});
+  // takes no more taps. It only tints the card, so the card and its outlined pattern stay in view;
+  // the badge sits on the bingo button, the full-card ribbon over the B-I-N-G-O header.
+  auto* good = b.Panel(root, "GoodBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(60), 40);
+  const float buttonY = -top + 28 + l.bingoButtonSize.y / 2;
+  auto* banner = b.Panel(good->gameObject, "Banner", {0, buttonY}, l.bingoButtonSize + Vector2{28, 14}, Palette::Gold,
+                         (l.bingoButtonSize.y + 14) / 2);
+  banner->raycastTarget = false;
+  b.Label(banner->gameObject, "Label", "BINGO!", {l.bingoButtonSize.y * 0.35f, 0},
+          {l.bingoButtonSize.x - l.bingoButtonSize.y * 0.9f, l.bingoButtonSize.y * 0.8f}, l.bingoButtonSize.y * 0.55f,
+          Palette::Ink, true);
+  const float badge = l.bingoButtonSize.y * 1.25f;
+  auto* icon = b.Picture(good->gameObject, "Icon", CardArt::Get("GoodBingo"),
+                         {-l.bingoButtonSize.x / 2 + badge * 0.35f, buttonY}, {badge, badge});
   icon->raycastTarget = false;
-  b.Label(icon->gameObject, "Label", "BINGO!", {0, 0}, {l.cardSize.x * 0.6f, 120}, l.cardSize.x * 0.15f, Palette::Ink, true);
-  auto* fullCard = b.Picture(icon->gameObject, "FullCard", CardArt::Get("FullCard"), {0, -l.cardSize.x * 0.42f},
+  auto* fullCard = b.Picture(icon->gameObject, "FullCard", CardArt::Get("FullCard"),
+                             {l.bingoButtonSize.x / 2 - badge * 0.35f, headerY - buttonY},
                              {l.cardSize.x * 0.8f, l.cardSize.x * 0.22f});
   fullCard->gameObject->SetActive(false);
   good->gameObject->SetActive(false);
   card->goodBingoPopup = good->gameObject;
+  auto* moment = root->AddComponent<BingoMoment>();
+  moment->card = card;
+  moment->fxParent = fxParent;
+  moment->cellSize = l.cell;
+  moment->ticketSprite = engine::Resources::LoadSprite("Art/Setup/Ticket");
+  moment->gemSprite = engine::Resources::LoadSprite("Art/Reward/Gem");
 
   // The bad-bingo pop-up catches the card's taps while the penalty counts down.
   auto* bad = b.Panel(root, "BadBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(215), 40);
@@ -567,7 +585,8 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
   GameObject* bar = BuildPowerupBar(b, canvas, l.powerupPos, nullptr);
   if (bar) bar->transform().localScale = {l.powerupScale, l.powerupScale, 1};
   gc->powerupBar = bar ? bar->GetComponent<PowerupBar>() : nullptr;
-  BuildOnlinePlayersPanel(b, canvas, l.playersPos, l.playersSize, scripts);
+  GameObject* crowd = BuildOnlinePlayersPanel(b, canvas, l.playersPos, l.playersSize, scripts);
+  RoundHaul* haul = crowd ? crowd->GetComponentInChildren<RoundHaul>(true) : nullptr;
   gc->onlineplayers = scripts->GetComponent<OnlinePlayers>();
 
   // The cards, two to a panel. A panel whose second card is not in play shows its first card in
@@ -588,6 +607,7 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
     const bool single = id % 2 == 1 && id + 1 > inPlay;
     const float x = single ? 0 : (id % 2 == 1 ? -half : half);
     cards[id - 1] = BuildCard(b, pairs[p], id, {x, 0}, l, gc, fx);
+    if (auto* moment = cards[id - 1]->GetComponent<BingoMoment>()) moment->haul = haul;
   }
   fx->SetAsLastSibling();
   switcher->cardPanels = pairs;

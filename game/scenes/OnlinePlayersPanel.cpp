@@ -9,6 +9,7 @@
 #include "engine/ui/VerticalLayout.h"
 #include "game/art/OpponentArt.h"
 #include "game/round/OnlinePlayers.h"
+#include "game/scenes/RoundHaulPanel.h"
 #include "game/ui/Palette.h"
 
 namespace game {
@@ -165,6 +166,11 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   players->parentPanel = list;
   players->entryTemplate = [inner](GameObject* p) { return BuildEntry(p, inner); };
   players->OnlinePanel = online;
+
+  // The round's winnings under the list, online or not.
+  const float listBottom = titleY - 24 - listHeight;
+  const float stripTop = listBottom - 8, stripBottom = -h / 2 + 16;
+  BuildRoundHaul(b, root, {0, (stripTop + stripBottom) / 2}, {inner, std::min(110.0f, stripTop - stripBottom)});
 
   // Offline, the crowd and the list give way to a notice in the space under the balls left.
   const float spaceTop = top - 134, spaceBottom = -h / 2 + 20;
