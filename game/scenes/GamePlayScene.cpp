@@ -22,6 +22,7 @@
 #include "game/round/BingoMoment.h"
 #include "game/round/CardController.h"
 #include "game/round/CardSwitcher.h"
+#include "game/round/ExtraBallStakes.h"
 #include "game/round/GameController.h"
 #include "game/round/LatestCallView.h"
 #include "game/round/OnlinePlayers.h"
@@ -545,23 +546,28 @@ void BuildSwitcher(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, Ca
 }
 
 void BuildExtraBallOffer(SceneBuilder& b, GameObject* canvas, GameController* gc) {
-  GameObject* popup = b.Popup(canvas, "ExtraBallPanel", "Extra balls", {920, 660});
+  GameObject* popup = b.Popup(canvas, "ExtraBallPanel", "Extra balls", {920, 760});
   GameObject* card = popup->Find("Card");
-  b.Label(card, "Body", "5 more balls for " + std::to_string(gc->extraBallCost) + " gems", {0, 170}, {840, 70}, 48,
+  b.Label(card, "Body", "5 more balls for " + std::to_string(gc->extraBallCost) + " gems", {0, 215}, {840, 70}, 48,
           Palette::Text, true);
+  // What the balls could bring: the closest card and what it needs.
+  auto* stakes = popup->AddComponent<ExtraBallStakes>();
+  stakes->gameController = gc;
+  stakes->stakesText = b.Label(card, "StakesText", "", {0, 150}, {840, 56}, 42, Palette::Gold, true);
   auto* gems = popup->AddComponent<GemsLabel>();
-  gems->label = b.Label(card, "GemsText", "", {0, 110}, {840, 50}, 36, Palette::Muted);
-  auto* clock = Disc(b, card, "Clock", {0, 0}, 150, Palette::Gold);
+  gems->label = b.Label(card, "GemsText", "", {0, 95}, {840, 50}, 36, Palette::Muted);
+  auto* clock = Disc(b, card, "Clock", {0, -5}, 150, Palette::Gold);
   gc->extraBallCountText = b.Label(clock->gameObject, "ExtraBallCountText", "8", {0, 0}, {140, 140}, 86, Palette::Ink, true);
-  auto* last = b.Label(card, "LastExtraBallWarning", "Last chance for extra balls!", {0, -100}, {840, 50}, 38,
+  b.Label(card, "ClockCaption", "seconds left", {0, -105}, {840, 44}, 34, Palette::Muted, true);
+  auto* last = b.Label(card, "LastExtraBallWarning", "Last chance for extra balls!", {0, -150}, {840, 46}, 38,
                        Palette::Gold, true);
   last->gameObject->SetActive(false);
   gc->lastExtraBallWarning = last->gameObject;
-  auto* poor = b.Label(card, "NotEnoughGems", "Not enough gems", {0, -145}, {840, 46}, 38, Palette::Red, true);
+  auto* poor = b.Label(card, "NotEnoughGems", "Not enough gems", {0, -195}, {840, 46}, 38, Palette::Red, true);
   poor->gameObject->SetActive(false);
   gc->notEnoughGemsNotice = poor->gameObject;
-  b.LabelledButton(card, "BuyBtn", "Buy", {-210, -250}, {360, 120}, Palette::Green, [gc] { gc->PlayExtraBalls(); }, 48);
-  b.LabelledButton(card, "SkipBtn", "No thanks", {210, -250}, {360, 120}, Palette::Red, [gc] { gc->SkipExtraBalls(); }, 44);
+  b.LabelledButton(card, "BuyBtn", "Buy", {-210, -295}, {360, 120}, Palette::Green, [gc] { gc->PlayExtraBalls(); }, 48);
+  b.LabelledButton(card, "SkipBtn", "No thanks", {210, -295}, {360, 120}, Palette::Red, [gc] { gc->SkipExtraBalls(); }, 44);
   gc->extraBallPanel = popup;
 }
 
