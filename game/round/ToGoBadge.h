@@ -33,6 +33,7 @@ class ToGoBadge : public engine::Component {
   int toGo() const { return toGo_; }
   // True once the card has a pattern of called numbers but is not yet claimed.
   bool isReady() const { return toGo_ == 0 && !won_; }
+  bool isWon() const { return won_; }
 
   // What the card and its tab say for a count (0 = a pattern is there), a card whose pattern is
   // daubed and claimable, and a won card.

@@ -28,6 +28,7 @@
 #include "game/round/OnlinePlayers.h"
 #include "game/round/PowerupBar.h"
 #include "game/round/RoundHaul.h"
+#include "game/round/RoundStandingTracker.h"
 #include "game/round/ToGoBadge.h"
 #include "game/scenes/OnlinePlayersPanel.h"
 #include "game/scenes/PowerupBarPanel.h"
@@ -594,6 +595,7 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
   GameObject* crowd = BuildOnlinePlayersPanel(b, canvas, l.playersPos, l.playersSize, scripts);
   RoundHaul* haul = crowd ? crowd->GetComponentInChildren<RoundHaul>(true) : nullptr;
   gc->onlineplayers = scripts->GetComponent<OnlinePlayers>();
+  scripts->AddComponent<RoundStandingTracker>()->onlinePlayers = gc->onlineplayers;
 
   // The cards, two to a panel. A panel whose second card is not in play shows its first card in
   // the middle.

@@ -21,6 +21,7 @@
 #include "game/round/EconomyController.h"
 #include "game/round/AutoDaubManager.h"
 #include "game/round/GameController.h"
+#include "game/round/RoundStanding.h"
 #include "game/round/PowerupBar.h"
 #include "game/rewards/Offer.h"
 #include "game/rewards/TimeTracker.h"
@@ -46,6 +47,7 @@ void ResetAllStatics() {
   CallListGenerator::ResetStatics();
   EconomyController::ResetStatics();
   GameController::ResetStatics();
+  RoundStanding::ResetStatics();
   Summary::ResetStatics();
   CardSceneController::ResetStatics();
   BetTicketPerCard::ResetStatics();

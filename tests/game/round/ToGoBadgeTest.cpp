@@ -5,6 +5,7 @@
 #include "RoundSceneFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/round/RoundStanding.h"
 #include "game/round/ToGoBadge.h"
 #include "game/ui/Palette.h"
 
@@ -52,6 +53,8 @@ TEST_F(ToGoBadgeTest, CountsCalledNumbersSoAMissedDaubShows) {
   EXPECT_EQ(CardSays(), "1 to go!");
   EXPECT_EQ(TabSays(), "1 to go");
   EXPECT_TRUE(Highlighted());
+  // The results will say how near the closest card came.
+  EXPECT_EQ(game::RoundStanding::closestToGo, 1);
 
   // Daubing them changes nothing: they were counted already.
   TapCell(card, 0, 2);
@@ -74,6 +77,8 @@ TEST_F(ToGoBadgeTest, CountsCalledNumbersSoAMissedDaubShows) {
   EXPECT_FALSE(badge->pill->gameObject->activeSelf());
   EXPECT_FALSE(Highlighted());
   EXPECT_EQ(TabSays(), "Won");
+  EXPECT_EQ(game::RoundStanding::closestToGo, 0);
+  EXPECT_EQ(game::RoundStanding::bingosInRound, 1);
 }
 
 TEST_F(ToGoBadgeTest, AWrongDaubBringsTheCardNoNearer) {
