@@ -325,8 +325,8 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   // the badge sits on the bingo button, the full-card ribbon over the B-I-N-G-O header.
   auto* good = b.Panel(root, "GoodBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(60), 40);
   const float buttonY = -top + 28 + l.bingoButtonSize.y / 2;
-  auto* banner = b.Panel(good->gameObject, "Banner", {0, buttonY}, l.bingoButtonSize + Vector2{28, 14}, Palette::Gold,
-                         (l.bingoButtonSize.y + 14) / 2);
+  auto* banner = b.Panel(good->gameObject, "Banner", {0, buttonY}, l.bingoButtonSize + Vector2{28, 50}, Palette::Gold,
+                         (l.bingoButtonSize.y + 50) / 2);
   banner->raycastTarget = false;
   b.Label(banner->gameObject, "Label", "BINGO!", {l.bingoButtonSize.y * 0.35f, 0},
           {l.bingoButtonSize.x - l.bingoButtonSize.y * 0.9f, l.bingoButtonSize.y * 0.8f}, l.bingoButtonSize.y * 0.55f,
