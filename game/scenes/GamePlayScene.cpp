@@ -132,10 +132,10 @@ RoundLayout TabletLayout() {
   l.boardButtonSize = {200, 120};
   l.playersPos = {-550, -85};
   l.playersSize = {330, 880};
-  l.pairPos = {145, -5};
-  l.cardSize = {510, 730};
+  l.pairPos = {145, -10};
+  l.cardSize = {510, 740};
   l.pairGap = 20;
-  l.cell = 88;
+  l.cell = 86;
   l.cellGap = 8;
   l.letterSize = 74;
   l.headerGap = 10;
