@@ -50,20 +50,6 @@ std::vector<IntField> IntFields() {
   };
 }
 
-struct StringField {
-  const char* key;
-  std::string* field;
-};
-
-std::vector<StringField> StringFields() {
-  return {
-      {"bonusConsumeDateTimeAsStr", &M::bonusConsumeDateTimeAsStr},
-      {"specialDayOfferConsumeAsStr", &M::specialDayOfferConsumeAsStr},
-      {"BackendId", &M::BackendId},
-      {"kenaKata", &M::bosta},
-  };
-}
-
 class MasterDataSaverTest : public playertest::StoreFixture {
  protected:
   void SetUp() override {

@@ -232,8 +232,9 @@ TEST_F(DailyBonusScreen, SpecialDayButtonNeedsALiveTextOfSixFieldsAnd72HoursSinc
     bonus->GetTimeTrackerTime();
     EXPECT_EQ(bonus->spDayOfferOpenBtn->activeSelf(), c.shown) << c.text << " / " << c.consumed;
     EXPECT_EQ(game::Offer::specialDayOfferDetails, c.textKept ? c.text : "off") << c.text << " / " << c.consumed;
-    if (c.shown)
+    if (c.shown) {
       EXPECT_EQ(bonus->spDayOfferOpenBtn->GetComponentInChildren<engine::Text>(true)->text, "Holiday Joy");
+    }
   }
   // The unreadable purchase time was put back to a readable one.
   EXPECT_TRUE(engine::DateTimeText::Read(MDS::specialDayOfferConsumeAsStr).has_value());
