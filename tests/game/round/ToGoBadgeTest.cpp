@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "RoundSceneFixture.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/round/RoundStanding.h"
 #include "game/round/ToGoBadge.h"
+#include "game/session/MotionSettings.h"
 #include "game/ui/Palette.h"
 
 namespace {
@@ -79,6 +81,29 @@ TEST_F(ToGoBadgeTest, CountsCalledNumbersSoAMissedDaubShows) {
   EXPECT_EQ(TabSays(), "Won");
   EXPECT_EQ(game::RoundStanding::closestToGo, 0);
   EXPECT_EQ(game::RoundStanding::bingosInRound, 1);
+}
+
+TEST_F(ToGoBadgeTest, TheHighlightBreathesExceptInCalmMode) {
+  Call({{0, 2}, {1, 2}, {3, 2}});
+  ASSERT_TRUE(Highlighted());
+  auto* ring = badge->nearGlow->GetComponent<engine::Image>();
+  for (bool calm : {false, true}) {
+    SCOPED_TRACE(calm ? "calm" : "lively");
+    game::MotionSettings::reducedMotion = calm;
+    int lowest = 255, highest = 0;
+    for (int i = 0; i < 40; ++i) {
+      Frames(1);
+      lowest = std::min<int>(lowest, ring->color.a);
+      highest = std::max<int>(highest, ring->color.a);
+    }
+    if (calm) {
+      EXPECT_EQ(lowest, 255);
+      EXPECT_EQ(highest, 255);
+    } else {
+      EXPECT_LT(lowest, highest - 60);
+    }
+  }
+  game::MotionSettings::ResetStatics();
 }
 
 TEST_F(ToGoBadgeTest, AWrongDaubBringsTheCardNoNearer) {
