@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "RoundSceneFixture.h"
@@ -45,6 +46,33 @@ TEST_F(LatestCallViewTest, TheLatestCallStaysReadableUntilTheNextOne) {
       EXPECT_EQ(MarkedCell()->_itemBG->color.g, 255);
       Step(0.5);
     }
+  }
+}
+
+// On the smallest phone screen and on a tablet the plate's letter and number are drawn big.
+TEST_F(LatestCallViewTest, TheLatestCallIsDrawnLargeOnEveryLayout) {
+  struct Case {
+    const char* scene;
+    int width, height;
+  };
+  const Case cases[] = {{"GamePlay", 1280, 720}, {"GamePlayTab", 2048, 1536}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    platform->SetScreenSize(c.width, c.height);
+    StartRound(1, 0, 4, c.scene);
+    WaitForBall();
+    Frames(1);
+    // The size each is drawn at, after a line too wide for its box is shrunk to fit it.
+    const float pixelsPerUnit = c.height / 1080.0f;
+    auto drawn = [&](engine::Text* label) {
+      const float size = label->EffectiveFontSize();
+      const engine::Vector2 m = platform->MeasureText(label->text, size, label->bold);
+      return size * std::min(1.0f, label->transform().ComputedSize().x / m.x) * pixelsPerUnit;
+    };
+    ASSERT_FALSE(View()->letterText->text.empty());
+    const float letter = drawn(View()->letterText), number = drawn(View()->numberText);
+    EXPECT_GE(letter, 24) << "pixels";
+    EXPECT_GE(number, 36) << "pixels";
   }
 }
 
