@@ -47,7 +47,7 @@ void BuildCalmModeSwitch(SceneBuilder& b, GameObject* card, float y) {
   b.Label(card, "CalmModeHint", "No shaking, flashing or bursts", {-200, y - 38}, {480, 40}, 28, Palette::Muted,
           false, engine::TextAlign::MiddleLeft);
   constexpr Vector2 kTrack{210, 110};  // a finger's size
-  auto* track = b.Panel(card, "CalmModeSwitch", {120, y}, kTrack, Palette::Muted, kTrack.y / 2);
+  auto* track = b.Panel(card, "CalmModeSwitch", {120, y}, kTrack, Palette::Night, kTrack.y / 2);
   auto* calm = track->gameObject->AddComponent<CalmModeSwitch>();
   calm->button = track->gameObject->AddComponent<engine::Button>();
   calm->track = track;

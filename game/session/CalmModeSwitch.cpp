@@ -22,7 +22,7 @@ void CalmModeSwitch::Toggle() {
 
 void CalmModeSwitch::Refresh() {
   const bool on = MotionSettings::reducedMotion;
-  if (track) track->color = on ? Palette::Green : Palette::Muted;
+  if (track) track->color = on ? Palette::Green : Palette::Night;
   if (knob) knob->transform().anchoredPosition.x = on ? knobTravel : -knobTravel;
   if (stateText) stateText->text = on ? "On" : "Off";
 }
