@@ -378,7 +378,10 @@ namespace {
 TEST_F(ProfileTest, LinksAndEMailsOpenThroughTheDevice) {
   std::vector<std::string> opened;
   engine::DeviceHandlers handlers;
-  handlers.openURL = [&](const std::string& url) { opened.push_back(url); };
+  handlers.openURL = [&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  };
   engine::Device::SetHandlers(handlers);
   game::MasterDataSaver::BackendId = "00000000000000A1";
   Profile* p = OpenProfile();

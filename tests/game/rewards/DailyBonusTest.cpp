@@ -42,6 +42,8 @@ TEST(DailyBonusRules, MonthlyOfferOnlyNearTheTurnOfTheMonthAndNotTwiceInOneMonth
       {DateTime(2025, 2, 1, 12), DateTime(2025, 1, 10, 12), false, false, "22 days"},
       {DateTime(2025, 1, 31, 12), DateTime(2024, 12, 31, 12), false, true, "31 days"},
       {DateTime(2025, 1, 2, 12), DateTime(2018, 10, 22, 14, 22, 22), false, true, "never bought"},
+      {DateTime(2025, 10, 1, 12), DateTime(2018, 10, 22, 14, 22, 22), false, true, "never bought, in October"},
+      {DateTime(2025, 10, 31, 12), DateTime(2024, 10, 2, 12), false, true, "October a year later"},
   };
   for (const auto& c : cases) EXPECT_EQ(DailyBonus::MonthlyOfferDue(c.now, c.last, c.offline), c.due) << c.why;
 }
