@@ -224,7 +224,9 @@ TEST_F(NumberGeneratorDistributionTest, CardsKeepTheOddsOfTheAlgorithmAsItWas) {
                              Measure{"cells of called numbers", game.cells, reference.cells}}) {
       const ChiSquare chi(m.ours, m.theirs);
       // A planned loss completes nothing: one bin, nothing to compare but the count below.
-      if (win || &m.ours != &game.patterns) EXPECT_GE(chi.degrees, 1) << m.name;
+      if (win || &m.ours != &game.patterns) {
+        EXPECT_GE(chi.degrees, 1) << m.name;
+      }
       EXPECT_TRUE(chi.Same()) << (win ? "planned win, " : "planned loss, ") << m.name << ": chi-square "
                               << chi.statistic << " with " << chi.degrees << " degrees, limit " << chi.Critical();
     }
