@@ -123,28 +123,52 @@ void NumberGenerator::ShuffleGroup(int g, uint32_t outcome) {
 }
 
 void NumberGenerator::MakeOnBoardList() {
-  if (!offSorted_)
-    for (auto& group : onBoardList) group.fill(0);
-  filled_.fill(0);
-  matchedSlots_.fill(0);
-  fullGroups_ = 0;
   matchNumList = GetMatchNumFromCallList();
   const int used = std::clamp(nBallMatch, 0, static_cast<int>(matchNumList.size()));
-  SetOnBoard(std::span<const int>(matchNumList.data(), static_cast<size_t>(used)), true);
   if (!offSorted_) {
+    // Lists set up by hand, not through GetOnBoardList: the plain walk.
+    for (auto& group : onBoardList) group.fill(0);
+    filled_.fill(0);
+    matchedSlots_.fill(0);
+    fullGroups_ = 0;
+    SetOnBoard(std::span<const int>(matchNumList.data(), static_cast<size_t>(used)), true);
     SetOnBoard(offCallList, false);
     return;
   }
-  // The same placement as walking the off list: in each group the slots left after the matched
-  // numbers take that group's off-list numbers in list order.
+  // The matched numbers first, each into the lowest empty slot of its group (dropped when the
+  // group is full); the numbers were checked when the card began.
+  int fill[5] = {0, 0, 0, 0, 0};
+  unsigned bits[5] = {0, 0, 0, 0, 0};
+  for (int i = 0; i < used; ++i) {
+    const int n = matchNumList[static_cast<size_t>(i)];
+    const int g = (n - 1) / 15;
+    const int slot = fill[g];
+    if (slot < 5) {
+      onBoardList[static_cast<size_t>(g)][static_cast<size_t>(slot)] = n;
+      bits[g] |= 1u << slot;
+      fill[g] = slot + 1;
+    }
+  }
+  // Then the off list, as walking it would: in each group the slots left take that group's
+  // off-list numbers in list order.
+  fullGroups_ = 0;
   for (size_t g = 0; g < 5; ++g) {
-    const int from = filled_[g];
-    const int take = std::min(5 - from, static_cast<int>(offCount_[g]));
-    for (int k = 0; k < take; ++k) onBoardList[g][static_cast<size_t>(from + k)] = offByGroup_[g][static_cast<size_t>(k)];
-    filled_[g] = static_cast<uint8_t>(from + take);
-    if (from < 5 && from + take == 5) ++fullGroups_;
-    // A group the off list cannot fill shows its empty slots as 0, as a fresh board would.
-    for (int k = from + take; k < 5; ++k) onBoardList[g][static_cast<size_t>(k)] = 0;
+    const int from = fill[g];
+    auto& group = onBoardList[g];
+    const auto& off = offByGroup_[g];
+    for (int slot = 0; slot < 5; ++slot) {
+      const int fromOff = off[static_cast<size_t>((slot - from) & 15)];
+      group[static_cast<size_t>(slot)] = slot >= from ? fromOff : group[static_cast<size_t>(slot)];
+    }
+    const int filled = std::min(5, from + static_cast<int>(offCount_[g]));
+    filled_[g] = static_cast<uint8_t>(filled);
+    matchedSlots_[g] = static_cast<uint8_t>(bits[g]);
+    if (filled == 5) {
+      ++fullGroups_;
+    } else {
+      // A group the off list cannot fill shows its empty slots as 0, as a fresh board would.
+      for (int slot = filled; slot < 5; ++slot) group[static_cast<size_t>(slot)] = 0;
+    }
   }
 }
 

@@ -72,7 +72,7 @@ class NumberGenerator {
   // The off list split by letter group, each group in list order: placing the off list after
   // the matched numbers fills each group's remaining slots with the first of these, so a try
   // copies a few numbers per group instead of walking the list.
-  std::array<std::array<int, 15>, 5> offByGroup_{};
+  std::array<std::array<int, 16>, 5> offByGroup_{};  // 15 at most; 16 so any index & 15 reads inside
   std::array<uint8_t, 5> offCount_{};
   bool offSorted_ = false;
 };
