@@ -1,0 +1,160 @@
+// The simulator's round against the game's: the same seed, the same player and the same choices
+// played once on the real gameplay scene (headless, fast-forwarded frame by frame, the player's
+// taps between frames) and once by the simulator must leave the same score sheet.
+#include "sim/SimRound.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/io/Clock.h"
+#include "engine/io/Prefs.h"
+#include "game/player/MasterDataSaver.h"
+#include "game/results/Summary.h"
+#include "game/results/SummaryLinks.h"
+#include "game/round/GameController.h"
+#include "game/round/PowerupBar.h"
+#include "game/round/RoundSceneFixture.h"
+#include "game/session/Settings.h"
+
+namespace {
+
+using game::MasterDataSaver;
+using game::Summary;
+
+struct Player {
+  int level = 1, xp = 0, cardBingoed = 0, cardsPlayed = 0;
+  int gems = 100, tickets = 30, keys = 30;
+  int singleDaub = 5, doubleDaub = 5, treasureChest = 5, gemBoost = 5, instantBingo = 5;
+};
+
+struct Case {
+  const char* name;
+  uint32_t seed;
+  int cards;
+  int extraBallPurchases;
+  bool usePowerups;
+  Player player;
+};
+
+class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  // The player as the round finds them, with the bags of the store empty.
+  void SetPlayer(const Player& p) {
+    for (const char* key : {"willBingoList", "chestOpeningBonusList", "chestOpeningPowerupList"})
+      engine::Prefs::DeleteKey(key);
+    MasterDataSaver::level = p.level;
+    MasterDataSaver::cardBingoed = p.cardBingoed;
+    MasterDataSaver::cardsPlayed = p.cardsPlayed;
+    MasterDataSaver::nGems = p.gems;
+    MasterDataSaver::nBingoTickets = p.tickets;
+    MasterDataSaver::nKeys = p.keys;
+    MasterDataSaver::singleDaub = p.singleDaub;
+    MasterDataSaver::doubleDaub = p.doubleDaub;
+    MasterDataSaver::treasureChest = p.treasureChest;
+    MasterDataSaver::gemBoost = p.gemBoost;
+    MasterDataSaver::instantBingo = p.instantBingo;
+    recordLevel = p.level;
+    recordXp = p.xp;
+    game::SummaryLinks::playerRecord = [this] { return game::SummaryLinks::PlayerRecord{&recordLevel, &recordXp}; };
+    game::SummaryLinks::autoDaubCards = [] { return game::AutoDaubManager::toAutoDaub; };
+  }
+
+  // The results screen's order: chests when there are any, opened as far as keys reach, then
+  // the submission.
+  static void SubmitResults() {
+    if (Summary::CheckForTreasureChest()) {
+      Summary::OpenTreasureChest();
+      Summary::SubmitFinalScore();
+    }
+  }
+
+  sim::RoundSheet PlayOnTheScene(const Case& c) {
+    const float d = game::Settings::BallCallDurationForNewRound(c.cards, 0);
+    startTime = engine::Time::time;
+    StartRound(c.cards, c.cards, d);
+    int purchases = 0;
+    while (!SummaryLoaded() && engine::Time::time < startTime + 1000) {
+      Frames(1);
+      game::GameController* gc = Controller();
+      if (!gc || SummaryLoaded()) break;
+      if (gc->extraBallPanel && gc->extraBallPanel->activeSelf()) {
+        if (purchases < c.extraBallPurchases && MasterDataSaver::nGems >= gc->extraBallCost && !Summary::isGameOver) {
+          gc->PlayExtraBalls();
+          ++purchases;
+        } else {
+          gc->SkipExtraBalls();
+        }
+      }
+      game::PowerupBar* bar = gc->powerupBar;
+      if (c.usePowerups && bar && bar->isActivePowerupBar && !bar->isCooling &&
+          bar->activePowerup != game::PowerUp::None && !Summary::isGameOver)
+        bar->ConsumePowerup();
+    }
+    const int balls = game::GameController::ballCalledIndex;
+    SubmitResults();
+    sim::RoundSheet sheet = sim::RoundSheet::FromSummary();
+    sheet.extraBallPurchases = purchases;
+    sheet.ballsCalled = balls;
+    return sheet;
+  }
+
+  sim::RoundSheet PlayInTheSimulator(const Case& c) {
+    sim::SimRound round(startTime, kFrame);
+    sim::RoundChoices choices;
+    choices.cards = c.cards;
+    choices.autoDaubCards = c.cards;
+    choices.extraBallPurchases = c.extraBallPurchases;
+    choices.usePowerups = c.usePowerups;
+    choices.utcHour = engine::Clock::NowUtc().Hour();
+    return round.Play(choices);
+  }
+
+  int recordLevel = 1, recordXp = 0;
+  double startTime = 0;
+};
+
+TEST_P(SimRoundTest, LeavesTheScoreSheetTheGameLeaves) {
+  const Case& c = GetParam();
+  SetPlayer(c.player);
+  engine::Random::InitState(c.seed);
+  const sim::RoundSheet game = PlayOnTheScene(c);
+  const double gameEnd = engine::Time::time;
+  const Player after{recordLevel, recordXp, MasterDataSaver::cardBingoed, MasterDataSaver::cardsPlayed,
+                     MasterDataSaver::nGems, MasterDataSaver::nBingoTickets, MasterDataSaver::nKeys,
+                     MasterDataSaver::singleDaub, MasterDataSaver::doubleDaub, MasterDataSaver::treasureChest,
+                     MasterDataSaver::gemBoost, MasterDataSaver::instantBingo};
+
+  SetPlayer(c.player);
+  engine::Random::InitState(c.seed);
+  const sim::RoundSheet simulated = PlayInTheSimulator(c);
+
+  EXPECT_EQ(simulated, game) << "simulator: " << simulated.Describe() << "\ngame:      " << game.Describe();
+  EXPECT_GT(game.nDaubs, 0) << "the round was played";
+  EXPECT_EQ(MasterDataSaver::nGems, after.gems);
+  EXPECT_EQ(MasterDataSaver::nBingoTickets, after.tickets);
+  EXPECT_EQ(MasterDataSaver::nKeys, after.keys);
+  EXPECT_EQ(MasterDataSaver::cardBingoed, after.cardBingoed);
+  EXPECT_EQ(MasterDataSaver::singleDaub + MasterDataSaver::doubleDaub + MasterDataSaver::treasureChest +
+                MasterDataSaver::gemBoost + MasterDataSaver::instantBingo,
+            after.singleDaub + after.doubleDaub + after.treasureChest + after.gemBoost + after.instantBingo);
+  EXPECT_EQ(recordLevel, after.level);
+  EXPECT_EQ(recordXp, after.xp);
+  // The simulator's clock ended the round on the frame the game loaded its results.
+  EXPECT_NEAR(engine::Time::time, gameEnd, kFrame * 1.5);
+}
+
+const Player kNewPlayer{};
+const Player kSeasoned{9, 200, 300, 1000, 40, 80, 3, 8, 2, 7, 4, 1};
+const Player kNoPowerups{4, 10, 20, 60, 100, 30, 0, 0, 0, 0, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, SimRoundTest,
+    ::testing::Values(Case{"OneCardNewPlayer", 5, 1, 0, true, kNewPlayer},
+                      Case{"FourCardsNoStock", 17, 4, 0, true, kNoPowerups},
+                      Case{"EightCardsPowerupsAndExtraBalls", 29, 8, 3, true, kSeasoned},
+                      Case{"EightCardsBarUnused", 41, 8, 1, false, kSeasoned},
+                      Case{"TwoCardsExtraBalls", 53, 2, 9, true, kNewPlayer}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
