@@ -1,6 +1,6 @@
 #pragma once
 
-#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace sim {
@@ -15,22 +15,26 @@ class FrameClock {
 
   double frameSeconds() const { return step_; }
   // The clock during frame f (frame 0: the moment before the first frame).
-  double At(int frame);
+  double At(int frame) {
+    while (static_cast<int>(times_.size()) <= frame) times_.push_back(times_.back() + step_);
+    return times_[static_cast<size_t>(frame)];
+  }
   // The first frame after `after` whose clock has reached `until`.
-  int FirstReaching(double until, int after);
+  int FirstReaching(double until, int after) {
+    return FirstWhere([until](double t) { return t >= until; }, until, after);
+  }
   // The first frame after `after` whose clock makes `holds` true; `holds` turns true once and
-  // stays so, at the latest when the clock passes `by`.
+  // stays so, near the moment `around`. The frame is guessed from the step and then walked to.
   template <class Holds>
-  int FirstWhere(Holds holds, double by, int after) {
-    ExtendTo(by + step_);
-    At(after + 1);
-    auto from = times_.begin() + after + 1;
-    return static_cast<int>(std::partition_point(from, times_.end(), [&](double t) { return !holds(t); }) -
-                            times_.begin());
+  int FirstWhere(Holds holds, double around, int after) {
+    double guess = std::ceil((around - times_.front()) / step_);
+    int f = guess > after + 1 ? (guess < 1e9 ? static_cast<int>(guess) : 1000000000) : after + 1;
+    while (f > after + 1 && holds(At(f - 1))) --f;
+    while (!holds(At(f))) ++f;
+    return f;
   }
 
  private:
-  void ExtendTo(double until);
   double step_;
   std::vector<double> times_;
 };

@@ -119,7 +119,7 @@ void SimRound::StartRound() {
   GameController::isBallCalling = true;
   StartCallStep(0.5 * D());
   // The crowd hears of the round's start before its own start has run.
-  ballSteps_.push_back({{now_ + engine::Random::Range(1.0f, 3.0f), frame_, order_++, true}, 25});
+  ballSteps_.push_back({MakeStep(now_ + engine::Random::Range(1.0f, 3.0f)), 25});
 
   players_ = std::make_unique<game::OnlinePlayers>();
   players_->myName = engine::Prefs::GetString("displayName", "Player");
@@ -147,10 +147,18 @@ void SimRound::StartRound() {
 void SimRound::StartCallStep(double wait, CallStep kind) {
   // A new step is a new timed task, run after those started before it; the wait after the
   // round's last win is the same task waiting again, so it keeps its place.
-  const int order = kind == CallStep::EndWait ? call_.order : order_++;
-  call_ = {now_ + wait, frame_, order, true};
+  const int order = kind == CallStep::EndWait ? call_.order : order_;
+  call_ = MakeStep(now_ + wait);
+  if (kind == CallStep::EndWait) {
+    call_.order = order;
+    --order_;
+  }
   callDue_ = now_ + wait;
   callKind_ = kind;
+}
+
+SimRound::TimedStep SimRound::MakeStep(double until) {
+  return {until, frame_, order_++, true, clock_.FirstReaching(until, frame_)};
 }
 
 void SimRound::CallABall() {
@@ -159,8 +167,7 @@ void SimRound::CallABall() {
   GameController::ballCalledIndex += 1;
   const int total = static_cast<int>(list.size());
   if (GameController::ballCalledIndex < game::CallListGenerator::nBallCall)
-    ballSteps_.push_back({{now_ + engine::Random::Range(1.0f, 3.0f), frame_, order_++, true},
-                          total - GameController::ballCalledIndex});
+    ballSteps_.push_back({MakeStep(now_ + engine::Random::Range(1.0f, 3.0f)), total - GameController::ballCalledIndex});
   for (int i = 0; i < nCards_; ++i) {
     SimCard& card = cards_[static_cast<size_t>(i)];
     if (!card.isCardAutoDaubing || card.isCardBingoed) continue;
@@ -241,7 +248,7 @@ void SimRound::ConsumePowerup() {
     SimCard& card = cards_[static_cast<size_t>(i)];
     // The card checks for a pattern a moment later, as its screen schedules it.
     if (card.ApplyPowerup(bar.activePowerup) && card.isCardAutoDaubing)
-      checks_.push_back({now_ + card.cardID / 10.0, frame_, i, true});
+      checks_.push_back({now_ + card.cardID / 10.0, frame_, i, true, clock_.FirstReaching(now_ + card.cardID / 10.0, frame_)});
   }
   game::PowerupBar::DecreasePowerup(bar.activePowerup);
   bar.startTime = engine::Time::time;
@@ -258,9 +265,9 @@ void SimRound::EndRound() {
 
 int SimRound::NextFrame() {
   int next = kNoFrame;
-  if (call_.active) next = std::min(next, clock_.FirstReaching(call_.until, frame_));
+  if (call_.active) next = std::min(next, call_.fireFrame);
   for (const BallStep& s : ballSteps_)
-    if (s.active) next = std::min(next, clock_.FirstReaching(s.until, frame_));
+    if (s.active) next = std::min(next, s.fireFrame);
   const game::OnlinePlayers& crowd = *players_;
   if (!crowd.isTimeDurationListEmpty && crowd.bingoLeft >= 0)
     next = std::min(next, clock_.FirstReaching(crowd.waitingTimeStartAt + crowd.currentWaitingDuration, frame_));
@@ -270,7 +277,7 @@ int SimRound::NextFrame() {
     next = std::min(next, clock_.FirstWhere([end](double t) { return end - t < 0.05; }, end, frame_));
   }
   for (const AutoBingoCheck& c : checks_)
-    if (c.active) next = std::min(next, clock_.FirstReaching(c.due, frame_));
+    if (c.active) next = std::min(next, c.fireFrame);
   return next;
 }
 
@@ -317,6 +324,8 @@ void SimRound::RunFrame(int frame) {
     c.active = false;
     cards_[static_cast<size_t>(c.card)].CheckAutoBingo();
   }
+  std::erase_if(ballSteps_, [](const BallStep& s) { return !s.active; });
+  std::erase_if(checks_, [](const AutoBingoCheck& c) { return !c.active; });
 }
 
 }  // namespace sim

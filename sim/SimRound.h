@@ -50,6 +50,7 @@ class SimRound {
     int setFrame = 0;
     int order = 0;  // the order the engine runs steps due in the same frame
     bool active = false;
+    int fireFrame = 0;  // the frame it runs in, found when it is set
   };
   struct BallStep : TimedStep {
     int ballLeft = 0;
@@ -59,7 +60,9 @@ class SimRound {
     int setFrame = 0;
     int card = 0;
     bool active = false;
+    int fireFrame = 0;
   };
+  TimedStep MakeStep(double until);
   enum class CallStep { Ball, EndWait };
 
   void StartRound();

@@ -12,6 +12,7 @@ namespace game {
 
 std::array<int, CallListGenerator::nBallCall> CallListGenerator::callList{};
 std::array<int, CallListGenerator::kNumbers - CallListGenerator::nBallCall> CallListGenerator::offCallList{};
+bool CallListGenerator::isDealt = false;
 
 void CallListGenerator::ShuffleList(std::span<int> list) {
   switch (list.size()) {
@@ -30,6 +31,7 @@ void CallListGenerator::MakeCallList() {
   ShuffleList(all);
   for (size_t k = 0; k < callList.size(); ++k) callList[k] = all[k];
   for (size_t k = 0; k < offCallList.size(); ++k) offCallList[k] = all[callList.size() + k];
+  isDealt = true;
   engine::Debug::Log("callList succesfully made.");
 }
 
@@ -64,6 +66,7 @@ bool CallListGenerator::HasValidLists() {
 void CallListGenerator::ResetStatics() {
   callList.fill(0);
   offCallList.fill(0);
+  isDealt = false;
 }
 
 }  // namespace game

@@ -9,8 +9,10 @@ namespace game {
 
 namespace {
 
+// The lists hold each cell once.
 void RemoveValue(std::vector<int>& list, int value) {
-  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+  const auto it = std::find(list.begin(), list.end(), value);
+  if (it != list.end()) list.erase(it);
 }
 
 }  // namespace
@@ -18,6 +20,10 @@ void RemoveValue(std::vector<int>& list, int value) {
 void CardRules::GenerateNumbers() {
   NumberGenerator generator;
   onBoardNumbers = generator.GetOnBoardList();
+  numbersOnCard_[0] = numbersOnCard_[1] = 0;
+  for (const auto& group : onBoardNumbers)
+    for (int n : group)
+      if (n >= 0 && n < 128) numbersOnCard_[n >> 6] |= uint64_t{1} << (n & 63);
 }
 
 void CardRules::ResetCard() {
@@ -73,7 +79,7 @@ void CardRules::CardBingoed(int nBingo) {
 }
 
 void CardRules::CheckAutoBingo() {
-  if (isCardBingoed) return;
+  if (isCardBingoed || !Result::HasPattern(result.cells)) return;
   const int n = result.CountBingo();
   if (n > 0) {
     OnBingo();
@@ -82,7 +88,9 @@ void CardRules::CheckAutoBingo() {
 }
 
 bool CardRules::DaubCalledNumber(int number) {
-  if (isCardBingoed) return false;
+  if (isCardBingoed || number < 0 || number >= 128) return false;
+  // Most calls miss the card: a bit tells so before any cell is looked at.
+  if (!(numbersOnCard_[number >> 6] & (uint64_t{1} << (number & 63)))) return false;
   const Position p = FindNumber(number);
   if (p.x < 0 || IsDaubed(p.x, p.y)) return false;
   ProperDaubHappen(p.x, p.y);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ class CardRules {
   void PowerupDaub(Position p);
   void SetBonusCell(Position p, int code);
   void PlaceBonuses(int code, int times);
+
+ private:
+  // The numbers GenerateNumbers put on the card, bit n for number n.
+  uint64_t numbersOnCard_[2] = {0, 0};
 };
 
 }  // namespace game

@@ -29,7 +29,7 @@ void NumberGenerator::ShuffleList(std::span<int> list) { CallListGenerator::Shuf
 NumberGenerator::Board NumberGenerator::GetOnBoardList() {
   // A card built before any deal (a round scene opened on its own) would find no numbers to place
   // and never fill; deal the lists first.
-  if (!CallListGenerator::HasValidLists()) {
+  if (!CallListGenerator::isDealt && !CallListGenerator::HasValidLists()) {
     engine::Debug::LogWarning("NumberGenerator: no call list was dealt for this round; dealing one now");
     CallListGenerator::MakeCallList();
   }

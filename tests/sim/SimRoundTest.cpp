@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Prefs.h"
+#include "game/backend/CloudService.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/Summary.h"
 #include "game/results/SummaryLinks.h"
@@ -41,6 +42,9 @@ class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithPar
  protected:
   // The player as the round finds them, with the bags of the store empty.
   void SetPlayer(const Player& p) {
+    // The opponents' statistics call draws from the rules' numbers once the cloud has logged in;
+    // the cloud is no part of a round's outcome, so neither way of playing has one.
+    game::CloudService::Shutdown();
     for (const char* key : {"willBingoList", "chestOpeningBonusList", "chestOpeningPowerupList"})
       engine::Prefs::DeleteKey(key);
     MasterDataSaver::level = p.level;
