@@ -25,7 +25,8 @@ using game::Summary;
 
 namespace {
 constexpr int kExtraBallsPerPurchase = GameController::kExtraBallsPerPurchase;
-constexpr int kExtraBallCost = 10;  // GameController::extraBallCost
+// GameController::extraBallCost, unless a what-if run prices extra balls otherwise.
+int ExtraBallCost() { return game::EconomyController::whatIf ? game::EconomyController::whatIf->extraBallCost : 10; }
 constexpr int kNoFrame = 1 << 30;
 
 double D() { return GameController::durationPerBallCall; }
@@ -87,7 +88,7 @@ RoundSheet SimRound::Play(const RoundChoices& choices, bool dealt) {
     if (ended_) break;
     // The player's taps before the next frame.
     if (offerOpen_) {
-      if (purchases_ < choices_.extraBallPurchases && game::MasterDataSaver::nGems >= kExtraBallCost &&
+      if (purchases_ < choices_.extraBallPurchases && game::MasterDataSaver::nGems >= ExtraBallCost() &&
           !Summary::isGameOver)
         PlayExtraBalls();
       else
@@ -224,7 +225,7 @@ void SimRound::PlayExtraBalls() {
   extraBallIndex_ = to;
   GameController::isExtraBallTaken = true;
   offerOpen_ = false;
-  game::MasterDataSaver::nGems -= kExtraBallCost;
+  game::MasterDataSaver::nGems -= ExtraBallCost();
   game::MasterDataSaver::saveDataToPlayerPref(false);
   GameController::isBallCalling = true;
   ++purchases_;
