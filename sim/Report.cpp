@@ -104,7 +104,7 @@ set key outside right top
 set grid
 set style data linespoints
 do for [format in "png svg"] {
-  if (format eq "png") { set terminal pngcairo noenhanced size 1600,1000 font ",11" } else { set terminal svg noenhanced size 1600,1000 font ",11" }
+  if (format eq "png") { set terminal pngcairo noenhanced size 1280,800 font ",10" } else { set terminal svg noenhanced size 1280,800 font ",10" }
 
   set output "levels.".format
   set multiplot layout 2,2 title "Per level"
