@@ -137,6 +137,7 @@ void NumberGenerator::MakeOnBoardList() {
   }
   // The matched numbers first, each into the lowest empty slot of its group (dropped when the
   // group is full); the numbers were checked when the card began.
+  int cells[5][10];
   int fill[5] = {0, 0, 0, 0, 0};
   unsigned bits[5] = {0, 0, 0, 0, 0};
   for (int i = 0; i < used; ++i) {
@@ -144,30 +145,27 @@ void NumberGenerator::MakeOnBoardList() {
     const int g = (n - 1) / 15;
     const int slot = fill[g];
     if (slot < 5) {
-      onBoardList[static_cast<size_t>(g)][static_cast<size_t>(slot)] = n;
+      cells[g][slot] = n;
       bits[g] |= 1u << slot;
       fill[g] = slot + 1;
     }
   }
   // Then the off list, as walking it would: in each group the slots left take that group's
-  // off-list numbers in list order.
+  // off-list numbers in list order. Five of them are copied behind the matched ones whatever
+  // their count, which needs no test per slot; a group the off list cannot fill is the rare case.
   fullGroups_ = 0;
   for (size_t g = 0; g < 5; ++g) {
     const int from = fill[g];
-    auto& group = onBoardList[g];
-    const auto& off = offByGroup_[g];
-    for (int slot = 0; slot < 5; ++slot) {
-      const int fromOff = off[static_cast<size_t>((slot - from) & 15)];
-      group[static_cast<size_t>(slot)] = slot >= from ? fromOff : group[static_cast<size_t>(slot)];
-    }
+    std::copy_n(offByGroup_[g].data(), 5, &cells[g][from]);
+    std::copy_n(&cells[g][0], 5, onBoardList[g].data());
     const int filled = std::min(5, from + static_cast<int>(offCount_[g]));
     filled_[g] = static_cast<uint8_t>(filled);
     matchedSlots_[g] = static_cast<uint8_t>(bits[g]);
     if (filled == 5) {
       ++fullGroups_;
     } else {
-      // A group the off list cannot fill shows its empty slots as 0, as a fresh board would.
-      for (int slot = filled; slot < 5; ++slot) group[static_cast<size_t>(slot)] = 0;
+      // Its empty slots show 0, as on a fresh board.
+      for (int slot = filled; slot < 5; ++slot) onBoardList[g][static_cast<size_t>(slot)] = 0;
     }
   }
 }
