@@ -16,7 +16,7 @@ class FrameClock {
   double frameSeconds() const { return step_; }
   // The clock during frame f (frame 0: the moment before the first frame).
   double At(int frame) {
-    while (static_cast<int>(times_.size()) <= frame) times_.push_back(times_.back() + step_);
+    if (static_cast<size_t>(frame) >= times_.size()) Extend(frame);
     return times_[static_cast<size_t>(frame)];
   }
   // The first frame after `after` whose clock has reached `until`.
@@ -35,6 +35,10 @@ class FrameClock {
   }
 
  private:
+  void Extend(int frame) {
+    while (static_cast<int>(times_.size()) <= frame) times_.push_back(times_.back() + step_);
+  }
+
   double step_;
   std::vector<double> times_;
 };

@@ -68,6 +68,7 @@ RoundSheet SimRound::Play(const RoundChoices& choices, bool dealt) {
   frame_ = 0;
   order_ = 0;
   call_ = {};
+  crowdFrame_ = coolFrame_ = 0;
   ballSteps_.clear();
   checks_.clear();
   offerOpen_ = declined_ = ended_ = false;
@@ -269,13 +270,25 @@ int SimRound::NextFrame() {
   if (call_.active) next = std::min(next, call_.fireFrame);
   for (const BallStep& s : ballSteps_)
     if (s.active) next = std::min(next, s.fireFrame);
+  // The crowd's next bingo and the end of the cool-down move only when they happen; their frames
+  // are looked up again only then.
   const game::OnlinePlayers& crowd = *players_;
-  if (!crowd.isTimeDurationListEmpty && crowd.bingoLeft >= 0)
-    next = std::min(next, clock_.FirstReaching(crowd.waitingTimeStartAt + crowd.currentWaitingDuration, frame_));
+  if (!crowd.isTimeDurationListEmpty && crowd.bingoLeft >= 0) {
+    const double until = crowd.waitingTimeStartAt + crowd.currentWaitingDuration;
+    if (until != crowdUntil_ || crowdFrame_ <= frame_) {
+      crowdUntil_ = until;
+      crowdFrame_ = clock_.FirstReaching(until, frame_);
+    }
+    next = std::min(next, crowdFrame_);
+  }
   const game::PowerupBar& bar = *bar_;
   if (bar.isCooling) {
     const double end = bar.endTime;
-    next = std::min(next, clock_.FirstWhere([end](double t) { return end - t < 0.05; }, end, frame_));
+    if (end != coolEnd_ || coolFrame_ <= frame_) {
+      coolEnd_ = end;
+      coolFrame_ = clock_.FirstWhere([end](double t) { return end - t < 0.05; }, end, frame_);
+    }
+    next = std::min(next, coolFrame_);
   }
   for (const AutoBingoCheck& c : checks_)
     if (c.active) next = std::min(next, c.fireFrame);

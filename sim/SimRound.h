@@ -99,6 +99,10 @@ class SimRound {
   bool ended_ = false;
   int purchases_ = 0;
   double endTime_ = 0;
+  double crowdUntil_ = 0;
+  int crowdFrame_ = 0;
+  double coolEnd_ = 0;
+  int coolFrame_ = 0;
 };
 
 }  // namespace sim
