@@ -6,6 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/io/Prefs.h"
 #include "game/backend/CloudService.h"
+#include "game/lobby/CollectionManager.h"
+#include "game/lobby/SpecialRoomController.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/Summary.h"
 #include "game/results/SummaryLinks.h"
@@ -71,7 +73,11 @@ class Life {
     game::SummaryLinks::playerRecord = [this] { return game::SummaryLinks::PlayerRecord{&record_level_, &record_xp_}; };
     game::SummaryLinks::savePlayer = [] {};
     game::SummaryLinks::isCityTourRound = [this] { return cityTour_; };
-    game::SummaryLinks::addCollectionToCurrentCity = [](const std::string&) {};
+    game::CollectionManager::Instance = &collections_;
+    game::SummaryLinks::addCollectionToCurrentCity = [](const std::string& items) {
+      if (game::CollectionManager::Instance)
+        game::CollectionManager::Instance->AddCollection(game::SpecialRoomController::GetCurrentRoom(), items);
+    };
     game::SummaryLinks::isOfferPowerupActive = [] { return false; };
     game::SummaryLinks::autoDaubCards = [] { return game::AutoDaubManager::toAutoDaub; };
     MarkLevel(MDS::level);
@@ -170,8 +176,6 @@ class Life {
     }
     if (cards == 0) return false;
 
-    // Card selection counts down five to nine seconds into the round.
-    const int countDown = engine::Random::Range(5, 10);
     cityTour_ = city;
     RoundChoices choices;
     choices.cards = cards;
@@ -182,12 +186,15 @@ class Life {
     choices.usePowerups = plan_.usePowerups;
     choices.openChests = plan_.openChests;
     choices.ballCallSpeed = plan_.ballCallSpeed;
+    SimRound::EnterCardSelection(choices);
+    // Card selection counts down five to nine seconds into the round.
+    const int countDown = engine::Random::Range(5, 10);
     now_ += kCardSelectionSeconds + countDown;
     choices.utcHour = static_cast<int>(now_ / 3600) % 24;
 
     const int level = LevelRow();
     const Holdings before = Holdings::Now();
-    const RoundSheet sheet = round_.Play(choices);
+    const RoundSheet sheet = round_.Play(choices, true);
     const Holdings after = Holdings::Now();
     engine::MainThread::Drain();  // the cloud's refusals, with no cloud to reach
     now_ += round_.endTime() + kResultsSeconds;
@@ -228,6 +235,7 @@ class Life {
 
   const PlayerPlan& plan_;
   SimStats& stats_;
+  game::CollectionManager collections_;  // the player's city collections
   SimRound round_;
   int record_level_ = 1;
   int record_xp_ = 0;
@@ -260,8 +268,11 @@ void SimPlayer::Play(uint32_t seed, const PlayerPlan& plan, const game::EconomyT
   game::CloudService::Shutdown();
   game::EconomyController::whatIf = tables;
   engine::Random::InitState(seed);
-  Life life(plan, stats);
-  life.Run();
+  {
+    Life life(plan, stats);
+    life.Run();
+  }
+  game::CollectionManager::Instance = nullptr;
   game::EconomyController::whatIf = nullptr;
 }
 

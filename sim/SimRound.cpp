@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
+#include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/BetTicketPerCard.h"
 #include "game/results/CardSceneController.h"
@@ -43,17 +44,7 @@ SimRound::~SimRound() = default;
 RoundSheet SimRound::Play(const RoundChoices& choices, bool dealt) {
   choices_ = choices;
   nCards_ = std::clamp(choices.cards, 1, 8);
-  if (!dealt) {
-    // What card selection leaves behind.
-    game::CallListGenerator::MakeCallList();
-    Summary::ResetSummary();
-    Summary::SetCardCost(nCards_, choices.ticketsPerCard);
-    game::CardSceneController::noOfCardSelected = nCards_;
-    game::BetTicketPerCard::nTicketPerCard = choices.ticketsPerCard;
-    game::AutoDaubManager::toAutoDaub = choices.autoDaubCards;
-    game::GameState::RoomType = choices.cityTour ? game::RoomTypes::Voyara : game::RoomTypes::None;
-    GameController::durationPerBallCall = game::Settings::BallCallDurationForNewRound(nCards_, choices.ballCallSpeed);
-  }
+  if (!dealt) EnterCardSelection(choices);
 
   // The round controller's creation: its own copies of the lists.
   GameController::callList.assign(game::CallListGenerator::callList.begin(), game::CallListGenerator::callList.end());
@@ -61,9 +52,9 @@ RoundSheet SimRound::Play(const RoundChoices& choices, bool dealt) {
   extraBallIndex_ = 0;
   GameController::isExtraBallTaken = false;
   GameController::ballCalledIndex = 0;
-  int collectionItems = 0;
-  if (choices.cityTour)
-    collectionItems = game::EconomyController::CalculateNumberOfCollectableItems(nCards_, choices.ticketsPerCard);
+  // A city-tour round settles its collection items now, when there is a collections service.
+  if (choices.cityTour && game::CollectionManager::Instance)
+    game::CollectionManager::Instance->AssignItemsToCollect(nCards_, choices.ticketsPerCard);
 
   frame_ = 0;
   order_ = 0;
@@ -75,11 +66,13 @@ RoundSheet SimRound::Play(const RoundChoices& choices, bool dealt) {
   purchases_ = 0;
 
   StartRound();
-  if (choices.cityTour && collectionItems > 0) {
-    // The items go to cards in shuffled order, one each; the letters themselves do not matter here.
+  // At the end of the second frame the round controller hands the items to the cards in shuffled
+  // order, one each (nothing else happens that early in a round).
+  if (choices.cityTour && game::CollectionManager::Instance) {
+    const std::string items = game::CollectionManager::Instance->ItemsToCollect;
     const std::vector<int> order = game::CallListGenerator::GenerateAndShuffleList(nCards_);
-    for (int i = 0; i < collectionItems && i < nCards_; ++i)
-      cards_[static_cast<size_t>(order[static_cast<size_t>(i)])]._collectionItem.assign(1, static_cast<char>('a' + i));
+    for (size_t i = 0; i < items.size() && i < order.size(); ++i)
+      cards_[static_cast<size_t>(order[i])]._collectionItem.assign(1, items[i]);
   }
 
   while (!ended_) {
@@ -108,6 +101,24 @@ RoundSheet SimRound::Play(const RoundChoices& choices, bool dealt) {
   sheet.extraBallPurchases = purchases_;
   sheet.ballsCalled = GameController::ballCalledIndex;
   return sheet;
+}
+
+void SimRound::EnterCardSelection(const RoundChoices& choices) {
+  const int cards = std::clamp(choices.cards, 1, 8);
+  // Opening card selection deals the round and clears the sheet and the round's items...
+  game::CallListGenerator::MakeCallList();
+  Summary::ResetSummary();
+  if (game::CollectionManager::Instance) {
+    game::CollectionManager::Instance->ResetRoundCollection();
+    if (choices.cityTour) game::CollectionManager::Instance->CheckCurrentRoom();
+  }
+  // ...and choosing the cards sets their cost, the time per ball and the auto-daub cards.
+  Summary::SetCardCost(cards, choices.ticketsPerCard);
+  game::CardSceneController::noOfCardSelected = cards;
+  game::BetTicketPerCard::nTicketPerCard = choices.ticketsPerCard;
+  game::AutoDaubManager::toAutoDaub = choices.autoDaubCards;
+  game::GameState::RoomType = choices.cityTour ? game::RoomTypes::Voyara : game::RoomTypes::None;
+  GameController::durationPerBallCall = game::Settings::BallCallDurationForNewRound(cards, choices.ballCallSpeed);
 }
 
 void SimRound::StartRound() {

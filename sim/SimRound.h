@@ -40,6 +40,9 @@ class SimRound {
   // it: the call list dealt, the score sheet reset and the card cost set here first unless
   // `dealt` says card selection has done it already.
   RoundSheet Play(const RoundChoices& choices, bool dealt = false);
+  // What card selection does before a round: deals the call list, resets the score sheet and the
+  // round's collection items, sets the card cost, the time per ball and the auto-daub cards.
+  static void EnterCardSelection(const RoundChoices& choices);
 
   // The game clock when the last round's results were loaded.
   double endTime() const { return endTime_; }

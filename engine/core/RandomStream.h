@@ -35,7 +35,7 @@ class RandomStream {
 
   // Uniform integer in [a, b); a when b - a <= 1, without using up a draw.
   int Range(int a, int b) {
-    if (b <= a + 1) return a;
+    if (static_cast<int64_t>(b) - a <= 1) return a;
     const uint32_t range = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
     uint64_t m = static_cast<uint64_t>(static_cast<uint32_t>(Next() >> 32)) * range;
     uint32_t low = static_cast<uint32_t>(m);

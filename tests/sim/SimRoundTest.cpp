@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Prefs.h"
 #include "game/backend/CloudService.h"
+#include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/Summary.h"
+#include "game/round/EconomyController.h"
 #include "game/results/SummaryLinks.h"
 #include "game/round/GameController.h"
 #include "game/round/PowerupBar.h"
@@ -36,7 +40,13 @@ struct Case {
   int extraBallPurchases;
   bool usePowerups;
   Player player;
+  bool cityTour = false;
+  int bet = 1;
 };
+
+// Longer frames than the screen's sixtieth of a second put more of the round's steps into the
+// same frame, where the order within a frame decides; they also keep the test quick.
+constexpr double kTestFrame = 0.05;
 
 class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithParamInterface<Case> {
  protected:
@@ -58,6 +68,11 @@ class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithPar
     MasterDataSaver::treasureChest = p.treasureChest;
     MasterDataSaver::gemBoost = p.gemBoost;
     MasterDataSaver::instantBingo = p.instantBingo;
+    // The high-item-count quota of the city rounds, and a fresh collections service: as they were
+    // before either round.
+    game::EconomyController::ResetStatics();
+    collections = std::make_unique<game::CollectionManager>();
+    game::CollectionManager::Instance = collections.get();
     recordLevel = p.level;
     recordXp = p.xp;
     game::SummaryLinks::playerRecord = [this] { return game::SummaryLinks::PlayerRecord{&recordLevel, &recordXp}; };
@@ -73,10 +88,25 @@ class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithPar
     }
   }
 
+  sim::RoundChoices Choices(const Case& c) const {
+    sim::RoundChoices choices;
+    choices.cards = c.cards;
+    choices.ticketsPerCard = c.bet;
+    choices.cityTour = c.cityTour;
+    choices.autoDaubCards = c.cards;
+    choices.extraBallPurchases = c.extraBallPurchases;
+    choices.usePowerups = c.usePowerups;
+    choices.utcHour = engine::Clock::NowUtc().Hour();
+    return choices;
+  }
+
   sim::RoundSheet PlayOnTheScene(const Case& c) {
-    const float d = game::Settings::BallCallDurationForNewRound(c.cards, 0);
+    platform->SetFrameSeconds(kTestFrame);
     startTime = engine::Time::time;
-    StartRound(c.cards, c.cards, d);
+    // Card selection as the simulator does it, then the real gameplay scene.
+    sim::SimRound::EnterCardSelection(Choices(c));
+    engine->LoadSceneNow("GamePlay");
+    Frames(1);
     int purchases = 0;
     while (!SummaryLoaded() && engine::Time::time < startTime + 1000) {
       Frames(1);
@@ -104,16 +134,16 @@ class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithPar
   }
 
   sim::RoundSheet PlayInTheSimulator(const Case& c) {
-    sim::SimRound round(startTime, kFrame);
-    sim::RoundChoices choices;
-    choices.cards = c.cards;
-    choices.autoDaubCards = c.cards;
-    choices.extraBallPurchases = c.extraBallPurchases;
-    choices.usePowerups = c.usePowerups;
-    choices.utcHour = engine::Clock::NowUtc().Hour();
-    return round.Play(choices);
+    sim::SimRound round(startTime, kTestFrame);
+    return round.Play(Choices(c));
   }
 
+  void TearDown() override {
+    game::CollectionManager::Instance = nullptr;
+    RoundSceneTest::TearDown();
+  }
+
+  std::unique_ptr<game::CollectionManager> collections;
   int recordLevel = 1, recordXp = 0;
   double startTime = 0;
 };
@@ -145,7 +175,7 @@ TEST_P(SimRoundTest, LeavesTheScoreSheetTheGameLeaves) {
   EXPECT_EQ(recordLevel, after.level);
   EXPECT_EQ(recordXp, after.xp);
   // The simulator's clock ended the round on the frame the game loaded its results.
-  EXPECT_NEAR(engine::Time::time, gameEnd, kFrame * 1.5);
+  EXPECT_NEAR(engine::Time::time, gameEnd, kTestFrame * 1.5);
 }
 
 const Player kNewPlayer{};
@@ -158,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FourCardsNoStock", 17, 4, 0, true, kNoPowerups},
                       Case{"EightCardsPowerupsAndExtraBalls", 29, 8, 3, true, kSeasoned},
                       Case{"EightCardsBarUnused", 41, 8, 1, false, kSeasoned},
-                      Case{"TwoCardsExtraBalls", 53, 2, 9, true, kNewPlayer}),
+                      Case{"TwoCardsExtraBalls", 53, 2, 9, true, kNewPlayer},
+                      Case{"CityTourFourCardsAtBetThree", 67, 4, 0, true, kSeasoned, true, 3},
+                      Case{"CityTourOneCardAtBetFour", 71, 1, 0, true, kNewPlayer, true, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
