@@ -320,7 +320,7 @@ void SimRound::RunFrame(int frame) {
 
   // Timed tasks due now, in the order they were started.
   int dueCall = -1;
-  std::array<int, 64> due{};
+  std::array<int, 64> due;  // filled up to nDue
   int nDue = 0;
   auto isDue = [this](const TimedStep& s) { return s.active && s.setFrame < frame_ && now_ >= s.until; };
   if (isDue(call_)) dueCall = call_.order;
