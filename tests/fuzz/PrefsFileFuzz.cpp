@@ -2,6 +2,8 @@
 // Properties: a file that is refused is kept aside byte for byte and the store starts as it would
 // without it; whatever is loaded is saved and loaded again to the same file, without a second
 // complaint.
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "engine/io/Prefs.h"
 
@@ -11,6 +13,17 @@ std::string Path() { return fuzz::Scratch() + "/prefs.json"; }
 std::string SavedText() {
   if (!engine::Prefs::Save()) std::abort();
   return fuzz::ReadFile(Path());
+}
+
+// A value written as null would be dropped on the next load.
+bool HasNullValue(const std::string& text) {
+  const auto root = nlohmann::json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) std::abort();
+  for (const auto& [name, section] : root.items())
+    if (section.is_object())
+      for (const auto& [key, value] : section.items())
+        if (value.is_null()) return true;
+  return false;
 }
 
 std::string g_emptyStore;
@@ -37,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (refused) FUZZ_CHECK(fuzz::ReadFile(Path() + ".damaged") == input);
   const std::string first = SavedText();
   if (refused) FUZZ_CHECK(first == g_emptyStore);  // no previous generation here
-  FUZZ_CHECK(first.find("null") == std::string::npos);
+  FUZZ_CHECK(!HasNullValue(first));
 
   engine::Prefs::ResetStatics();
   engine::Prefs::Open(Path());
