@@ -166,11 +166,14 @@ class CrashConsistencyTest : public ::testing::Test {
     return data;
   }
   std::vector<std::string> TourArgs(const fs::path& data) const {
-    return {"--headless", "--seed", "21", "--script", script, "--data-dir", data.string()};
+    // The seed the whole-game test plays the tour with.
+    return {"--headless", "--seed", "2", "--window", "1920x1080", "--script", script, "--data-dir", data.string()};
   }
   // The game started again on the folder, without a script, for a few game seconds.
   GameRun Restart(const fs::path& data) const {
-    return Start({"--headless", "--seed", "21", "--max-seconds", "5", "--data-dir", data.string()}, 0, "");
+    return Start({"--headless", "--seed", "2", "--window", "1920x1080", "--max-seconds", "5", "--data-dir",
+                  data.string()},
+                 0, "");
   }
 
   fs::path dir;
