@@ -122,4 +122,47 @@ TEST_F(ServedCloudGameTest, AFacebookLoginOnASecondDeviceFindsTheSameAccountAndI
   EXPECT_FALSE(fs::exists(dir / "tablet" / "cloud.db"));
 }
 
+TEST_F(ServedCloudGameTest, WithTheCloudAwayTheGamePlaysOfflineAndSyncsWhenItIsBack) {
+  const int port = serve.port();
+  ASSERT_EQ(serve.StopWith(SIGTERM), 0);
+  const std::string demo = DemoScript();
+  const auto lobby = demo.find("tap Canvas/Lobby/DailyBonus/Badge/OpenToClaimBtn");
+  const auto room = demo.find("tap Canvas/Lobby/ThemeRooms/Candy");
+  const auto board = demo.find("tap Canvas/LeaderboardPanel/Card/Buttons/AddScore");
+  ASSERT_NE(board, std::string::npos);
+  // The daily rewards wait for the server's time, so the offline tour goes straight to a round.
+  const std::string offline = demo.substr(0, lobby) +
+                              "wait 1\n"
+                              "expect Canvas/NoInternet/NoInternetPopUp/Card/Title No Internet\n"
+                              "tap Canvas/NoInternet/NoInternetPopUp/Card/OfflineBtn\n"
+                              "wait 1\n"
+                              "tap Canvas/NoInternet/OfflineWarning/Card/ConfirmBtn\n"
+                              "wait 1\n" +
+                              demo.substr(room, board - room) +
+                              // Offline there is no daily board: the level-up comes next.
+                              "tap Canvas/LevelupScreen/Card/ContinueBtn\n"
+                              "wait 3\n"
+                              "tap Canvas/Main/BackBtn\n"
+                              "wait 3\n"
+                              "tree Canvas\n";
+  std::string away;
+  ASSERT_EQ(Play("device", offline, away), 0) << away;
+  EXPECT_NE(away.find("The cloud could not be reached"), std::string::npos);
+  const std::string played = TopBar(away);
+  EXPECT_EQ(played.find('?'), std::string::npos) << played;
+  EXPECT_NE(played, "Level=1 Gems=100 Tickets=30 PowerUps=25 Keys=30 ") << "the round changed the values";
+
+  // The cloud comes back at the same address; the next start logs in and uploads what was played.
+  ASSERT_TRUE(serve.Start({"--db", (dir / "served.db").string(), "--no-access-log"}, "127.0.0.1:" + std::to_string(port)))
+      << serve.output();
+  std::string back;
+  ASSERT_EQ(Play("device", "wait 8\ntap Canvas/LoginPanel/GuestLoginBtn\nwait 4\ntree Canvas\n", back), 0) << back;
+  EXPECT_NE(back.find("(new account)"), std::string::npos) << back;
+  EXPECT_NE(back.find("Successfully updated --user data--"), std::string::npos) << back;
+  EXPECT_EQ(TopBar(back), played) << "the values played offline are the ones kept";
+  std::string players;
+  ASSERT_EQ(e2e::RunProgram(std::string(BINGO_CLOUD_BINARY) + " --db " + (dir / "served.db").string() + " players", players), 0);
+  EXPECT_NE(players.find("1 of 1 players"), std::string::npos) << players;
+}
+
 }  // namespace
