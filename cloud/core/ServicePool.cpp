@@ -34,6 +34,7 @@ std::unique_ptr<ServicePool> ServicePool::Open(const StoreOptions& options, cons
       SqliteStorage::Options open;
       open.integrityCheck = options.integrityCheck;
       open.moveAsideIfCorrupt = options.moveAsideIfCorrupt;
+      open.maxPageCount = options.sqliteMaxPages;
       member->storage = SqliteStorage::Open(options.sqlitePath, open);
       pool->description_ = "SQLite " + options.sqlitePath;
     }

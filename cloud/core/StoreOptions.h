@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace cloud {
@@ -13,6 +14,7 @@ struct StoreOptions {
   std::string redisKeyPrefix = "bingo:";
   bool moveAsideIfCorrupt = true;  // SQLite: a damaged file is renamed and a new one started
   bool integrityCheck = true;      // SQLite: check every page at open
+  int64_t sqliteMaxPages = 0;      // SQLite: the file's size cap in pages; 0 = the disk's size
   // How many calls run at once (each service has its own connections). 0: 1 for SQLite (one
   // writer per file anyway), 8 for PostgreSQL.
   int connections = 0;

@@ -27,6 +27,7 @@ std::unique_ptr<CloudBackend> CloudBackend::Open(const BackendOptions& options) 
     // A served cloud holds every player's data: a damaged file is the operator's to look at, not
     // something to move aside and start afresh from.
     store.moveAsideIfCorrupt = false;
+    store.sqliteMaxPages = options.sqliteMaxPages;
   }
   try {
     backend->pool_ = ServicePool::Open(store, options.settings, options.clock);

@@ -186,6 +186,8 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, cons
     storage->Exec("PRAGMA journal_mode=WAL");
     storage->Exec("PRAGMA synchronous=NORMAL");
     storage->Exec("PRAGMA foreign_keys=ON");
+    if (options.maxPageCount > 0)
+      storage->Exec(("PRAGMA max_page_count=" + std::to_string(options.maxPageCount)).c_str());
     storage->Migrate(options.schemaVersion > 0 ? std::min(options.schemaVersion, kLatestVersion)
                                                : kLatestVersion);
   } catch (const StorageError& error) {

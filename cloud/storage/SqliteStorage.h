@@ -27,6 +27,9 @@ class SqliteStorage : public Storage {
     bool moveAsideIfCorrupt = true;
     // Stop migrating at this schema version (0 = the newest); lets tests build an old file.
     int schemaVersion = 0;
+    // The most pages (4 KiB each) the file may grow to; 0 = as large as the disk allows. A write
+    // past it fails as on a full disk.
+    int64_t maxPageCount = 0;
   };
 
   // The newest schema version this code writes.
