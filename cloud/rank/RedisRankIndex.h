@@ -31,8 +31,8 @@ namespace cloud {
 // StorageError::Unavailable.
 class RedisRankIndex : public RankIndex {
  public:
-  // `url`: redis://[:password@]host[:port][/db] or unix:///path/to/socket[?db=N]. The password is
-  // never logged. Throws StorageError::Unavailable when Redis cannot be reached, Failed for a URL
+  // `url`: redis://[:password@]host[:port][/db] or unix:///path/to/socket[?db=N]. Without a
+  // password in the URL, $BINGO_REDIS_PASSWORD is used when set. The password is never logged. Throws StorageError::Unavailable when Redis cannot be reached, Failed for a URL
   // it cannot read.
   static std::unique_ptr<RedisRankIndex> Open(const std::string& url, std::string keyPrefix = "bingo:");
   ~RedisRankIndex() override;

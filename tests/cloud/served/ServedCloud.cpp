@@ -17,7 +17,7 @@ ServerOptions ServedCloud::LoopbackOptions() {
 
 ServedCloud::ServedCloud(BackendOptions backend, ServerOptions server) {
   backend_ = CloudBackend::Open(backend);
-  server_ = std::make_unique<CloudServer>(backend_->service(), server);
+  server_ = std::make_unique<CloudServer>(backend_->pool(), server);
   std::string error;
   if (!server_->Bind(&error)) throw std::runtime_error("cannot serve the cloud: " + error);
   url_ = server_->Url();
