@@ -33,6 +33,7 @@ std::unique_ptr<ServicePool> ServicePool::Open(const StoreOptions& options, cons
     } else {
       SqliteStorage::Options open;
       open.integrityCheck = options.integrityCheck;
+      open.maxPageCount = options.sqliteMaxPages;
       open.moveAsideIfCorrupt = options.moveAsideIfCorrupt;
       open.maxPageCount = options.sqliteMaxPages;
       member->storage = SqliteStorage::Open(options.sqlitePath, open);

@@ -469,7 +469,9 @@ bool CloudServer::Bind(std::string* error) {
   http.set_write_timeout(o.writeTimeoutSeconds, 0);
   http.set_keep_alive_timeout(o.idleTimeoutSeconds);
   http.set_keep_alive_max_count(1000);
-  http.set_tcp_nodelay(true);  // small answers go out at once instead of waiting on the client's ACK
+  // Small JSON answers go out at once: with Nagle's algorithm each answer on a kept-alive
+  // connection waited for the client's delayed acknowledgement (about 40 ms on Linux).
+  http.set_tcp_nodelay(true);
 
   http.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) { return s.PreRouting(req, res); });
   http.set_logger([&s](const httplib::Request& req, const httplib::Response& res) { s.AfterEach(req, res); });

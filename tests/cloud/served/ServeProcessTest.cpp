@@ -127,7 +127,9 @@ TEST_F(ServeProcessTest, HttpsIsVerifiedAgainstTheAuthorityTheSettingsName) {
   ServerOptions options = ServedCloud::LoopbackOptions();
   options.tlsCertPath = (dir / "cert.pem").string();
   options.tlsKeyPath = (dir / "key.pem").string();
-  ServedCloud served(BackendOptions{dbPath, "", "", {}, {}}, options);
+  BackendOptions backend;
+  backend.dbPath = dbPath;
+  ServedCloud served(backend, options);
   ASSERT_EQ(served.url().rfind("https://127.0.0.1:", 0), 0u);
   engine::MainThread::Clear();
 
