@@ -150,7 +150,14 @@ std::unique_ptr<RedisRankIndex> RedisRankIndex::Open(const std::string& url, std
     if (const char* password = std::getenv("BINGO_REDIS_PASSWORD")) address.password = password;
   }
   std::unique_ptr<RedisRankIndex> index(new RedisRankIndex(std::move(address), std::move(keyPrefix)));
-  index->Connect();
+  try {
+    index->Connect();
+  } catch (const StorageError& error) {
+    // A node may start while Redis is away: its boards answer "unavailable" until Redis is back,
+    // everything else works. A refused password or a wrong database is a mistake to stop on.
+    if (error.kind() != StorageError::Kind::Unavailable) throw;
+    CloudLog::Warning(std::string("cloud: ") + error.what() + "; the boards wait for it");
+  }
   return index;
 }
 
