@@ -268,15 +268,17 @@ TEST_F(CloudServerTest, TheAccessLogNamesOperationStatusAndTimeButNeverATicketOr
   Call("LoginWithFacebook", {{"accessToken", token}, {"createAccount", true}});
   Call("LoginWithFacebook", {{"accessToken", token + "x"}, {"createAccount", true}});
   Call("GetUserData", Json::object(), ticket);
+  Http().Get("/x%0Aaccess 1.2.3.4 POST Forged 200 0.1 ms");
   served->Stop();
   std::lock_guard lock(mutex);
   int access = 0;
   for (const auto& line : lines) {
     EXPECT_EQ(line.find(ticket), std::string::npos) << line;
     EXPECT_EQ(line.find(token.substr(0, 40)), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "a line break in a path would forge a log line: " << line;
     if (line.rfind("access ", 0) == 0) ++access;
   }
-  EXPECT_EQ(access, 4);
+  EXPECT_EQ(access, 5);
   bool sawRefusal = false;
   for (const auto& line : lines) {
     if (line.find("POST LoginWithFacebook 401 InvalidToken") != std::string::npos && line.find(" ms") != std::string::npos)

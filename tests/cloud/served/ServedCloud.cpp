@@ -12,6 +12,8 @@ ServerOptions ServedCloud::LoopbackOptions() {
   options.playerRequestsPerSecond = 0;
   options.addressRequestsPerSecond = 0;
   options.accessLog = false;
+  // A stop waits for kept-alive connections to go idle; tests stop servers often.
+  options.idleTimeoutSeconds = 1;
   return options;
 }
 
