@@ -13,12 +13,15 @@
 #include <random>
 
 #include "ServedCloud.h"
+#include "cloud/client/HttpClient.h"
+#include "cloud/client/HttplibCloudTransport.h"
 #include "cloud/core/CloudLog.h"
 #include "cloud/core/CloudService.h"
 #include "cloud/core/DevFacebookTokens.h"
 #include "cloud/core/UtcTime.h"
 #include "cloud/core/WireJson.h"
 #include "cloud/server/ServerMetrics.h"
+#include "engine/core/MainThread.h"
 
 namespace cloud {
 namespace {
@@ -457,6 +460,44 @@ TEST_F(CloudServerTest, ARestartedNodeKeepsSessionsAndData) {
   options.port = port;  // the same address, as a restarted node has
   Serve();
   EXPECT_EQ(Points(ticket), 12);
+}
+
+TEST_F(CloudServerTest, TheGamesClientRidesThroughARestartOfItsNode) {
+  Serve();
+  engine::MainThread::Clear();
+  HttpClient client(std::make_shared<HttplibCloudTransport>(served->url()));
+  auto drainUntil = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 10000 && !done(); ++i) {
+      engine::MainThread::Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  bool loggedIn = false;
+  client.LoginWithDeviceId("device-a", true, [&](const LoginResult&) { loggedIn = true; }, {});
+  ASSERT_TRUE(drainUntil([&] { return loggedIn; }));
+  int posted = 0;
+  client.UpdatePlayerStatistics(
+      {{"BingoPoints", 5}}, [&] { ++posted; }, [](const CloudError& e) { ADD_FAILURE() << e.code; });
+  ASSERT_TRUE(drainUntil([&] { return posted == 1; }));
+
+  // The node goes down and comes back at its address while the client holds a kept-alive connection.
+  int port = served->port();
+  served.reset();
+  options.port = port;
+  Serve();
+  std::optional<std::vector<StatisticValue>> stats;
+  std::optional<CloudError> error;
+  client.UpdatePlayerStatistics(
+      {{"BingoPoints", 5}}, [&] { ++posted; }, [&](const CloudError& e) { error = e; });
+  client.GetPlayerStatistics([&](const auto& v) { stats = v; }, [&](const CloudError& e) { error = e; });
+  ASSERT_TRUE(drainUntil([&] { return stats.has_value() || error.has_value(); }));
+  ASSERT_FALSE(error) << error->code << " " << error->message;
+  EXPECT_EQ(posted, 2);
+  EXPECT_TRUE(client.IsLoggedIn()) << "the session lives in the store, not in the node";
+  ASSERT_EQ(stats->size(), 1u);
+  EXPECT_EQ((*stats)[0].value, 10) << "each post applied once";
+  engine::MainThread::Clear();
 }
 
 }  // namespace
