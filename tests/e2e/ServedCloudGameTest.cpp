@@ -68,12 +68,14 @@ class ServedCloudGameTest : public ::testing::Test {
     EXPECT_EQ(serve.StopWith(SIGTERM), 0) << serve.output();
     fs::remove_all(dir);
   }
-  // Plays `script` as the device with data folder `device`; answers bingo's exit status.
+  // Plays `script` as the device with data folder `device`, with the seed and size the whole-game
+  // test plays the demo at; answers bingo's exit status.
   int Play(const std::string& device, const std::string& script, std::string& out) {
     std::ofstream(dir / (device + ".script")) << script;
-    return e2e::RunBingo("--headless --seed 21 --script " + (dir / (device + ".script")).string() +
-                             " --screenshot-dir " + (dir / (device + "-shots")).string() + " --data-dir " +
-                             (dir / device).string() + " --settings " + (dir / "settings.json").string(),
+    return e2e::RunBingo("--headless --seed 2 --window 1920x1080 --script " +
+                             (dir / (device + ".script")).string() + " --screenshot-dir " +
+                             (dir / (device + "-shots")).string() + " --data-dir " + (dir / device).string() +
+                             " --settings " + (dir / "settings.json").string(),
                          out);
   }
 
