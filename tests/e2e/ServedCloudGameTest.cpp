@@ -67,7 +67,7 @@ class ServedCloudGameTest : public ::testing::Test {
   // Plays `script` as the device with data folder `device`; answers bingo's exit status.
   int Play(const std::string& device, const std::string& script, std::string& out) {
     std::ofstream(dir / (device + ".script")) << script;
-    return e2e::RunBingo("--headless --seed 21 --script " + (dir / (device + ".script")).string() + " --screenshot-dir " +
+    return e2e::RunBingo(std::string("--headless --seed ") + e2e::kTourSeed + " --script " + (dir / (device + ".script")).string() + " --screenshot-dir " +
                              (dir / (device + "-shots")).string() + " --data-dir " + (dir / device).string() +
                              " --settings " + (dir / "settings.json").string(),
                          out);
