@@ -72,10 +72,10 @@ class ServedCloudGameTest : public ::testing::Test {
   // test plays the demo at; answers bingo's exit status.
   int Play(const std::string& device, const std::string& script, std::string& out) {
     std::ofstream(dir / (device + ".script")) << script;
-    return e2e::RunBingo("--headless --seed 2 --window 1920x1080 --script " +
-                             (dir / (device + ".script")).string() + " --screenshot-dir " +
-                             (dir / (device + "-shots")).string() + " --data-dir " + (dir / device).string() +
-                             " --settings " + (dir / "settings.json").string(),
+    return e2e::RunBingo(std::string("--headless --seed ") + e2e::kTourSeed +
+                             " --window 1920x1080 --script " + (dir / (device + ".script")).string() +
+                             " --screenshot-dir " + (dir / (device + "-shots")).string() + " --data-dir " +
+                             (dir / device).string() + " --settings " + (dir / "settings.json").string(),
                          out);
   }
 
