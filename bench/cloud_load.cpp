@@ -8,7 +8,8 @@
 // same size.
 //
 // Each virtual player logs in once (a new account), then plays rounds: user data, a statistics
-// post, the board around the player, the top of the board, the server time. Every run is bounded
+// post, the board around the player, the top of the board, the server time; then, for half the
+// time, statistics posts alone (the write path's own ceiling). Every run is bounded
 // by a number of rounds and by a time limit and stops by itself; the servers it needs
 // (PostgreSQL, Redis, the cloud nodes) are started in temporary folders and stopped at the end.
 // At the end of each run the board's total is checked against the sum of the acknowledged posts.
@@ -64,9 +65,9 @@ struct Settings {
   std::vector<std::string> only;
 };
 
-enum Op { kLogin, kUserData, kPost, kAround, kTop, kTime, kOps };
+enum Op { kLogin, kUserData, kPost, kAround, kTop, kTime, kPostOnly, kOps };
 const char* const kOpNames[kOps] = {"login", "user data", "statistics post", "board around player", "board top",
-                                    "server time"};
+                                    "server time", "statistics post alone"};
 
 // One call the way a virtual player makes it: an operation name and a JSON body; answers the
 // HTTP status (0: the transport failed) and the body.
@@ -94,7 +95,7 @@ struct Samples {
 
 struct Result {
   std::string name;
-  double loginSeconds = 0, roundSeconds = 0;
+  double loginSeconds = 0, roundSeconds = 0, postSeconds = 0;
   Samples all;
   long long posted = 0, boardTotal = -1;
   long boardEntries = 0;
@@ -185,6 +186,22 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
       }
     }
   });
+  // Then posts alone, every player in turn, for half the time: what the statistics path carries
+  // when nothing else asks.
+  deadline = Clock::now() + std::chrono::duration<double>(s.seconds / 2);
+  result.postSeconds = phase([&](int t) {
+    Samples& mine = samples[static_cast<size_t>(t)];
+    for (int round = 0; round < s.rounds && Clock::now() < deadline; ++round) {
+      for (int p = t; p < s.players && Clock::now() < deadline; p += s.threads) {
+        Player& player = players[static_cast<size_t>(p)];
+        if (player.ticket.empty()) continue;
+        Answer post = timed(mine, kPostOnly, (p + round) % nodes, "UpdatePlayerStatistics",
+                            Json{{"statistics", Json::array({Json{{"name", "BingoPoints"}, {"value", 3}}})}},
+                            player.ticket);
+        if (post.status == 200) posted += 3;
+      }
+    }
+  });
   result.posted = posted;
 
   // The check: the whole board, page by page, against what was acknowledged (counting this run's
@@ -232,7 +249,7 @@ void Print(Result& r) {
   std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
   for (int op = 0; op < kOps; ++op) {
     auto& v = r.all.micros[op];
-    double seconds = op == kLogin ? r.loginSeconds : r.roundSeconds;
+    double seconds = op == kLogin ? r.loginSeconds : op == kPostOnly ? r.postSeconds : r.roundSeconds;
     long calls = static_cast<long>(v.size());
     double maxMs = v.empty() ? 0 : *std::max_element(v.begin(), v.end()) / 1000.0;
     double p50 = Percentile(v, 0.50), p99 = Percentile(v, 0.99);
@@ -240,7 +257,7 @@ void Print(Result& r) {
                 seconds > 0 ? static_cast<double>(calls) / seconds : 0.0, p50, p99, maxMs, r.all.errors[op]);
   }
   long roundCalls = 0;
-  for (int op = kUserData; op < kOps; ++op) roundCalls += static_cast<long>(r.all.micros[op].size());
+  for (int op = kUserData; op <= kTime; ++op) roundCalls += static_cast<long>(r.all.micros[op].size());
   std::printf("\nrounds: %.0f requests/s over %.1f s; logins took %.1f s\n",
               r.roundSeconds > 0 ? static_cast<double>(roundCalls) / r.roundSeconds : 0.0, r.roundSeconds,
               r.loginSeconds);

@@ -23,7 +23,8 @@ struct Job {
 // "scheme://host[:port]" and the path prefix of a base address; empty origin when unusable.
 void SplitBase(const std::string& url, std::string& origin, std::string& prefix) {
   auto scheme = url.find("://");
-  if (scheme == std::string::npos || (url.compare(0, scheme, "http") != 0 && url.compare(0, scheme, "https") != 0)) {
+  if (scheme == std::string::npos ||
+      (url.compare(0, scheme, "http") != 0 && url.compare(0, scheme, "https") != 0)) {
     return;
   }
   auto slash = url.find('/', scheme + 3);
@@ -78,7 +79,8 @@ struct HttplibCloudTransport::State {
     HttpResponse response;
     if (!result) {
       response.error = httplib::to_string(result.error());
-      if (auto verify = client.get_openssl_verify_result(); verify != X509_V_OK && verify != 0) {
+      // Only a refused certificate is worth naming; a plain connection has none to check.
+      if (auto verify = client.get_openssl_verify_result(); origin.rfind("https://", 0) == 0 && verify > 0) {
         response.error += std::string(": ") + X509_verify_cert_error_string(verify);
       }
       return response;
@@ -174,8 +176,9 @@ void HttplibCloudTransport::Send(HttpRequest request, std::function<void(HttpRes
 }
 
 void HttplibCloudTransport::After(double seconds, std::function<void()> fn) {
-  auto due = std::chrono::steady_clock::now() +
-             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  auto due =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
   {
     std::unique_lock lock(state_->mutex);
     if (state_->stopping) {

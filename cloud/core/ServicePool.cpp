@@ -35,6 +35,7 @@ std::unique_ptr<ServicePool> ServicePool::Open(const StoreOptions& options, cons
       open.integrityCheck = options.integrityCheck;
       open.maxPageCount = options.sqliteMaxPages;
       open.moveAsideIfCorrupt = options.moveAsideIfCorrupt;
+      open.maxPageCount = options.sqliteMaxPages;
       member->storage = SqliteStorage::Open(options.sqlitePath, open);
       pool->description_ = "SQLite " + options.sqlitePath;
     }

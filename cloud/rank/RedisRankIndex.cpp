@@ -144,8 +144,20 @@ std::unique_ptr<RedisRankIndex> RedisRankIndex::Open(const std::string& url, std
   // process with SIGPIPE. Only a default disposition is changed; a host's own handler stays.
   struct sigaction current{};
   if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
-  std::unique_ptr<RedisRankIndex> index(new RedisRankIndex(Parse(url), std::move(keyPrefix)));
-  index->Connect();
+  Address address = Parse(url);
+  // A password in the URL would show in the process list; the environment keeps it out of sight.
+  if (address.password.empty()) {
+    if (const char* password = std::getenv("BINGO_REDIS_PASSWORD")) address.password = password;
+  }
+  std::unique_ptr<RedisRankIndex> index(new RedisRankIndex(std::move(address), std::move(keyPrefix)));
+  try {
+    index->Connect();
+  } catch (const StorageError& error) {
+    // A node may start while Redis is away: its boards answer "unavailable" until Redis is back,
+    // everything else works. A refused password or a wrong database is a mistake to stop on.
+    if (error.kind() != StorageError::Kind::Unavailable) throw;
+    CloudLog::Warning(std::string("cloud: ") + error.what() + "; the boards wait for it");
+  }
   return index;
 }
 

@@ -31,9 +31,10 @@ namespace cloud {
 // StorageError::Unavailable.
 class RedisRankIndex : public RankIndex {
  public:
-  // `url`: redis://[:password@]host[:port][/db] or unix:///path/to/socket[?db=N]. The password is
-  // never logged. Throws StorageError::Unavailable when Redis cannot be reached, Failed for a URL
-  // it cannot read.
+  // `url`: redis://[:password@]host[:port][/db] or unix:///path/to/socket[?db=N]. Without a
+  // password in the URL, $BINGO_REDIS_PASSWORD is used when set. The password is never logged.
+  // A Redis that cannot be reached yet is tried again on every call; throws StorageError::Failed
+  // for a URL it cannot read or a Redis that refuses the login.
   static std::unique_ptr<RedisRankIndex> Open(const std::string& url, std::string keyPrefix = "bingo:");
   ~RedisRankIndex() override;
   RedisRankIndex(const RedisRankIndex&) = delete;

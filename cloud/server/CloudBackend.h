@@ -17,11 +17,11 @@ struct BackendOptions {
   std::string dbPath;       // SQLite file (one machine); the default
   std::string postgresUrl;  // PostgreSQL (several machines); needs redisUrl
   std::string redisUrl;     // the shared rank index beside PostgreSQL
-  // Calls served at once over PostgreSQL (each with its own connections); 0 = the default.
-  int connections = 0;
   CloudSettings settings;
   std::function<int64_t()> clock;  // Unix microseconds; empty = the system's real clock
   int64_t sqliteMaxPages = 0;      // the SQLite file's size cap in pages; 0 = the disk's size
+  // Calls served at once over PostgreSQL (each with its own connections); 0 = the default.
+  int connections = 0;
 };
 
 // The cloud core over the storage the options name: what `bingo-cloud serve` and the tests serve.

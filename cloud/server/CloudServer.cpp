@@ -252,6 +252,15 @@ bool IsPlainToken(const std::string& text, size_t maxLength) {
   return true;
 }
 
+// A path as it may appear in the log: decoded paths can hold line breaks that would forge lines.
+std::string PrintablePath(const std::string& path) {
+  std::string shown = path.substr(0, 200);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return shown;
+}
+
 const char* CodeForStatus(int status) {
   switch (status) {
     case 400: return "InvalidRequest";
@@ -423,7 +432,7 @@ struct CloudServer::State {
       char ms[32];
       std::snprintf(ms, sizeof ms, "%.1f", seconds * 1000);
       CloudLog::Info("access " + req.remote_addr + " " + req.method + " " +
-                     (operation == "static" || operation == "unknown" ? req.path.substr(0, 200) : operation) + " " +
+                     (operation == "static" || operation == "unknown" ? PrintablePath(req.path) : operation) + " " +
                      std::to_string(res.status) + (code.empty() ? "" : " " + code) + " " + ms + " ms");
     }
     t_started = Clock::time_point{};

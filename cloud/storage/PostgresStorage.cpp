@@ -120,7 +120,34 @@ class PostgresStorage::Query {
     return *this;
   }
   Query& Run() {
+    // A server that restarted since the last call is noticed only when a statement fails. The
+    // statement is sent once more on a new connection when that cannot do anything twice: the
+    // first statement of a transaction (nothing of it committed) or a read outside one.
+    bool plainRead = owner_.transactionDepth_ == 0 && std::strncmp(sql_, "SELECT", 6) == 0;
+    try {
+      return RunOnce();
+    } catch (const StorageError& error) {
+      // A BEGIN still pending went nowhere: the server answered none of the pipeline.
+      bool repeatable = plainRead || owner_.pendingBegin_ != nullptr;
+      if (!repeatable || error.kind() != StorageError::Kind::Unavailable || PQstatus(owner_.conn_) == CONNECTION_OK)
+        throw;
+      return RunOnce();
+    }
+  }
+  int Rows() const { return PQntuples(result_); }
+  bool IsNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
+  int64_t Int(int row, int column) const {
+    return ReadBigEndian(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+  }
+  std::string Text(int row, int column) const {
+    return std::string(PQgetvalue(result_, row, column), static_cast<size_t>(PQgetlength(result_, row, column)));
+  }
+
+ private:
+  Query& RunOnce() {
     owner_.EnsureConnected();
+    PQclear(result_);
+    result_ = nullptr;
     std::vector<const char*> pointers;
     std::vector<int> lengths;
     for (const auto& value : values_) {
@@ -137,16 +164,7 @@ class PostgresStorage::Query {
     Check(result_);
     return *this;
   }
-  int Rows() const { return PQntuples(result_); }
-  bool IsNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
-  int64_t Int(int row, int column) const {
-    return ReadBigEndian(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
-  }
-  std::string Text(int row, int column) const {
-    return std::string(PQgetvalue(result_, row, column), static_cast<size_t>(PQgetlength(result_, row, column)));
-  }
 
- private:
   void Check(pg_result* result) {
     ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
@@ -621,6 +639,18 @@ void PostgresStorage::PutStatistic(const StoredStatistic& s) {
       .Bind(s.version)
       .Bind(s.reachedSeq)
       .Run();
+}
+
+int64_t PostgresStorage::PutStatisticReachedNow(StoredStatistic s) {
+  // The sequence is drawn inside the statement: one round trip instead of two.
+  Query query(*this,
+              "INSERT INTO statistics(account_id, name, value, version, reached_seq) "
+              "VALUES($1, $2, $3, $4, nextval('cloud_sequence')) "
+              "ON CONFLICT(account_id, name) DO UPDATE SET value = excluded.value, version = excluded.version, "
+              "reached_seq = excluded.reached_seq RETURNING reached_seq");
+  query.Bind(s.accountRowId).Bind(s.name).Bind(s.value).Bind(s.version).Run();
+  if (query.Rows() == 0) throw StorageError(StorageError::Kind::Failed, "statistic upsert returned nothing");
+  return query.Int(0, 0);
 }
 
 void PostgresStorage::ScanBoard(const std::string& name, int version,

@@ -190,6 +190,22 @@ TEST_F(MultiNodeTest, RedisLostAndRestartedEmptyLosesNoScore) {
   EXPECT_EQ(after, before) << "everyone else keeps their place, ties included";
 }
 
+TEST_F(MultiNodeTest, ANodeStartsWhileRedisIsAwayAndItsBoardsWaitForIt) {
+  Player p = Join(*a, "early");
+  ASSERT_TRUE(Post(*a, p, 4).ok());
+  HostedStores::Redis().Stop();
+  auto late = Node();  // a node (re)started now
+  ASSERT_TRUE(Post(*late, p, 1).ok()) << "everything but the boards works";
+  auto board = late->With([&](CloudService& s) { return s.GetLeaderboard(p.ticket, "BingoPoints", 0, 5); });
+  ASSERT_FALSE(board.ok());
+  EXPECT_EQ(board.error().httpStatus, 503);
+  HostedStores::Redis().Start();
+  board = late->With([&](CloudService& s) { return s.GetLeaderboard(p.ticket, "BingoPoints", 0, 5); });
+  ASSERT_TRUE(board.ok()) << board.error().message;
+  ASSERT_EQ(board.value().entries.size(), 1u);
+  EXPECT_EQ(board.value().entries[0].statValue, 5);
+}
+
 TEST_F(MultiNodeTest, PostgresAwayAnswersUnavailableAndTheNodesRecover) {
   Player p = Join(*a, "patient");
   ASSERT_TRUE(Post(*a, p, 5).ok());

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BinaryRun.h"
 #include "engine/io/RecordFile.h"
 
 namespace fs = std::filesystem;
@@ -166,12 +167,12 @@ class CrashConsistencyTest : public ::testing::Test {
     return data;
   }
   std::vector<std::string> TourArgs(const fs::path& data) const {
-    // The seed the whole-game test plays the tour with.
-    return {"--headless", "--seed", "2", "--window", "1920x1080", "--script", script, "--data-dir", data.string()};
+    // The seed and size the whole-game test plays the tour with.
+    return {"--headless", "--seed", e2e::kTourSeed, "--window", "1920x1080", "--script", script, "--data-dir", data.string()};
   }
   // The game started again on the folder, without a script, for a few game seconds.
   GameRun Restart(const fs::path& data) const {
-    return Start({"--headless", "--seed", "2", "--window", "1920x1080", "--max-seconds", "5", "--data-dir",
+    return Start({"--headless", "--seed", e2e::kTourSeed, "--window", "1920x1080", "--max-seconds", "5", "--data-dir",
                   data.string()},
                  0, "");
   }

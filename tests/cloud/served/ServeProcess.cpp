@@ -10,10 +10,14 @@
 
 namespace cloud {
 
-bool ServeProcess::Start(const std::vector<std::string>& arguments) {
+bool ServeProcess::Start(const std::vector<std::string>& arguments, const std::string& listen) {
+  output_.clear();
+  url_.clear();
+  if (outFd_ >= 0) close(outFd_);
+  outFd_ = -1;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
-  std::vector<std::string> args = {BINGO_CLOUD_BINARY, "serve", "--listen", "127.0.0.1:0"};
+  std::vector<std::string> args = {BINGO_CLOUD_BINARY, "serve", "--listen", listen};
   args.insert(args.end(), arguments.begin(), arguments.end());
   pid_ = fork();
   if (pid_ == 0) {

@@ -9,9 +9,9 @@ namespace cloud {
 // the system picks (read back from its first line of output). Stopped with SIGTERM.
 class ServeProcess {
  public:
-  // Starts build/bingo-cloud with `arguments` after "serve --listen 127.0.0.1:0"; false when it
-  // did not report an address (its output is in `output()`).
-  bool Start(const std::vector<std::string>& arguments);
+  // Starts build/bingo-cloud with `arguments` after "serve --listen LISTEN"; false when it did not
+  // report an address (its output is in `output()`).
+  bool Start(const std::vector<std::string>& arguments, const std::string& listen = "127.0.0.1:0");
   ~ServeProcess();
 
   const std::string& url() const { return url_; }
