@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/Debug.h"
@@ -18,6 +19,7 @@ namespace engine {
 namespace {
 
 std::atomic<bool> g_crashBeforeRename{false};
+std::function<void(const std::string&)> g_onWritten;
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -75,7 +77,12 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes) {
     return false;
   }
   SyncFolderOf(path);
+  if (g_onWritten) g_onWritten(path);
   return true;
+}
+
+void AtomicFile::SetWrittenHook(std::function<void(const std::string& path)> hook) {
+  g_onWritten = std::move(hook);
 }
 
 std::optional<std::string> AtomicFile::Read(const std::string& path) {

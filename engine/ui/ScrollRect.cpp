@@ -19,7 +19,6 @@ struct Bounds {
 };
 
 float& Axis(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float Axis(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 // The content's rectangle in its parent's units, placed at a given anchoredPosition. Worked out
 // from the fields rather than the last layout, so it is right in the same frame the content moved.

@@ -42,7 +42,13 @@ cloud::Client* CloudService::Get() {
     engine::Debug::LogWarning("CloudService: no game is running, the cloud is not started");
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser build carries no database: its cloud is the one that served the page.
+  engine::Debug::LogError("CloudService: this build has no embedded cloud; playing with the device's values only");
+  return nullptr;
+#else
   g_client = cloud::Client::CreateInProcess(DatabasePath());
+#endif
   // The client's worker answers through this engine's frame loop: it stops with the engine, and a
   // later engine starts its own.
   engine::Engine::Current()->OnShutdown([] { ResetStatics(); });

@@ -1,0 +1,104 @@
+// The browser's entry point: the page has mounted the data folder (filled from IndexedDB) and
+// loaded the fonts before this runs. The same game as on the desktop starts here; the browser
+// then calls one frame per animation frame.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/io/Clock.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Device.h"
+#include "engine/io/Prefs.h"
+#include "game/player/SaveSystem.h"
+#include "game/scenes/GameScenes.h"
+#include "game/session/BuildSettings.h"
+#include "game/session/GameState.h"
+#include "platform/web/Fetch.h"
+#include "platform/web/JsBridge.h"
+#include "platform/web/TestHook.h"
+#include "platform/web/WebPlatform.h"
+#include "platform/web/WebStorage.h"
+
+namespace {
+
+// Where the page mounted the IndexedDB-backed folder.
+constexpr const char* kDataFolder = "/data";
+
+struct Game {
+  std::unique_ptr<engine::WebPlatform> platform;
+  std::unique_ptr<engine::Engine> engine;
+};
+Game* g_game = nullptr;
+
+void WireDevice(engine::Platform& platform) {
+  engine::DeviceHandlers handlers;
+  handlers.openURL = [&platform](const std::string& url) { platform.OpenUrl(url); };
+  handlers.share = [&platform](const std::string& text) { platform.Share(text); };
+  handlers.setBusyIndicator = [&platform](bool shown) { platform.SetBusyIndicator(shown); };
+  handlers.quit = [&platform] { platform.Quit(); };
+  engine::Device::SetHandlers(handlers);
+  engine::Clock::SetSource([&platform] { return platform.NowUtcMicros(); });
+  engine::Clock::SetLocalOffsetFunction([&platform](int64_t utc) { return platform.LocalOffsetSeconds(utc); });
+}
+
+EM_BOOL OnAnimationFrame(double, void*) {
+  g_game->engine->Tick();
+  if (g_game->engine->quitRequested) {
+    engine::Prefs::Save();
+    return EM_FALSE;
+  }
+  return EM_TRUE;
+}
+
+// The page may be closed at any moment; what is in memory is written now, while it is still shown.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (e->hidden) engine::Prefs::Save();
+  return EM_FALSE;
+}
+
+// The page's address, which serves the cloud as well.
+std::string PageOrigin() {
+  char origin[512] = {};
+  bingo_page_origin(origin, sizeof origin);
+  return origin;
+}
+
+}  // namespace
+
+int main() {
+  engine::DataFolder::Ensure(kDataFolder);
+  engine::WebStorage::Attach(kDataFolder);
+  engine::TestHook::Keep();
+  engine::Fetch::InstallForHttp();
+
+  auto& settings = game::BuildSettings::Current();
+  settings.cloud = PageOrigin();
+  game::BuildSettings::LoadFile(std::string(kDataFolder) + "/bingo.json");
+  engine::Random::SeedFromDevice();
+
+  g_game = new Game;
+  g_game->platform = std::make_unique<engine::WebPlatform>(kDataFolder);
+  engine::Resources::SetAssetFolder(BINGO_ASSET_DIR);
+  engine::Prefs::Open(std::string(kDataFolder) + "/prefs.json");
+  engine::Device::SetDataFolder(kDataFolder);
+  game::SaveSystem::SetDataFolder(kDataFolder);
+
+  g_game->engine = std::make_unique<engine::Engine>(*g_game->platform);
+  WireDevice(*g_game->platform);
+  game::RegisterScenes();
+  game::Bootstrap();
+  if (game::GameState::instance) game::GameState::instance->ChooseSceneNamesForScreen();
+  g_game->engine->LoadSceneNow(game::FirstScene());
+
+  emscripten_set_visibilitychange_callback(nullptr, 0, &OnVisibilityChange);
+  emscripten_request_animation_frame_loop(&OnAnimationFrame, nullptr);
+  engine::Debug::Log("Web: the game runs at " + std::to_string(g_game->platform->ScreenWidth()) + "x" +
+                     std::to_string(g_game->platform->ScreenHeight()));
+  return 0;
+}

@@ -1,0 +1,82 @@
+#include "platform/web/TestHook.h"
+
+#include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "platform/web/JsBridge.h"
+#include "platform/web/WebPlatform.h"
+
+namespace engine {
+
+void TestHook::Keep() {}
+
+namespace {
+
+std::string g_answer;
+
+const char* Answer(const nlohmann::json& j) {
+  g_answer = j.dump();
+  return g_answer.c_str();
+}
+
+}  // namespace
+}  // namespace engine
+
+using engine::Answer;
+
+// {"x","y","w","h"} of the active object at `path`, in CSS pixels of the page; null when none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_rect(const char* path) {
+  engine::Engine* e = engine::Engine::Current();
+  engine::GameObject* obj = e && path ? engine::GameObject::FindPath(path) : nullptr;
+  if (!obj || !obj->activeInHierarchy()) return Answer(nullptr);
+  e->Layout();
+  // As the event system finds a tap's target: the box in canvas units, then the root canvas's scale.
+  const engine::GameObject* root = obj;
+  while (root->parent()) root = root->parent();
+  const auto* canvas = root->GetComponent<engine::Canvas>();
+  const engine::RectTransform& t = obj->transform();
+  const engine::Vector2 size = t.ComputedSize();
+  const float left = -size.x * t.pivot.x, top = -size.y * t.pivot.y;
+  engine::Vector2 corners[4] = {{left, top}, {left + size.x, top}, {left, top + size.y}, {left + size.x, top + size.y}};
+  for (auto& c : corners) {
+    c = t.LocalToCanvas().Apply(c);
+    if (canvas) c = canvas->CanvasToScreen(c);
+  }
+  float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (const auto& c : corners) {
+    x0 = std::min(x0, c.x), y0 = std::min(y0, c.y);
+    x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+  }
+  const double css = 1.0 / bingo_pixel_ratio();
+  return Answer({{"x", x0 * css}, {"y", y0 * css}, {"w", (x1 - x0) * css}, {"h", (y1 - y0) * css}});
+}
+
+// The label's text of the object at `path`; null when there is no such label.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_label(const char* path) {
+  engine::GameObject* obj = path && engine::Engine::Current() ? engine::GameObject::FindPath(path) : nullptr;
+  auto* label = obj ? obj->GetComponent<engine::Text>() : nullptr;
+  return label ? Answer(label->text) : Answer(nullptr);
+}
+
+// The open scene's name and the frame figures: milliseconds of the latest frames and draw ops.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_state() {
+  nlohmann::json j;
+  engine::Engine* e = engine::Engine::Current();
+  j["scene"] = e ? e->activeScene().name : "";
+  if (auto* p = engine::WebPlatform::Current()) {
+    j["frameMillis"] = p->RecentFrameMillis();
+    j["drawOps"] = p->LastDrawOps();
+    j["width"] = p->ScreenWidth();
+    j["height"] = p->ScreenHeight();
+  }
+  return Answer(j);
+}
