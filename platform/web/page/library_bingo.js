@@ -5,9 +5,12 @@ mergeInto(LibraryManager.library, {
   // ---------------------------------------------------------------- canvas
   $BingoCanvas: {
     ctx: null,
-    colors: new Map(),
-    fonts: new Map(),
-    sprites: new Map(),
+    // Plain objects: the library is copied into bingo.js as text, where collections made with
+    // `new` would arrive empty.
+    colors: {},
+    colorCount: 0,
+    fonts: {},
+    sprites: {},
     canvas: function () {
       return document.getElementById('canvas');
     },
@@ -16,21 +19,24 @@ mergeInto(LibraryManager.library, {
       return BingoCanvas.ctx;
     },
     color: function (packed) {
-      let c = BingoCanvas.colors.get(packed);
+      let c = BingoCanvas.colors[packed];
       if (c === undefined) {
-        if (BingoCanvas.colors.size > 4096) BingoCanvas.colors.clear();
+        if (++BingoCanvas.colorCount > 4096) {
+          BingoCanvas.colors = {};
+          BingoCanvas.colorCount = 0;
+        }
         c = 'rgba(' + (packed >>> 24) + ',' + ((packed >>> 16) & 255) + ',' + ((packed >>> 8) & 255) + ',' +
             ((packed & 255) / 255) + ')';
-        BingoCanvas.colors.set(packed, c);
+        BingoCanvas.colors[packed] = c;
       }
       return c;
     },
     font: function (px, bold) {
       const key = px * 2 + (bold ? 1 : 0);
-      let f = BingoCanvas.fonts.get(key);
+      let f = BingoCanvas.fonts[key];
       if (f === undefined) {
         f = (bold ? 'bold ' : '') + px + 'px BingoSans, "DejaVu Sans", sans-serif';
-        BingoCanvas.fonts.set(key, f);
+        BingoCanvas.fonts[key] = f;
       }
       return f;
     },
@@ -146,7 +152,7 @@ mergeInto(LibraryManager.library, {
         ctx.fillText(text, 0, 0);
         i += 12;
       } else if (op === 5) {  // picture: centre, size, rotation, colour (its alpha), sprite id
-        const picture = B.sprites.get(f[i + 7]);
+        const picture = B.sprites[f[i + 7]];
         if (picture) {
           const w = f[i + 3], h = f[i + 4];
           B.place(ctx, f[i + 1], f[i + 2], f[i + 5]);
@@ -195,11 +201,11 @@ mergeInto(LibraryManager.library, {
       bytes[4 * k + 3] = w & 255;
     }
     picture.getContext('2d').putImageData(image, 0, 0);
-    BingoCanvas.sprites.set(id, picture);
+    BingoCanvas.sprites[id] = picture;
   },
   bingo_sprite_forget__deps: ['$BingoCanvas'],
   bingo_sprite_forget: function (id) {
-    BingoCanvas.sprites.delete(id);
+    delete BingoCanvas.sprites[id];
   },
 
   bingo_measure_line__deps: ['$BingoCanvas'],
@@ -343,7 +349,8 @@ mergeInto(LibraryManager.library, {
     master: null,
     masterVolume: 1,
     clips: [],
-    voices: new Map(),
+    voices: {},
+    voiceCount: 0,
     nextVoice: 1,
     unlock: function () {
       const A = BingoAudio;
@@ -357,7 +364,8 @@ mergeInto(LibraryManager.library, {
         A.clips.forEach(A.decode);
       }
       A.ctx.resume().then(function () {
-        A.voices.forEach(function (v) {
+        Object.keys(A.voices).forEach(function (key) {
+          const v = A.voices[key];
           if (v.loop && !v.source && !v.stopped) A.start(v);
         });
       }, function () {});
@@ -416,31 +424,36 @@ mergeInto(LibraryManager.library, {
     const id = A.nextVoice++;
     const v = { clip: clip, volume: volume, loop: !!loop, startedAt: performance.now(), source: null,
                 gain: null, ended: false, stopped: false };
-    A.voices.set(id, v);
+    A.voices[id] = v;
     A.start(v);
     // Finished voices are forgotten after a while; the game asks about recent ones only.
-    if (A.voices.size > 256) {
-      for (const [key, old] of A.voices) {
-        if (A.voices.size <= 128) break;
-        if (old.stopped || old.ended) A.voices.delete(key);
-      }
+    if (++A.voiceCount > 256) {
+      Object.keys(A.voices).forEach(function (key) {
+        const old = A.voices[key];
+        const clip = A.clips[old.clip];
+        const over = old.ended || (!old.loop && !old.source &&
+                                   performance.now() - old.startedAt > clip.seconds * 1000);
+        if (over) delete A.voices[key];
+      });
+      A.voiceCount = Object.keys(A.voices).length;
     }
     return id;
   },
   bingo_audio_stop__deps: ['$BingoAudio'],
   bingo_audio_stop: function (voice) {
-    const v = BingoAudio.voices.get(voice);
+    const v = BingoAudio.voices[voice];
     if (!v) return;
     v.stopped = true;
     if (v.source) {
       try { v.source.stop(); } catch (e) {}
       v.source.disconnect();
     }
-    BingoAudio.voices.delete(voice);
+    delete BingoAudio.voices[voice];
+    BingoAudio.voiceCount--;
   },
   bingo_audio_playing__deps: ['$BingoAudio'],
   bingo_audio_playing: function (voice) {
-    const v = BingoAudio.voices.get(voice);
+    const v = BingoAudio.voices[voice];
     if (!v || v.stopped) return 0;
     if (v.loop) return 1;
     if (v.source) return v.ended ? 0 : 1;
@@ -449,7 +462,7 @@ mergeInto(LibraryManager.library, {
   },
   bingo_audio_volume__deps: ['$BingoAudio'],
   bingo_audio_volume: function (voice, volume) {
-    const v = BingoAudio.voices.get(voice);
+    const v = BingoAudio.voices[voice];
     if (!v) return;
     v.volume = volume;
     if (v.gain) v.gain.gain.value = volume;
