@@ -11,11 +11,14 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/io/Clock.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Device.h"
 #include "engine/io/Prefs.h"
 #include "game/player/SaveSystem.h"
+#include "game/results/CardSceneController.h"
+#include "game/scenes/CardSelectionScene.h"
 #include "game/scenes/GameScenes.h"
 #include "game/session/BuildSettings.h"
 #include "game/session/GameState.h"
@@ -69,9 +72,33 @@ std::string PageOrigin() {
   return origin;
 }
 
+// The page passes its address's query as options, for development and tests:
+//   ?scene=NAME opens that scene first (as the desktop's --scene does);
+//   ?scene=GamePlay&cards=N plays a round with N cards (1, 2, 3, 4, 6 or 8) straight away.
+struct Options {
+  std::string scene;
+  int cards = 0;
+};
+
+Options ReadOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i], value = argv[i + 1];
+    if (name == "--scene") {
+      o.scene = value;
+    } else if (name == "--cards") {
+      for (int n : game::CardSceneController::kCardCounts)
+        if (value == std::to_string(n)) o.cards = n;
+      if (o.cards == 0) engine::Debug::LogWarning("Web: ignoring cards=" + value + "; use 1, 2, 3, 4, 6 or 8");
+    }
+  }
+  return o;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const Options options = ReadOptions(argc, argv);
   engine::DataFolder::Ensure(kDataFolder);
   engine::WebStorage::Attach(kDataFolder);
   engine::TestHook::Keep();
@@ -93,8 +120,18 @@ int main() {
   WireDevice(*g_game->platform);
   game::RegisterScenes();
   game::Bootstrap();
+  std::string first = game::FirstScene();
+  if (!options.scene.empty()) {
+    if (engine::SceneManager::HasScene(options.scene))
+      first = options.scene;
+    else
+      engine::Debug::LogWarning("Web: there is no scene called " + options.scene);
+  }
+  if (first == "CardSelection") game::ConfigureCardSelectionStart(false, "");
+  if (options.cards > 0) game::CardSceneController::noOfCardSelected = options.cards;
+  // Opening a later scene directly skips "Start", where the round's layout is chosen.
   if (game::GameState::instance) game::GameState::instance->ChooseSceneNamesForScreen();
-  g_game->engine->LoadSceneNow(game::FirstScene());
+  g_game->engine->LoadSceneNow(first);
 
   emscripten_set_visibilitychange_callback(nullptr, 0, &OnVisibilityChange);
   emscripten_request_animation_frame_loop(&OnAnimationFrame, nullptr);

@@ -4,11 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -79,4 +81,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_state() {
     j["height"] = p->ScreenHeight();
   }
   return Answer(j);
+}
+
+// Runs the game's clocks this many times faster than the frames (1 = real time).
+extern "C" EMSCRIPTEN_KEEPALIVE void bingo_test_time_factor(double factor) {
+  if (auto* p = engine::WebPlatform::Current()) p->SetTimeFactor(factor);
+}
+
+// The paths of the active buttons and labels under the scene's roots (labels with their text),
+// as the script runner's "tree" lists them.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_tree() {
+  nlohmann::json out = nlohmann::json::array();
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return Answer(out);
+  std::function<void(engine::GameObject*, const std::string&)> walk = [&](engine::GameObject* o,
+                                                                          const std::string& path) {
+    if (!o->activeSelf()) return;
+    const std::string here = path.empty() ? o->name : path + "/" + o->name;
+    if (o->GetComponent<engine::Button>())
+      out.push_back({{"button", here}});
+    else if (auto* t = o->GetComponent<engine::Text>())
+      out.push_back({{"label", here}, {"text", t->text}});
+    for (auto& c : o->children()) walk(c.get(), here);
+  };
+  for (auto& r : e->activeScene().roots()) walk(r.get(), "");
+  for (auto& r : e->persistentScene().roots()) walk(r.get(), "");
+  return Answer(out);
 }

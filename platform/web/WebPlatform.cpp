@@ -59,7 +59,7 @@ double WebPlatform::NextFrame() {
   const double now = emscripten_get_now();
   const double seconds = lastFrameMs_ < 0 ? 1.0 / 60 : (now - lastFrameMs_) / 1000.0;
   lastFrameMs_ = frameStartMs_ = now;
-  return std::clamp(seconds, 0.0, kLongestFrameSeconds);
+  return std::clamp(seconds, 0.0, kLongestFrameSeconds) * timeFactor_;
 }
 
 double WebPlatform::RealTime() const { return emscripten_get_now() / 1000.0; }

@@ -56,6 +56,9 @@ class WebPlatform : public Platform {
   // Milliseconds of work (input to presented frame) of the latest frames, oldest first.
   std::vector<double> RecentFrameMillis() const;
   std::size_t LastDrawOps() const { return renderer_.LastOpCount(); }
+  // Tests play a whole round in seconds: every measured frame counts this many times over, on the
+  // game's clocks only (the device clock stays the wall clock). 1 is real time.
+  void SetTimeFactor(double factor) { timeFactor_ = factor > 0 && factor <= 32 ? factor : 1; }
 
  private:
   void ReadCanvasSize();
@@ -68,6 +71,7 @@ class WebPlatform : public Platform {
   std::vector<double> frameMillis_;  // ring of the latest frames
   std::size_t frameNext_ = 0;
   bool textInput_ = false;
+  double timeFactor_ = 1;
 };
 
 }  // namespace engine

@@ -68,8 +68,14 @@
 
   // ---- the tests' questions (they only read)
   window.bingoTest = {
+    timeFactor: function (factor) {
+      if (game) game._bingo_test_time_factor(factor);
+    },
     rect: function (path) {
       return game ? JSON.parse(game.ccall('bingo_test_rect', 'string', ['string'], [path])) : null;
+    },
+    tree: function () {
+      return game ? JSON.parse(game.ccall('bingo_test_tree', 'string', [], [])) : [];
     },
     label: function (path) {
       return game ? JSON.parse(game.ccall('bingo_test_label', 'string', ['string'], [path])) : null;
@@ -102,8 +108,15 @@
   });
   document.body.appendChild(script);
 
+  // The address's query becomes the program's options: ?scene=GamePlay&cards=8.
+  const options = [];
+  new URLSearchParams(location.search).forEach(function (value, name) {
+    if (name === 'scene' || name === 'cards') options.push('--' + name, value);
+  });
+
   Promise.all([fontsReady, scriptReady]).then(function () {
     return window.createBingo({
+      arguments: options,
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },
       bingoTextSentinel: sentinel,
