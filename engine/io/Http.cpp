@@ -188,6 +188,9 @@ void Http::SetTransport(std::shared_ptr<HttpTransport> transport) {
 
 void Http::WaitUntilIdle() { pool().WaitUntilIdle(); }
 
-void Http::ResetStatics() { pool().Stop(); }
+void Http::ResetStatics() {
+  pool().Stop();
+  AsyncTransport() = nullptr;
+}
 
 }  // namespace engine

@@ -30,7 +30,8 @@ class Http {
   static void WaitUntilIdle();
 
   // Drops queued requests, waits for running ones, and makes sure no callback of any earlier
-  // request runs afterwards, even one already posted. Restores the default transport.
+  // request runs afterwards, even one already posted. Restores the default transport (the worker
+  // threads, without an asynchronous one).
   static void ResetStatics();
 };
 
