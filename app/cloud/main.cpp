@@ -12,16 +12,17 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "cloud/core/CloudLog.h"
 #include "cloud/core/CloudService.h"
 #include "cloud/core/ServerFunctions.h"
 #include "cloud/storage/SqliteStorage.h"
 #include "cloud/storage/StorageError.h"
-#include "engine/core/Debug.h"
-#include "engine/io/DataFolder.h"
+#include "ServeCommand.h"
 
 namespace {
 
@@ -38,12 +39,23 @@ bool Report(const cloud::Outcome<T>& outcome) {
 
 std::string NameOrDash(const std::optional<std::string>& name) { return name ? *name : "-"; }
 
+// The game's data folder, where the embedded cloud keeps "cloud.db": $XDG_DATA_HOME/bingo, else
+// ~/.local/share/bingo (a relative XDG_DATA_HOME is ignored, as the XDG rules ask).
+std::string DefaultDatabasePath() {
+  namespace fs = std::filesystem;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "bingo" / "cloud.db").string();
+  const char* home = std::getenv("HOME");
+  if (home && *home) return (fs::path(home) / ".local" / "share" / "bingo" / "cloud.db").string();
+  return "bingo-data/cloud.db";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Operator's tool for the bingo game cloud"};
   app.require_subcommand(1);
-  std::string dbPath = engine::DataFolder::Default() + "/cloud.db";
+  std::string dbPath = DefaultDatabasePath();
   app.add_option("--db", dbPath, "the cloud database file")->capture_default_str();
   bool create = false;
   app.add_flag("--create", create, "create the database file when it does not exist");
@@ -82,7 +94,10 @@ int main(int argc, char** argv) {
 
   auto* showOffer = app.add_subcommand("show-offer", "show the special-day offer text");
 
+  ServeCommand serve(app, dbPath);
+
   CLI11_PARSE(app, argc, argv);
+  if (serve.chosen()) return serve.Run(dbPath);
 
   std::error_code ec;
   if (!create && !std::filesystem::exists(dbPath, ec)) {
@@ -99,9 +114,9 @@ int main(int argc, char** argv) {
     cloud::SqliteStorage::Options options;
     options.moveAsideIfCorrupt = false;  // the operator decides what to do with a damaged file
     // The library's own error line would repeat the message printed below.
-    engine::Debug::SetConsoleEnabled(false);
+    cloud::CloudLog::Silence();
     storage = cloud::SqliteStorage::Open(dbPath, options);
-    engine::Debug::SetConsoleEnabled(true);
+    cloud::CloudLog::SetSink({});
   } catch (const cloud::StorageError& error) {
     std::cerr << "bingo-cloud: " << error.what() << "\n";
     return 1;

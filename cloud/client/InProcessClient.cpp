@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "cloud/client/EngineCloudLog.h"
 #include "cloud/core/CloudService.h"
 #include "cloud/storage/SqliteStorage.h"
 #include "cloud/storage/StorageError.h"
@@ -14,6 +15,7 @@ namespace cloud {
 
 std::unique_ptr<Client> Client::CreateInProcess(std::string databasePath, CloudSettings settings,
                                                 std::function<int64_t()> nowUnixMicros) {
+  EngineCloudLog::Connect();
   return std::make_unique<InProcessClient>(std::move(databasePath), std::move(settings),
                                            std::move(nowUnixMicros));
 }

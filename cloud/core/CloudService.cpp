@@ -1,20 +1,20 @@
 #include "cloud/core/CloudService.h"
 
-#include <chrono>
 #include <set>
 
 #include "cloud/core/Accounts.h"
 #include "cloud/core/AppleIdentityTokens.h"
 #include "cloud/core/CloudFailure.h"
+#include "cloud/core/CloudLog.h"
 #include "cloud/core/Crypto.h"
 #include "cloud/core/DevFacebookTokens.h"
 #include "cloud/core/ServerFunctions.h"
 #include "cloud/core/SessionTickets.h"
 #include "cloud/core/Statistics.h"
 #include "cloud/core/TextRules.h"
+#include "cloud/core/UtcTime.h"
 #include "cloud/storage/Storage.h"
 #include "cloud/storage/StorageError.h"
-#include "engine/core/Debug.h"
 
 namespace cloud {
 namespace {
@@ -43,11 +43,7 @@ PlayerProfile ProfileOf(const StoredAccount& account) {
 CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock)
     : storage_(storage), settings_(std::move(settings)), clock_(std::move(clock)) {
   if (!clock_) {
-    clock_ = [] {
-      return std::chrono::duration_cast<std::chrono::microseconds>(
-                 std::chrono::system_clock::now().time_since_epoch())
-          .count();
-    };
+    clock_ = [] { return UtcTime::NowMicros(); };
   }
   accounts_ = std::make_unique<Accounts>(storage_);
   tickets_ = std::make_unique<SessionTickets>(storage_, settings_.sessionLifetimeSeconds);
@@ -58,8 +54,7 @@ CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock
 CloudService::~CloudService() = default;
 
 int64_t CloudService::NowSeconds() const {
-  int64_t micros = clock_();
-  return micros >= 0 ? micros / 1'000'000 : -((-micros + 999'999) / 1'000'000);
+  return UtcTime::SecondsOfMicros(clock_());
 }
 
 // Runs one operation under the lock and turns whatever stopped it into an error answer. A failed
@@ -74,14 +69,14 @@ auto CloudService::Guard(const char* operation, F&& body) -> Outcome<decltype(bo
     return failure.error();
   } catch (const StorageError& error) {
     statistics_->ForgetBoards();
-    engine::Debug::LogError(std::string("cloud: ") + operation + " failed: " + error.what());
-    bool unavailable =
-        error.kind() == StorageError::Kind::Corrupt || error.kind() == StorageError::Kind::Busy;
+    CloudLog::Error(std::string("cloud: ") + operation + " failed: " + error.what());
+    bool unavailable = error.kind() == StorageError::Kind::Corrupt || error.kind() == StorageError::Kind::Busy ||
+                       error.kind() == StorageError::Kind::Unavailable;
     return CloudError{
         unavailable ? 503 : 500, unavailable ? "StorageUnavailable" : "StorageFailed", error.what(), {}};
   } catch (const std::exception& error) {
     statistics_->ForgetBoards();
-    engine::Debug::LogError(std::string("cloud: ") + operation + " failed: " + error.what());
+    CloudLog::Error(std::string("cloud: ") + operation + " failed: " + error.what());
     return CloudError{500, "InternalError", error.what(), {}};
   }
 }
@@ -105,7 +100,7 @@ Outcome<LoginGrant> CloudService::Login(const char* kind, const std::string& key
       grant.sessionTicket = tickets_->Issue(found.account.rowId, now);
     });
     grant.result = LoginResult{found.account.playerId, found.created, found.account.displayName};
-    if (found.created) engine::Debug::Log("cloud: new account " + found.account.playerId + " (" + kind + ")");
+    if (found.created) CloudLog::Info("cloud: new account " + found.account.playerId + " (" + kind + ")");
     return grant;
   });
 }
@@ -129,7 +124,7 @@ Outcome<LoginGrant> CloudService::LoginWithDeviceId(const std::string& deviceId,
 Outcome<LoginGrant> CloudService::LoginWithFacebook(const std::string& accessToken, bool createAccount) {
   VerifiedIdentity identity = DevFacebookTokens::Verify(accessToken, settings_, NowSeconds());
   if (!identity.ok) {
-    engine::Debug::LogWarning("cloud: Facebook login refused: " + identity.reason);
+    CloudLog::Warning("cloud: Facebook login refused: " + identity.reason);
     return CloudError{401, "InvalidToken", "The Facebook token was refused: " + identity.reason + ".", {}};
   }
   return Login("facebook", identity.subject, createAccount);
@@ -138,7 +133,7 @@ Outcome<LoginGrant> CloudService::LoginWithFacebook(const std::string& accessTok
 Outcome<LoginGrant> CloudService::LoginWithApple(const std::string& identityToken, bool createAccount) {
   VerifiedIdentity identity = AppleIdentityTokens::Verify(identityToken, settings_, NowSeconds());
   if (!identity.ok) {
-    engine::Debug::LogWarning("cloud: Apple login refused: " + identity.reason);
+    CloudLog::Warning("cloud: Apple login refused: " + identity.reason);
     return CloudError{
         401, "InvalidToken", "The Apple identity token was refused: " + identity.reason + ".", {}};
   }
@@ -354,6 +349,14 @@ Outcome<FunctionResult> CloudService::ExecuteFunction(const std::string& ticket,
     int64_t now = NowSeconds();
     int64_t rowId = tickets_->Check(ticket, now);
     return functions_->Run(rowId, call, now);
+  });
+}
+
+Outcome<std::string> CloudService::SessionPlayerId(const std::string& ticket) {
+  return GuardRead("check session", [&] {
+    auto account = storage_.GetAccount(tickets_->Check(ticket, NowSeconds()));
+    if (!account) throw CloudFailure(404, "AccountNotFound", "The account no longer exists.");
+    return account->playerId;
   });
 }
 

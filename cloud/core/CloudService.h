@@ -75,6 +75,10 @@ class CloudService {
 
   Outcome<FunctionResult> ExecuteFunction(const std::string& ticket, const FunctionCall& call);
 
+  // The player a session ticket was issued to (checked like every player operation): what a
+  // server in front of the core limits and counts per player.
+  Outcome<std::string> SessionPlayerId(const std::string& ticket);
+
   // Operator's operations.
   Outcome<std::vector<PlayerProfile>> ListPlayers(int offset, int limit);
   Outcome<int64_t> CountPlayers();

@@ -9,8 +9,8 @@
 #include "cloud/core/FunctionTexts.h"
 #include "cloud/core/Statistics.h"
 #include "cloud/core/TextRules.h"
+#include "cloud/core/UtcTime.h"
 #include "cloud/storage/Storage.h"
-#include "engine/io/DateTime.h"
 
 namespace cloud {
 namespace {
@@ -110,14 +110,7 @@ FunctionResult ServerFunctions::Run(int64_t accountRowId, const FunctionCall& ca
   return result;
 }
 
-std::string ServerFunctions::IsoUtc(int64_t unixSeconds) {
-  auto t = engine::DateTime::FromUnixMicros(unixSeconds * engine::DateTime::kMicrosPerSecond,
-                                            engine::DateTimeKind::Utc);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.Year(), t.Month(), t.Day(), t.Hour(),
-                t.Minute(), t.Second());
-  return text;
-}
+std::string ServerFunctions::IsoUtc(int64_t unixSeconds) { return UtcTime::IsoText(unixSeconds); }
 
 std::string ServerFunctions::SpecialDayOffer() {
   return storage_.GetSetting(kOfferSetting).value_or(settings_.specialDayOfferText);

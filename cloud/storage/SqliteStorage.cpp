@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "cloud/storage/StorageError.h"
-#include "engine/core/Debug.h"
+#include "cloud/core/CloudLog.h"
 
 namespace cloud {
 namespace {
@@ -83,6 +83,11 @@ StorageError::Kind KindOf(int code) {
       return StorageError::Kind::Busy;
     case SQLITE_CONSTRAINT:
       return StorageError::Kind::Constraint;
+    // A full disk or a failing device may come back; the write was rolled back, so asking again
+    // later is safe.
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+      return StorageError::Kind::Unavailable;
     default:
       return StorageError::Kind::Failed;
   }
@@ -191,7 +196,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, cons
       std::string aside = MoveAside(path);
       message += aside.empty() ? "; it could not be moved aside" : "; kept aside as " + aside;
     }
-    engine::Debug::LogError(message);
+    CloudLog::Error(message);
     throw StorageError(StorageError::Kind::Corrupt, message);
   }
   return storage;

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "cloud/client/EngineCloudLog.h"
 #include "engine/core/Debug.h"
 #include "engine/io/DateTime.h"
 
@@ -18,6 +19,7 @@ void CloudTest::SetUp() {
   SetNow(2024, 5, 1, 12, 0, 0);
   log = std::make_shared<engine::LogCapture>();
   engine::Debug::AddSink(log);
+  EngineCloudLog::Connect();
   Open();
 }
 

@@ -1,0 +1,137 @@
+#include "ServeCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <pthread.h>
+#include <sstream>
+#include <thread>
+
+#include "cloud/core/CloudLog.h"
+#include "cloud/server/CloudServer.h"
+
+namespace {
+
+// "HOST:PORT", "[v6]:PORT" or ":PORT".
+bool SplitListen(const std::string& text, std::string& host, int& port) {
+  auto colon = text.rfind(':');
+  if (colon == std::string::npos) return false;
+  host = text.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.empty()) host = "0.0.0.0";
+  try {
+    size_t used = 0;
+    port = std::stoi(text.substr(colon + 1), &used);
+    return used == text.size() - colon - 1 && port >= 0 && port <= 65535;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
+  backend_.dbPath = dbPath;
+  command_ = app.add_subcommand("serve", "serve the cloud over HTTP/JSON to many players");
+  auto* c = command_;
+  c->add_option("--listen", listen_, "HOST:PORT to listen on (port 0 picks a free one)")->capture_default_str();
+  c->add_option("--db", backend_.dbPath, "the SQLite database file (one machine)")->capture_default_str();
+  c->add_option("--postgres", backend_.postgresUrl, "PostgreSQL connection URL (several machines)");
+  c->add_option("--redis", backend_.redisUrl, "Redis URL of the shared rank index (with --postgres)");
+  c->add_option("--tls-cert", server_.tlsCertPath, "PEM certificate: serve HTTPS");
+  c->add_option("--tls-key", server_.tlsKeyPath, "PEM private key of the certificate");
+  c->add_option("--web", server_.webDir, "also serve the static files of this folder (the browser build)");
+  c->add_option("--max-body", server_.maxBodyBytes, "largest request body in bytes")->capture_default_str();
+  c->add_option("--max-connections", server_.maxConnections, "connections served at once")
+      ->check(CLI::Range(1, 10000))
+      ->capture_default_str();
+  c->add_option("--read-timeout", server_.readTimeoutSeconds, "seconds a request may stall")
+      ->check(CLI::Range(1, 600))
+      ->capture_default_str();
+  c->add_option("--idle-timeout", server_.idleTimeoutSeconds, "seconds an idle connection stays open")
+      ->check(CLI::Range(1, 600))
+      ->capture_default_str();
+  c->add_option("--player-rate", server_.playerRequestsPerSecond, "requests per second per player (0: no limit)")
+      ->capture_default_str();
+  c->add_option("--player-burst", server_.playerBurst, "requests a player may make at once")->capture_default_str();
+  c->add_option("--address-rate", server_.addressRequestsPerSecond,
+                "requests per second per client address (0: no limit)")
+      ->capture_default_str();
+  c->add_option("--address-burst", server_.addressBurst, "requests an address may make at once")
+      ->capture_default_str();
+  c->add_option("--retry-after", server_.retryAfterSeconds, "seconds a 503 asks clients to wait")
+      ->capture_default_str();
+  c->add_option("--facebook-key-file", facebookKeyFile_,
+                "file holding the key that signs the development Facebook provider's tokens");
+  c->add_flag("!--no-access-log", server_.accessLog, "do not log a line per request");
+}
+
+bool ServeCommand::chosen() const { return command_->parsed(); }
+
+int ServeCommand::Run(const std::string& toolDbPath) {
+  if (command_->count("--db") == 0) backend_.dbPath = toolDbPath;  // `bingo-cloud --db PATH serve`
+  if (!SplitListen(listen_, server_.host, server_.port)) {
+    std::cerr << "bingo-cloud: --listen wants HOST:PORT, not \"" << listen_ << "\"\n";
+    return 2;
+  }
+  if (!facebookKeyFile_.empty()) {
+    std::ifstream in(facebookKeyFile_);
+    std::stringstream key;
+    key << in.rdbuf();
+    std::string text = key.str();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (!in || text.empty()) {
+      std::cerr << "bingo-cloud: cannot read the Facebook key from " << facebookKeyFile_ << "\n";
+      return 2;
+    }
+    backend_.settings.facebookSigningKey = text;
+  }
+
+  // SIGTERM and SIGINT are taken by one thread of our own, so a signal never interrupts a request
+  // halfway; every thread started from here on inherits the blocked set.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A client that hangs up mid-answer must not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<cloud::CloudBackend> backend;
+  try {
+    backend = cloud::CloudBackend::Open(backend_);
+  } catch (const std::exception& error) {
+    std::cerr << "bingo-cloud: cannot open the cloud's storage: " << error.what() << "\n";
+    return 1;
+  }
+  cloud::CloudServer server(backend->service(), server_);
+  std::string error;
+  if (!server.Bind(&error)) {
+    std::cerr << "bingo-cloud: " << error << "\n";
+    return 1;
+  }
+  std::printf("bingo-cloud: listening on %s\n", server.Url().c_str());
+  std::fflush(stdout);
+
+  std::atomic<bool> finished{false};
+  std::thread signals([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    if (finished) return;  // woken by our own stop below
+    cloud::CloudLog::Info(std::string("bingo-cloud: ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT") +
+                          ", finishing the requests in flight");
+    server.Stop();
+  });
+  server.Run();
+  // The server may have ended on its own (a failed listen): wake the signal thread.
+  finished = true;
+  pthread_kill(signals.native_handle(), SIGTERM);
+  signals.join();
+  backend->Close();
+  std::printf("bingo-cloud: stopped\n");
+  std::fflush(stdout);
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "cloud/server/CloudBackend.h"
+#include "cloud/server/ServerOptions.h"
+
+namespace CLI {
+class App;
+}
+
+// `bingo-cloud serve`: the game cloud as an HTTP/JSON service.
+class ServeCommand {
+ public:
+  // Adds the subcommand and its options to the tool.
+  explicit ServeCommand(CLI::App& app, const std::string& dbPath);
+  bool chosen() const;
+  // Serves until SIGTERM or SIGINT; answers the process's exit status.
+  int Run(const std::string& toolDbPath);
+
+ private:
+  CLI::App* command_ = nullptr;
+  std::string listen_ = "127.0.0.1:8787";
+  std::string facebookKeyFile_;
+  cloud::BackendOptions backend_;
+  cloud::ServerOptions server_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cloud/server/ServerOptions.h"
+
+namespace cloud {
+
+class CloudService;
+class ServerMetrics;
+
+// The game cloud over HTTP/JSON: every operation of cloud::Client as `POST /v1/<Operation>` with a
+// JSON body, the session ticket in "Authorization: Bearer ...", answers as JSON and errors as
+// {"error": {"status", "code", "message", "details"}} with the same HTTP status. Also
+// `GET /health`, `GET /metrics` (Prometheus text) and, with a web folder, static files.
+//
+// Requests run on a pool of threads, one per open connection; the core serialises what must be.
+class CloudServer {
+ public:
+  CloudServer(CloudService& service, ServerOptions options);
+  ~CloudServer();
+  CloudServer(const CloudServer&) = delete;
+  CloudServer& operator=(const CloudServer&) = delete;
+
+  // Binds the listening socket; false (with the reason) when it cannot, or when the TLS files do
+  // not load.
+  bool Bind(std::string* error);
+  // The port bound (the chosen one when the options asked for 0).
+  int Port() const;
+  // "http://127.0.0.1:8787" or "https://...".
+  std::string Url() const;
+  // Serves until Stop(); returns once every request already being served has been answered.
+  void Run();
+  // Stops taking connections; the requests in flight are finished by Run(). Any thread.
+  void Stop();
+
+  ServerMetrics& metrics();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace cloud

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cloud {
+
+// What GET /metrics reports, in the Prometheus text format: requests by operation and status,
+// errors by operation and code, latency histograms by operation, open and refused connections,
+// rate-limited requests. Labels name operations and statuses, never a player.
+class ServerMetrics {
+ public:
+  void Count(const std::string& operation, int status, const std::string& errorCode, double seconds);
+  void RateLimited(const std::string& limit);
+  void ConnectionOpened() { ++openConnections_; }
+  void ConnectionClosed() { --openConnections_; }
+  void ConnectionRefused() { ++refusedConnections_; }
+  int64_t OpenConnections() const { return openConnections_; }
+
+  std::string Render() const;
+
+  // Upper bounds of the latency buckets, in seconds.
+  static const std::vector<double>& Buckets();
+
+ private:
+  struct Latency {
+    std::vector<uint64_t> counts;  // per bucket, not cumulative
+    uint64_t count = 0;
+    double sum = 0;
+  };
+
+  mutable std::mutex mutex_;
+  std::map<std::pair<std::string, int>, uint64_t> requests_;
+  std::map<std::pair<std::string, std::string>, uint64_t> errors_;
+  std::map<std::string, Latency> latency_;
+  std::map<std::string, uint64_t> rateLimited_;
+  std::atomic<int64_t> openConnections_{0};
+  std::atomic<uint64_t> refusedConnections_{0};
+};
+
+}  // namespace cloud
