@@ -3,21 +3,8 @@
 // so a test can take the cloud away and bring it back.
 'use strict';
 const fs = require('fs');
-const net = require('net');
 const path = require('path');
 const { spawn, execFileSync } = require('child_process');
-const { startStatic } = require('./static');
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.once('error', reject);
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
 
 async function waitUntilServing(url, child, seconds) {
   const until = Date.now() + seconds * 1000;
@@ -44,40 +31,39 @@ function servesWeb(binary) {
 
 async function startCloud(binary, webDir, dataDir) {
   fs.mkdirSync(dataDir, { recursive: true });
-  const port = await freePort();
-  const url = `http://127.0.0.1:${port}/`;
-  let child = null, staticServer = null, output = '';
-  const useCloud = servesWeb(binary);
-  if (!useCloud) console.log('WARNING: bingo-cloud serve --web is not built; a plain static server stands in');
+  if (!servesWeb(binary)) throw new Error(`${binary} cannot serve the browser build (build it first: cmake --build --preset default)`);
+  let child = null, output = '', port = 0;
 
   const cloud = {
-    url,
-    port,
+    url: '',
     output: () => output,
+    // The first start takes a port the system picks; later starts take the same one again.
     async start() {
-      if (useCloud) {
-        child = spawn(binary, ['--db', path.join(dataDir, 'cloud.db'), 'serve', '--listen', `127.0.0.1:${port}`,
-          '--web', webDir], { stdio: ['ignore', 'pipe', 'pipe'] });
-        child.stdout.on('data', (d) => { output += d; });
+      child = spawn(binary, ['serve', '--db', path.join(dataDir, 'cloud.db'), '--listen', `127.0.0.1:${port}`,
+        '--web', webDir, '--no-access-log'], { stdio: ['ignore', 'pipe', 'pipe'] });
+      const listening = new Promise((resolve, reject) => {
+        const onData = (d) => {
+          output += d;
+          const m = /listening on (\S+)/.exec(output);
+          if (m) resolve(m[1]);
+        };
+        child.stdout.on('data', onData);
         child.stderr.on('data', (d) => { output += d; });
-        await waitUntilServing(url, child, 20);
-      } else {
-        staticServer = await startStatic(webDir, port);
-      }
+        child.once('exit', (code) => reject(new Error(`bingo-cloud serve ended with ${code}:\n${output}`)));
+        setTimeout(() => reject(new Error(`bingo-cloud serve did not start in 20 s:\n${output}`)), 20000).unref();
+      });
+      const url = (await listening).replace(/\/?$/, '/');
+      port = Number(new URL(url).port);
+      cloud.url = url;
+      await waitUntilServing(url, child, 20);
     },
     async stop() {
-      if (child) {
-        const c = child;
-        child = null;
-        if (c.exitCode === null) {
-          const ended = new Promise((r) => c.once('exit', r));
-          c.kill('SIGTERM');
-          await ended;
-        }
-      }
-      if (staticServer) {
-        await staticServer.stop();
-        staticServer = null;
+      const c = child;
+      child = null;
+      if (c && c.exitCode === null) {
+        const ended = new Promise((r) => c.once('exit', r));
+        c.kill('SIGTERM');
+        await ended;
       }
     },
   };
