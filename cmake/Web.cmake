@@ -41,9 +41,16 @@ target_link_libraries(bingo_game PUBLIC engine)
 bingo_web_library(bingo_platform platform/web platform/services)
 target_link_libraries(bingo_platform PUBLIC engine)
 
+# Of the cloud, only the HTTP client and the wire format it speaks.
+add_library(bingo_cloud_client STATIC ${CMAKE_SOURCE_DIR}/cloud/client/HttpClient.cpp
+                                      ${CMAKE_SOURCE_DIR}/cloud/core/WireJson.cpp)
+target_include_directories(bingo_cloud_client PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(bingo_cloud_client SYSTEM PUBLIC ${BINGO_WEB_JSON_INCLUDE})
+target_link_libraries(bingo_cloud_client PUBLIC engine)
+
 set(BINGO_WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web/page)
 add_executable(bingo ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
-target_link_libraries(bingo PRIVATE bingo_game bingo_platform)
+target_link_libraries(bingo PRIVATE bingo_game bingo_platform bingo_cloud_client)
 target_compile_definitions(bingo PRIVATE BINGO_ASSET_DIR="/assets")
 target_link_options(bingo PRIVATE
   -sALLOW_MEMORY_GROWTH=1

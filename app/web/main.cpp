@@ -16,6 +16,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/Device.h"
 #include "engine/io/Prefs.h"
+#include "game/backend/CloudService.h"
 #include "game/player/SaveSystem.h"
 #include "game/results/CardSceneController.h"
 #include "game/scenes/CardSelectionScene.h"
@@ -23,6 +24,7 @@
 #include "game/session/BuildSettings.h"
 #include "game/session/GameState.h"
 #include "platform/web/Fetch.h"
+#include "platform/web/FetchCloudTransport.h"
 #include "platform/web/JsBridge.h"
 #include "platform/web/TestHook.h"
 #include "platform/web/WebPlatform.h"
@@ -103,6 +105,9 @@ int main(int argc, char** argv) {
   engine::WebStorage::Attach(kDataFolder);
   engine::TestHook::Keep();
   engine::Fetch::InstallForHttp();
+  game::CloudService::SetTransportFactory([](const std::string& url, const std::string&) {
+    return std::make_shared<engine::FetchCloudTransport>(url);  // the browser checks certificates itself
+  });
 
   auto& settings = game::BuildSettings::Current();
   settings.cloud = PageOrigin();

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -272,6 +273,8 @@ struct CloudServer::State {
   RequestReplay replay;
   std::unique_ptr<httplib::Server> http;
   int port = 0;
+  std::atomic<bool> running{false};
+  std::atomic<bool> stopRequested{false};
   std::mutex sessionsMutex;
   std::unordered_map<std::string, std::string> playerOfTicket;  // by the ticket's hash
 
@@ -290,7 +293,7 @@ struct CloudServer::State {
     if (reply.status == 503 || reply.status == 429) {
       if (!res.has_header("Retry-After")) res.set_header("Retry-After", std::to_string(options.retryAfterSeconds));
     }
-    res.set_content(reply.body.dump(), "application/json");
+    res.set_content(reply.body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
   }
 
   void SendError(httplib::Response& res, int status, const std::string& code, const std::string& message,
@@ -359,7 +362,7 @@ struct CloudServer::State {
         key, MonotonicSeconds(),
         [&] {
           Reply reply = RunOperation(operation, req, ticket);
-          return RequestReplay::Answer{reply.status, reply.body.dump(), 0};
+          return RequestReplay::Answer{reply.status, reply.body.dump(-1, ' ', false, Json::error_handler_t::replace), 0};
         },
         &replayed);
     Reply reply{answer.status, Json::parse(answer.body, nullptr, false)};
@@ -449,6 +452,7 @@ bool CloudServer::Bind(std::string* error) {
   http.set_write_timeout(o.writeTimeoutSeconds, 0);
   http.set_keep_alive_timeout(o.idleTimeoutSeconds);
   http.set_keep_alive_max_count(1000);
+  http.set_tcp_nodelay(true);  // small answers go out at once instead of waiting on the client's ACK
 
   http.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) { return s.PreRouting(req, res); });
   http.set_logger([&s](const httplib::Request& req, const httplib::Response& res) { s.AfterEach(req, res); });
@@ -508,11 +512,23 @@ std::string CloudServer::Url() const {
 }
 
 void CloudServer::Run() {
-  if (state_->http) state_->http->listen_after_bind();
+  State& s = *state_;
+  if (!s.http) return;
+  s.running = true;
+  if (!s.stopRequested) s.http->listen_after_bind();
+  s.running = false;
 }
 
 void CloudServer::Stop() {
-  if (state_->http) state_->http->stop();
+  State& s = *state_;
+  s.stopRequested = true;
+  if (!s.http) return;
+  // A stop that comes while Run is still starting waits until the library listens, or it would
+  // be lost and Run would never return.
+  while (s.running && !s.http->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  s.http->stop();
 }
+
+bool CloudServer::IsServing() const { return state_->http && state_->http->is_running(); }
 
 }  // namespace cloud

@@ -32,8 +32,11 @@ class CloudServer {
   std::string Url() const;
   // Serves until Stop(); returns once every request already being served has been answered.
   void Run();
-  // Stops taking connections; the requests in flight are finished by Run(). Any thread.
+  // Stops taking connections; the requests in flight are finished by Run(). Any thread, any time
+  // (a stop before Run starts makes Run return at once).
   void Stop();
+  // True while Run is taking connections.
+  bool IsServing() const;
 
   ServerMetrics& metrics();
 

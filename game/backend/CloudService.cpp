@@ -3,6 +3,10 @@
 #include <filesystem>
 
 #include "cloud/client/Client.h"
+#include "cloud/client/HttpClient.h"
+#ifndef __EMSCRIPTEN__
+#include "cloud/client/HttplibCloudTransport.h"
+#endif
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
@@ -15,6 +19,20 @@ namespace {
 
 std::unique_ptr<cloud::Client> g_client;
 bool g_triedToCreate = false;
+CloudService::TransportFactory g_transportFactory;
+
+bool IsServedCloud(const std::string& which) {
+  return which.starts_with("http://") || which.starts_with("https://");
+}
+
+std::shared_ptr<cloud::HttpTransport> MakeTransport(const std::string& url, const std::string& caFile) {
+  if (g_transportFactory) return g_transportFactory(url, caFile);
+#ifndef __EMSCRIPTEN__
+  return std::make_shared<cloud::HttplibCloudTransport>(url, caFile);
+#else
+  return nullptr;
+#endif
+}
 
 }  // namespace
 
@@ -32,7 +50,7 @@ cloud::Client* CloudService::Get() {
   if (g_client || g_triedToCreate) return g_client.get();
   g_triedToCreate = true;
   const std::string& which = BuildSettings::Current().cloud;
-  if (which != "embedded") {
+  if (which != "embedded" && !IsServedCloud(which)) {
     engine::Debug::LogError("CloudService: the cloud \"" + which +
                             "\" cannot be reached by this build; playing with the device's values only");
     return nullptr;
@@ -42,18 +60,31 @@ cloud::Client* CloudService::Get() {
     engine::Debug::LogWarning("CloudService: no game is running, the cloud is not started");
     return nullptr;
   }
+  if (IsServedCloud(which)) {
+    auto transport = MakeTransport(which, BuildSettings::Current().cloudCaFile);
+    if (!transport) {
+      engine::Debug::LogError("CloudService: this build has no way to reach \"" + which +
+                              "\"; playing with the device's values only");
+      return nullptr;
+    }
+    engine::Debug::Log("CloudService: playing against the cloud at " + which);
+    g_client = std::make_unique<cloud::HttpClient>(std::move(transport));
+  } else {
 #ifdef __EMSCRIPTEN__
-  // The browser build carries no database: its cloud is the one that served the page.
-  engine::Debug::LogError("CloudService: this build has no embedded cloud; playing with the device's values only");
-  return nullptr;
+    // The browser build carries no database: its cloud is the one that served the page.
+    engine::Debug::LogError("CloudService: this build has no embedded cloud; playing with the device's values only");
+    return nullptr;
 #else
-  g_client = cloud::Client::CreateInProcess(DatabasePath());
+    g_client = cloud::Client::CreateInProcess(DatabasePath());
 #endif
+  }
   // The client's worker answers through this engine's frame loop: it stops with the engine, and a
   // later engine starts its own.
   engine::Engine::Current()->OnShutdown([] { ResetStatics(); });
   return g_client.get();
 }
+
+void CloudService::SetTransportFactory(TransportFactory factory) { g_transportFactory = std::move(factory); }
 
 void CloudService::Use(std::unique_ptr<cloud::Client> client) {
   g_client = std::move(client);

@@ -44,6 +44,7 @@ bool BuildSettings::LoadText(const std::string& text, const std::string& source)
   ReadString(j, "connectivityCheckUrl", s.connectivityCheckUrl, source);
   ReadString(j, "facebookAppId", s.facebookAppId, source);
   ReadString(j, "cloud", s.cloud, source);
+  ReadString(j, "cloudCaFile", s.cloudCaFile, source);
   if (auto it = j.find("isBuildForAmazonStore"); it != j.end()) {
     if (it->is_boolean())
       s.isBuildForAmazonStore = it->get<bool>();

@@ -20,8 +20,12 @@ class BuildSettings {
   // "cloud" asks the configured game cloud; an http(s) address is fetched instead.
   std::string connectivityCheckUrl = "cloud";
   std::string facebookAppId = "000000000000000";
-  // "embedded" runs the game cloud in-process on SQLite; a URL selects a served cloud.
+  // "embedded" runs the game cloud in-process on SQLite; an http(s):// address selects a served
+  // cloud (`bingo-cloud serve`).
   std::string cloud = "embedded";
+  // A PEM file of the authority that signed a served cloud's certificate (self-signed test
+  // servers); empty trusts the system's authorities only.
+  std::string cloudCaFile;
   bool isBuildForAmazonStore = false;
 
   static BuildSettings& Current();
