@@ -39,6 +39,7 @@ async function startCloud(binary, webDir, dataDir) {
     output: () => output,
     // The first start takes a port the system picks; later starts take the same one again.
     async start() {
+      if (child) return;
       child = spawn(binary, ['serve', '--db', path.join(dataDir, 'cloud.db'), '--listen', `127.0.0.1:${port}`,
         '--web', webDir, '--no-access-log'], { stdio: ['ignore', 'pipe', 'pipe'] });
       const listening = new Promise((resolve, reject) => {

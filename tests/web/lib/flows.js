@@ -16,7 +16,6 @@ const P = {
   pager: 'Canvas/CityTourPanel/Body/Pager',
   pagerContent: 'Canvas/CityTourPanel/Body/Pager/Content',
   cityClose: 'Canvas/CityTourPanel/Body/CloseBtn',
-  cards1: 'Canvas/Main/CardHolder/Cards1',
   cards2: 'Canvas/Main/CardHolder/Cards2',
   playAuto: 'Canvas/AutoDaubPanel/Card/PlayAutoBtn',
   back: 'Canvas/Main/BackBtn',
@@ -24,6 +23,7 @@ const P = {
   gems: 'Canvas/TopBar/Gems/Value',
   tickets: 'Canvas/TopBar/Tickets/Value',
   noInternet: 'Canvas/NoInternet/NoInternetPopUp/Card/OfflineBtn',
+  retry: 'Canvas/NoInternet/NoInternetPopUp/Card/RetryBtn',
   // After a round, in the order the results screen shows them; any of them may be skipped.
   afterRound: [
     'Canvas/SummaryPanel/Card/ContinueBtn',
@@ -67,12 +67,10 @@ async function lobby(g, shot) {
 // to card selection. Shots are taken with the given prefix when it is set.
 async function playRound(g, cardsPath, shot) {
   await g.waitForScene('CardSelection', 30);
-  await g.waitFor(cardsPath);
-  await sleep(800);
+  await g.waitSteady(cardsPath);
   if (shot) await g.shot(`${shot}-card-selection`);
   await g.tap(cardsPath);
-  await g.waitFor(P.playAuto);
-  await sleep(400);
+  await g.waitSteady(P.playAuto);  // more than one card: the auto-daub question
   if (shot) await g.shot(`${shot}-auto-daub`);
   await g.tap(P.playAuto);
   const round = g.device.viewport.width / g.device.viewport.height <= 1.74 ? 'GamePlayTab' : 'GamePlay';
@@ -179,7 +177,7 @@ async function wholeGame({ device, profile, cloud, shots, log, figures }) {
     await cloud.stop();
     g.allowed.push(/ERR_CONNECTION_REFUSED|Failed to load resource/);
     await g.tap(P.candy);
-    await playRound(g, P.cards1, '10-offline');
+    await playRound(g, P.cards2, '10-offline');
     const offline = await (async () => { await g.tap(P.back); await lobby(g, '11-lobby-offline'); return topBar(g); })();
     log(`   offline round: level ${offline.level}, ${offline.gems} gems, ${offline.tickets} tickets`);
     if (offline.tickets === played.tickets && offline.gems === played.gems && offline.level === played.level) {
@@ -188,14 +186,24 @@ async function wholeGame({ device, profile, cloud, shots, log, figures }) {
     const mark = g.messages.length;
     await cloud.start();
     g.allowed.pop();
+    // The game's "no internet" pop-up offers to try again; now the cloud answers.
+    if (await g.rect(P.retry)) {
+      await g.tap(P.retry);
+      const until = Date.now() + 20000;
+      while (await g.rect(P.retry)) {
+        if (Date.now() > until) throw new Error('the no-internet pop-up stays although the cloud is back');
+        await sleep(200);
+      }
+    }
     await g.tap(P.candy);
-    await playRound(g, P.cards1, null);
+    await playRound(g, P.cards2, null);
     await waitForMessage(g, /Successfully updated --user data--/, mark, 30);
     await g.tap(P.back);
     await lobby(g, '12-lobby-synced');
     g.check();
   } finally {
     await browser.close();
+    await cloud.start().catch(() => {});  // the next story needs it, whatever happened here
   }
 }
 

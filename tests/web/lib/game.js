@@ -64,6 +64,20 @@ class GamePage {
     }
   }
 
+  // Waits until the object stops moving (entrance animations), then answers its rectangle.
+  async waitSteady(objectPath, seconds = 20) {
+    const until = Date.now() + seconds * 1000;
+    let last = await this.waitFor(objectPath, seconds);
+    for (;;) {
+      await sleep(150);
+      const now = await this.waitFor(objectPath, seconds);
+      const same = ['x', 'y', 'w', 'h'].every((k) => Math.abs(now[k] - last[k]) < 0.5);
+      if (same) return now;
+      if (Date.now() > until) throw new Error(`${this.device.name}: ${objectPath} never stopped moving`);
+      last = now;
+    }
+  }
+
   async waitForScene(name, seconds = 30) {
     const until = Date.now() + seconds * 1000;
     for (;;) {
@@ -88,7 +102,7 @@ class GamePage {
 
   // A real touch at the middle of the object: the page hears touchstart and touchend.
   async tap(objectPath, seconds = 20) {
-    const r = await this.waitFor(objectPath, seconds);
+    const r = await this.waitSteady(objectPath, seconds);
     const x = r.x + r.w / 2, y = r.y + r.h / 2;
     if (x < 0 || y < 0 || x > this.device.viewport.width || y > this.device.viewport.height) {
       throw new Error(`${this.device.name}: ${objectPath} is off the screen at ${Math.round(x)},${Math.round(y)}`);
