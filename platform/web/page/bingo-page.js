@@ -87,6 +87,7 @@
       s.firstFrameAt = game.bingoFirstFrameAt || 0;
       s.storageWrites = game.bingoStorageWrites || 0;
       s.wasmBytes = game.HEAPU8 ? game.HEAPU8.length : 0;
+      s.audio = game.bingoAudio || { state: 'none', clips: 0, decoded: 0, started: 0 };
       return s;
     },
   };

@@ -352,6 +352,13 @@ mergeInto(LibraryManager.library, {
     voices: {},
     voiceCount: 0,
     nextVoice: 1,
+    // What the page's tests may read: Module.bingoAudio.
+    report: function () {
+      const A = BingoAudio;
+      Module.bingoAudio = { state: A.ctx ? A.ctx.state : 'none', clips: A.clips.length,
+                            decoded: A.clips.filter(function (c) { return !!c.buffer; }).length,
+                            started: A.started || 0 };
+    },
     unlock: function () {
       const A = BingoAudio;
       if (!A.ctx) {
@@ -364,6 +371,7 @@ mergeInto(LibraryManager.library, {
         A.clips.forEach(A.decode);
       }
       A.ctx.resume().then(function () {
+        A.report();
         Object.keys(A.voices).forEach(function (key) {
           const v = A.voices[key];
           if (v.loop && !v.source && !v.stopped) A.start(v);
@@ -377,6 +385,7 @@ mergeInto(LibraryManager.library, {
       A.ctx.decodeAudioData(clip.bytes.slice().buffer).then(function (buffer) {
         clip.buffer = buffer;
         clip.bytes = null;
+        A.report();
       }, function (e) {
         console.warn('Audio: cannot decode ' + clip.path + ' (' + e + ')');
       });
@@ -394,6 +403,8 @@ mergeInto(LibraryManager.library, {
       v.source.connect(v.gain);
       v.source.onended = function () { v.ended = true; };
       v.source.start();
+      A.started = (A.started || 0) + 1;
+      A.report();
     },
   },
   bingo_audio_load__deps: ['$BingoAudio', '$FS'],

@@ -56,6 +56,30 @@ async function waitForMessage(g, re, from, seconds) {
   }
 }
 
+async function waitForAudio(g) {
+  const until = Date.now() + 15000;
+  for (;;) {
+    const a = (await g.state()).audio;
+    if (a.state === 'running' && a.decoded > 0 && a.started > 0) return a;
+    if (Date.now() > until) throw new Error(`no sound after the first touch: ${JSON.stringify(a)}`);
+    await sleep(200);
+  }
+}
+
+// What the page keeps in IndexedDB: the data folder's files, by path.
+async function storedFiles(g) {
+  return g.page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(new Error('cannot open the IndexedDB database /data'));
+    open.onsuccess = () => {
+      const db = open.result;
+      const keys = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => { resolve(keys.result.map(String)); db.close(); };
+      keys.onerror = () => reject(new Error('cannot read the stored files'));
+    };
+  }));
+}
+
 async function lobby(g, shot) {
   await g.waitForScene('RoomSelection', 30);
   await g.waitFor(P.candy);
@@ -104,6 +128,9 @@ async function wholeGame({ device, profile, cloud, shots, log, figures }) {
     await g.waitFor(P.guest, 30);
     await g.shot('01-start');
     await g.tap(P.guest);
+    // Sound starts with the first touch, as browsers require: the music plays through Web Audio.
+    const audio = await waitForAudio(g);
+    log(`   audio: ${audio.state}, ${audio.decoded} of ${audio.clips} clips decoded, ${audio.started} sounds started`);
     await g.tap(P.nameField);
     await g.page.keyboard.type('Lucky Star');
     await g.waitForLabel(P.nameField + '/Text', (t) => t === 'Lucky Star');
@@ -143,8 +170,13 @@ async function wholeGame({ device, profile, cloud, shots, log, figures }) {
     await sleep(800);
 
     // A theme-room round with two cards and auto-daub, the results, the leaderboard, back to the lobby.
+    const soundsBefore = (await g.state()).audio.started;
     await g.tap(P.candy);
     await playRound(g, P.cards2, '06');
+    // Every called ball is spoken, and daubs and bingos have their sounds.
+    const sounds = (await g.state()).audio.started - soundsBefore;
+    log(`   the round started ${sounds} sounds`);
+    if (sounds < 25) throw new Error(`only ${sounds} sounds played in a round of 25 balls`);
     await g.shot('07-card-selection-again');
     await g.tap(P.back);
     await lobby(g, '08-lobby-again');
@@ -154,6 +186,11 @@ async function wholeGame({ device, profile, cloud, shots, log, figures }) {
 
     // A reload finds the same account, level and gems (the page keeps them in IndexedDB).
     await sleep(1500);  // the last save's copy to IndexedDB
+    const files = await storedFiles(g);
+    for (const f of ['/data/prefs.json', '/data/device-id', '/data/ybplayer.dat']) {
+      if (!files.includes(f)) throw new Error(`IndexedDB holds ${JSON.stringify(files)}, not ${f}`);
+    }
+    if (files.some((f) => f.endsWith('.tmp'))) throw new Error(`a half-written file was stored: ${files}`);
     const t0 = Date.now();
     await g.page.reload({ waitUntil: 'load' });
     await g.waitFor(P.guest, 30);
