@@ -47,7 +47,7 @@ bool ParseWindow(const std::string& text, int& w, int& h) {
 
 void WireDevice(engine::Platform& platform) {
   engine::DeviceHandlers handlers;
-  handlers.openURL = [&platform](const std::string& url) { platform.OpenUrl(url); };
+  handlers.openURL = [&platform](const std::string& url) { return platform.OpenUrl(url); };
   handlers.share = [&platform](const std::string& text) { platform.Share(text); };
   handlers.setBusyIndicator = [&platform](bool shown) { platform.SetBusyIndicator(shown); };
   handlers.quit = [&platform] { platform.Quit(); };

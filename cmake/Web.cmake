@@ -18,6 +18,10 @@ set(BINGO_WEB_FLAGS -fwasm-exceptions)
 # The coroutine header is chosen on purpose (engine/core/Coroutine.h); its deprecation note is no news.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine ${BINGO_WEB_FLAGS})
 add_link_options(${BINGO_WEB_FLAGS})
+option(BINGO_WERROR "Treat compiler warnings as errors" OFF)
+if(BINGO_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 function(bingo_web_library name)
   set(srcs)

@@ -120,14 +120,36 @@ GameObject* GameObject::AddChild(std::string childName) {
   return raw;
 }
 
+namespace {
+
+// Splits "Cell[12]" into "Cell" and 12; a step without a well-formed index is a plain name (0).
+std::string_view SplitIndex(std::string_view step, int& index) {
+  index = 0;
+  if (step.size() < 4 || step.back() != ']') return step;
+  auto open = step.rfind('[');
+  // "[" must follow a name and enclose at least one digit.
+  if (open == std::string_view::npos || open == 0 || open + 2 == step.size()) return step;
+  int n = 0;
+  for (size_t i = open + 1; i + 1 < step.size(); ++i) {
+    char ch = step[i];
+    if (ch < '0' || ch > '9' || n > 100000) return step;
+    n = n * 10 + (ch - '0');
+  }
+  index = n;
+  return step.substr(0, open);
+}
+
+}  // namespace
+
 GameObject* GameObject::Find(std::string_view path) const {
   const GameObject* cur = this;
   while (!path.empty()) {
     auto slash = path.find('/');
-    std::string_view part = path.substr(0, slash);
+    int index = 0;
+    std::string_view part = SplitIndex(path.substr(0, slash), index);
     const GameObject* next = nullptr;
     for (auto& c : cur->children_)
-      if (c->name == part && !c->destroyPending_) {
+      if (c->name == part && !c->destroyPending_ && index-- == 0) {
         next = c.get();
         break;
       }
@@ -137,6 +159,27 @@ GameObject* GameObject::Find(std::string_view path) const {
     path = path.substr(slash + 1);
   }
   return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::PathStep() const {
+  if (!parent_) return name;
+  int before = 0;
+  bool shared = false;
+  bool seenSelf = false;
+  for (auto& c : parent_->children_) {
+    if (c.get() == this) {
+      seenSelf = true;
+      continue;
+    }
+    if (c->name != name || c->destroyPending_) continue;
+    shared = true;
+    if (!seenSelf) ++before;
+  }
+  return shared ? name + "[" + std::to_string(before) + "]" : name;
+}
+
+std::string GameObject::Path() const {
+  return parent_ ? parent_->Path() + "/" + PathStep() : name;
 }
 
 static GameObject* FindInScene(Scene* s, std::string_view path) {

@@ -47,7 +47,14 @@ class GameObject {
   // Creates a child object at the end of the children.
   GameObject* AddChild(std::string childName);
   // Finds a descendant by a path of child names: "Panel/BonusPanel/gemText". Inactive ones too.
+  // Siblings of the same name (the cells of a grid, the cards of a round) are told apart by an
+  // index among those siblings, from 0: "Grid/Cell[12]"; a plain name is the first of them.
   GameObject* Find(std::string_view path) const;
+  // The path step that finds this object from its parent: its name, with "[i]" when an earlier
+  // sibling has the same name or a later one does (so every step names one object).
+  std::string PathStep() const;
+  // The whole path from this object's root that FindPath answers with this object.
+  std::string Path() const;
   // Finds an active object from the loaded scenes' roots by path (first name is a root's name).
   static GameObject* FindPath(std::string_view path);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);

@@ -98,8 +98,8 @@ void Device::SetBusyIndicator(bool shown) {
   Debug::Log(std::string("Device: busy indicator ") + (shown ? "shown" : "hidden"));
 }
 
-void Device::OpenURL(const std::string& url) {
-  std::function<void(const std::string&)> handler;
+bool Device::OpenURL(const std::string& url) {
+  std::function<bool(const std::string&)> handler;
   {
     auto& s = state();
     std::lock_guard lock(s.mutex);
@@ -107,6 +107,7 @@ void Device::OpenURL(const std::string& url) {
   }
   if (handler) return handler(url);
   Debug::Log("Device: would open " + url);
+  return true;
 }
 
 void Device::Share(const std::string& text) {

@@ -16,7 +16,9 @@ class Device {
   static void SetDataFolder(const std::string& folder);
 
   static void SetBusyIndicator(bool shown);
-  static void OpenURL(const std::string& url);
+  // False when the platform refused the link or could not start its opener, so that a caller
+  // with another link to offer (a store web page for a deep link) can try that one.
+  static bool OpenURL(const std::string& url);
   static void Share(const std::string& text);
   static void Quit();
   static void SetHandlers(DeviceHandlers handlers);

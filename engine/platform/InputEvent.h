@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Vector.h"
 
@@ -18,6 +19,27 @@ struct InputEvent {
   bool shift = false;
   std::string text;    // TextInput: UTF-8
   int width = 0, height = 0;  // Resize
+
+  static InputEvent Pointer(Kind kind, Vector2 at, int pointerId = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.position = at;
+    e.pointerId = pointerId;
+    return e;
+  }
+  static InputEvent Key(Kind kind, KeyCode key, bool shift = false) {
+    InputEvent e;
+    e.kind = kind;
+    e.key = key;
+    e.shift = shift;
+    return e;
+  }
+  static InputEvent Text(std::string utf8) {
+    InputEvent e;
+    e.kind = Kind::TextInput;
+    e.text = std::move(utf8);
+    return e;
+  }
 };
 
 }  // namespace engine

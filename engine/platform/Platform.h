@@ -41,7 +41,8 @@ class Platform {
 
   // --- storage and device
   virtual std::string DataFolder() const = 0;
-  virtual void OpenUrl(const std::string& url) = 0;
+  // False when the link is refused or its opener could not start.
+  virtual bool OpenUrl(const std::string& url) = 0;
   virtual void Share(const std::string& text) = 0;
   virtual void SetBusyIndicator(bool shown) = 0;
   virtual void Quit() = 0;

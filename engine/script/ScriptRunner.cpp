@@ -105,11 +105,11 @@ void ScriptRunner::BeforeFrame() {
       ++dragStep_;
       Vector2 p = dragFrom_ + dragBy_ * (static_cast<float>(dragStep_) / dragSteps_);
       if (dragStep_ < dragSteps_) {
-        engine_.InjectEvent({InputEvent::Kind::PointerMove, p});
+        engine_.InjectEvent(InputEvent::Pointer(InputEvent::Kind::PointerMove, p));
         return;
       }
-      engine_.InjectEvent({InputEvent::Kind::PointerMove, p});
-      engine_.InjectEvent({InputEvent::Kind::PointerUp, p});
+      engine_.InjectEvent(InputEvent::Pointer(InputEvent::Kind::PointerMove, p));
+      engine_.InjectEvent(InputEvent::Pointer(InputEvent::Kind::PointerUp, p));
       busy_ = Busy::None;
       return;  // the release needs its frame
     }
@@ -143,8 +143,8 @@ bool ScriptRunner::Execute(const Line& line) {
   if (cmd == "tap") {
     Vector2 c;
     if (!ResolveCenter(line, arg, c)) return false;
-    engine_.InjectEvent({InputEvent::Kind::PointerDown, c});
-    engine_.InjectEvent({InputEvent::Kind::PointerUp, c});
+    engine_.InjectEvent(InputEvent::Pointer(InputEvent::Kind::PointerDown, c));
+    engine_.InjectEvent(InputEvent::Pointer(InputEvent::Kind::PointerUp, c));
     framesLeft_ = 1;
     busy_ = Busy::Frames;
     return false;
@@ -160,14 +160,12 @@ bool ScriptRunner::Execute(const Line& line) {
     dragBy_ = {static_cast<float>(dx), static_cast<float>(dy)};
     dragStep_ = 0;
     dragSteps_ = std::max(2, static_cast<int>(std::lround(secs * 60)));
-    engine_.InjectEvent({InputEvent::Kind::PointerDown, dragFrom_});
+    engine_.InjectEvent(InputEvent::Pointer(InputEvent::Kind::PointerDown, dragFrom_));
     busy_ = Busy::Drag;
     return false;
   }
   if (cmd == "type") {
-    InputEvent e{InputEvent::Kind::TextInput};
-    e.text = arg;
-    engine_.InjectEvent(e);
+    engine_.InjectEvent(InputEvent::Text(arg));
     framesLeft_ = 1;
     busy_ = Busy::Frames;
     return false;
@@ -176,12 +174,8 @@ bool ScriptRunner::Execute(const Line& line) {
     KeyCode key = arg == "Enter" ? KeyCode::Enter : arg == "Escape" ? KeyCode::Escape : arg == "Tab" ? KeyCode::Tab
                   : arg == "Backspace" ? KeyCode::Backspace : KeyCode::None;
     if (key == KeyCode::None) return Fail(line, "unknown key (Enter, Escape, Tab, Backspace)"), false;
-    InputEvent down{InputEvent::Kind::KeyDown};
-    down.key = key;
-    InputEvent up{InputEvent::Kind::KeyUp};
-    up.key = key;
-    engine_.InjectEvent(down);
-    engine_.InjectEvent(up);
+    engine_.InjectEvent(InputEvent::Key(InputEvent::Kind::KeyDown, key));
+    engine_.InjectEvent(InputEvent::Key(InputEvent::Kind::KeyUp, key));
     framesLeft_ = 1;
     busy_ = Busy::Frames;
     return false;
@@ -236,7 +230,7 @@ bool ScriptRunner::Execute(const Line& line) {
     // Lists the paths of the active buttons and labels, to help whoever writes a script.
     std::function<void(GameObject*, const std::string&)> walk = [&](GameObject* o, const std::string& path) {
       if (!o->activeSelf()) return;
-      std::string here = path.empty() ? o->name : path + "/" + o->name;
+      std::string here = path.empty() ? o->name : path + "/" + o->PathStep();
       if (o->GetComponent<Button>())
         Debug::Log("button " + here);
       else if (auto* t = o->GetComponent<Text>())

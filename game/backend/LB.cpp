@@ -92,7 +92,8 @@ engine::Task LB::SendStat(std::string statName, int amount, double delayTime, bo
     bool done = false;
     bool ok = false;
   };
-  if (amount <= 0) co_return;
+  // A round without points still posts its 0: the send is what brings the board up to date.
+  if (amount < 0) co_return;
   double delay = delayTime;
   for (;;) {
     if (delay > 0) co_await engine::WaitForSeconds(delay);

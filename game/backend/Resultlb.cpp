@@ -10,6 +10,7 @@
 #include "game/player/MasterDataSaver.h"
 #include "game/results/CardSceneController.h"
 #include "game/round/GameController.h"
+#include "game/round/PowerupBar.h"
 #include "game/session/GameState.h"
 #include "game/social/InternetCheck.h"
 
@@ -166,26 +167,24 @@ void Resultlb::ClaimRewords(bool) {
   MasterDataSaver::nGems += _gem;
   MasterDataSaver::nBingoTickets += _tk;
   GameController::SetPowerups();
-  AddRewardPowerups(_pwr);
+  // The purchase routine: 15 and more come as its fixed bundle, the rest from the chest bag.
+  PowerupBar::AddAPowerupByPurchasing(_pwr);
   _gem = _tk = _pwr = 0;
+  // The record goes into the store before the values are saved, so that one write takes both:
+  // a crash cannot keep the reward without the record and so pay it again.
+  RecordPlayerPref(_curStatVersion, _currStatValue);
   MasterDataSaver::saveDataToPlayerPref(true);
-  // The values and the record reach the disk in one write, so a crash cannot keep one without
-  // the other.
-  SavePlayerPref(_curStatVersion, _currStatValue);
 }
 
-// The round's power-up stock takes the reward; kept in one place until the stock offers a
-// purchase entry of its own.
-void Resultlb::AddRewardPowerups(int n) {
-  for (int i = 0; i < n; ++i) GameController::AddAPowerupByOpeningTreasureChest();
-  GameController::UpdatePowerupData();
-}
-
-void Resultlb::SavePlayerPref(int statVersion, int statValue) {
+void Resultlb::RecordPlayerPref(int statVersion, int statValue) {
   engine::Prefs::SetInt(kVersionKey, statVersion);
   engine::Prefs::SetInt(kValueKey, statValue);
   _previousStatVersion = statVersion;
   _previousStatValue = statValue;
+}
+
+void Resultlb::SavePlayerPref(int statVersion, int statValue) {
+  RecordPlayerPref(statVersion, statValue);
   engine::Prefs::Save();
 }
 

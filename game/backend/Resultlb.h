@@ -58,7 +58,8 @@ class Resultlb : public engine::Component {
   static constexpr double kCheckEvery = 15;
 
  private:
-  static void AddRewardPowerups(int n);
+  // The record in the store's memory; SavePlayerPref also writes it out.
+  void RecordPlayerPref(int statVersion, int statValue);
 
   int _gem = 0, _tk = 0, _pwr = 0;
   int _previousStatVersion = 0, _previousStatValue = 0;

@@ -1,6 +1,7 @@
 #include "game/lobby/Collections.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
@@ -22,11 +23,13 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
-// Items are lower-case letters; anything else in a stored text is noise (or tampering).
+// Items are the 24 letters of the collectable alphabet; anything else in a stored text, "m" (the
+// board's middle, never dealt) and "z" (never an item) included, is noise or tampering.
 std::string OnlyItemLetters(const std::string& letters) {
+  const std::string_view items = RoomCollection::kAlphabet;
   std::string kept;
   for (char c : letters)
-    if (c >= 'a' && c <= 'z') kept.push_back(c);
+    if (items.find(c) != std::string_view::npos) kept.push_back(c);
   return kept;
 }
 

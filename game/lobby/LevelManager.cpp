@@ -99,7 +99,8 @@ void LevelManager::QuitGame() {
 
 void LevelManager::OpenIAP(int index) {
   if (index >= 0 && index <= 3) SelectShopTab(index);
-  IAPManager::Open(iapPanel, index >= 0 && index <= 3 ? index : 0);
+  // A button with a tab the shop does not have opens it where the player left it.
+  IAPManager::Open(iapPanel, index >= 0 && index <= 3 ? index : IAPManager::activeWindowIndx);
   PlaySound(acPopupOpen);
 }
 

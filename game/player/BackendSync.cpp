@@ -229,8 +229,12 @@ void BackendSync::SaveCollectionToBackend() {
 bool BackendSync::DeviceWins(const Counts& backend, const Counts& device) {
   if (backend.xps < device.xps) return true;
   if (backend.xps > device.xps) return false;
-  const long long backendStock = backend.gems + 3LL * backend.keys + 2LL * (backend.tickets + backend.boosts);
-  const long long deviceStock = device.gems + 3LL * device.keys + 2LL * (device.tickets + device.boosts);
+  // Every term is widened before it is added: counts near the integer's top must not wrap.
+  const auto weighted = [](const Counts& c) {
+    return static_cast<long long>(c.gems) + 3LL * c.keys + 2LL * c.tickets + 2LL * c.boosts;
+  };
+  const long long backendStock = weighted(backend);
+  const long long deviceStock = weighted(device);
   return backendStock < deviceStock;
 }
 

@@ -223,7 +223,10 @@ void MasterDataSaver::resetAllDataToDefaultValue() {
 }
 
 void MasterDataSaver::EnsurePropervalue() {
-  if (level <= 0) level = 1;
+  if (level <= 0) {
+    engine::Debug::LogWarning("MasterDataSaver: level " + std::to_string(level) + " is below 1; taken as 1");
+    level = 1;
+  }
 }
 
 void MasterDataSaver::DeleteProfile() {
@@ -251,6 +254,12 @@ void MasterDataSaver::SetXpsFromString(const std::string& xpsAsString) {
   if (xpsAsString.empty() || !ParseCompactForm(xpsAsString, v)) return;
   nXps = v[0];
   level = v[1];
+  if (level < 1) {
+    // No play reaches level 0: the cloud's copy is damaged there, and a level below 1 would lock
+    // card counts and level-ups.
+    engine::Debug::LogWarning("MasterDataSaver: level " + std::to_string(level) + " from the cloud is below 1; taken as 1");
+    level = 1;
+  }
   daubs = v[2];
   cardsPlayed = v[3];
   cardBingoed = v[4];

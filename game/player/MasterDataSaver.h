@@ -62,8 +62,9 @@ class MasterDataSaver : public engine::Component {
   static std::string GetBoostsAsString();
   static void SetBoostsFromString(const std::string& xpsAsString);
 
-  // The cloud half. No cloud is connected in this build yet: each call only says so in the log
-  // and the game carries on with the local values.
+  // The cloud half, handed to BackendSync: the values and the collections go to the game cloud,
+  // and after a round the opponents' statistics function is started. A failure is logged and the
+  // game carries on with the local values.
   static void SaveUserDataToBackend();
   static void SaveCollectionToBackend();
   static void UpdatePlayerStatOnServer();

@@ -15,6 +15,10 @@ void Player::SetPlayer(const std::optional<PlayerData>& playerData) {
     return;
   }
   level = playerData->level;
+  if (level < 1) {
+    engine::Debug::LogWarning("Player: record level " + std::to_string(level) + " is below 1; taken as 1");
+    level = 1;
+  }
   xp = playerData->xp;
   appleUserName = playerData->appleUserName;
   backendID = playerData->backendID;

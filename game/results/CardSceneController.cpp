@@ -54,6 +54,8 @@ int CardSceneController::UnlockLevel(int noOfCards) {
 
 bool CardSceneController::IsCardCountPlayable(int noOfCards, int playerLevel) {
   const int unlock = UnlockLevel(noOfCards);
+  // One and two cards are open to everyone, even with a damaged level below 1.
+  if (unlock == 1) return true;
   return unlock > 0 && playerLevel >= unlock;
 }
 

@@ -39,8 +39,9 @@ int DailyBonus::TicketsToConvert(int tickets) {
 
 bool DailyBonus::MonthlyOfferDue(const engine::DateTime& now, const engine::DateTime& last, bool offline) {
   if (offline) return false;
-  // The offer follows the turn of the month: never twice in one calendar month.
-  if (now.Month() == last.Month()) return false;
+  // The offer follows the turn of the month: never twice in one calendar month. The year counts
+  // too: October of one year is not October of the next.
+  if (now.Year() == last.Year() && now.Month() == last.Month()) return false;
   if (now.Day() >= 5 && now.Day() <= 29) return false;
   return now.SecondsSince(last) > 26.0 * 86400.0;
 }

@@ -90,10 +90,11 @@ void HourlyBonus::StartCountDown() {
 
 void HourlyBonus::Update() {
   if (!isCoutDownRunning) return;
-  // Seconds read 0..59: a new minute starts at 60 seconds left, which reads as 59.
+  // Seconds read 00..59: a new minute starts at 60 seconds left, which reads as 59. Always two
+  // digits, so seven minutes five seconds reads 07:05 and cannot pass for 07:50.
   if (ShowTimerText)
     ShowTimerText->text =
-        minStr + ":" + std::to_string(std::clamp(static_cast<long long>(std::floor(secRemaining)), 0LL, 59LL));
+        minStr + ":" + TwoDigits(static_cast<float>(std::clamp(static_cast<long long>(std::floor(secRemaining)), 0LL, 59LL)));
   secRemaining = static_cast<float>(secCountEnd - engine::Time::time);
   if (secRemaining < 0) OnMinutePass();
 }

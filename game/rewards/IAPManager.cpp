@@ -127,6 +127,10 @@ void IAPManager::AddOfferRewards(int offerGems, int offerPowers) { Purchaser::Ad
 
 void IAPManager::OnEnable() {
   engine::Debug::Log("IAP panel Activate..");
+  // A wait begun while the shop was off screen (an offer bought from its own panel) or left up
+  // when it closed is over for this opening: nothing here waits for it, and it would cover the
+  // shop. A finished purchase's result still shows.
+  if (waitingPanel) waitingPanel->SetActive(false);
   ActivateWindow(activeWindowIndx);
 }
 

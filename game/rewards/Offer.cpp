@@ -16,10 +16,20 @@ using MDS = MasterDataSaver;
 
 bool Offer::isOfferPowerupActive = false;
 std::string Offer::specialDayOfferDetails = "off";
+bool Offer::endedUnseen_ = false;
 
 void Offer::ResetStatics() {
   isOfferPowerupActive = false;
   specialDayOfferDetails = "off";
+  endedUnseen_ = false;
+}
+
+void Offer::EndPowerupOfferIfOver(const engine::DateTime& trustedLocalNow) {
+  if (!isOfferPowerupActive) return;
+  if (!(ServiceUtils::GetTime(kStopTimeKey) < trustedLocalNow)) return;
+  isOfferPowerupActive = false;
+  endedUnseen_ = true;
+  engine::Debug::Log("Power master offer over on the trusted clock");
 }
 
 namespace {
@@ -81,10 +91,14 @@ void Offer::OnDisable() {
 void Offer::GetTimeTrackerTime() {
   curTime = TrustedLocalNow();
   if (offerStopTime > curTime) isOfferPowerupActive = true;
-  if (isOfferPowerupActive)
+  if (isOfferPowerupActive) {
     UpdatePowerupOffer();
-  else if (CheckPwrOfferPosibility())
+  } else if (endedUnseen_) {
+    endedUnseen_ = false;
+    SetupStopOffer("Power master offer finished.");
+  } else if (CheckPwrOfferPosibility()) {
     SetActive(offerActiveFlashingImage, true);
+  }
 }
 
 bool Offer::CanStopPowerupOfferNow() const { return offerStopTime < curTime; }
@@ -93,6 +107,7 @@ void Offer::UpdatePowerupOffer() {
   if (CanStopPowerupOfferNow()) {
     SetupStopOffer("Power master offer finished.");
     isOfferPowerupActive = false;
+    endedUnseen_ = false;
   }
 }
 

@@ -39,6 +39,12 @@ class Offer : public engine::Component {
   // The special offer one's text for a player short of gems, or "off".
   static std::string CheckOffer100Posibility();
 
+  // Ends a running power-up offer once its stored stop time lies behind the trusted clock, on
+  // whatever screen the player is (the trusted clock's tick asks every second): rounds played
+  // back to back must not keep it running. The lobby's screen shows its finished notice when it
+  // next looks.
+  static void EndPowerupOfferIfOver(const engine::DateTime& trustedLocalNow);
+
   // --- buttons
   void OpenOfferPanel();
   void OnClickStartPwrOffer();
@@ -75,6 +81,8 @@ class Offer : public engine::Component {
   void LoadStopTime();
   engine::Coroutine timerTask_{};
   bool timerRunning_ = false;
+  // The offer was ended away from the lobby and its finished notice has not been shown yet.
+  static bool endedUnseen_;
 };
 
 }  // namespace game

@@ -67,6 +67,7 @@ engine::Task TimeTracker::Tick() {
     co_await engine::WaitForSecondsRealtime(1);
     curTimeUtc = curTimeUtc.AddSeconds(1);
     SaveTime();
+    Offer::EndPowerupOfferIfOver(curTimeUtc.ToLocalTime());
   }
 }
 

@@ -20,6 +20,8 @@ void AutoDaubManager::OnEnable() {
   noOfSelectedCard = CardSceneController::noOfCardSelected;
   // With one card or none there is nothing to choose; never a negative count.
   toAutoDaub = noOfSelectedCard > 1 ? noOfSelectedCard - 1 : 0;
+  // A notice from an earlier choice does not hold for this one.
+  if (notEnoughTecketPanel) notEnoughTecketPanel->SetActive(false);
   RefreshLabels();
 }
 

@@ -70,6 +70,11 @@ bool InGameplayScene() {
   return scene->name == "GamePlay" || scene->name == "GamePlayTab";
 }
 
+// The round counters are the live stock from the round's start until the results screen hands
+// the round to the player's values: power-ups spent in the round are missing only there, so
+// reloading from the player's values then would give them back.
+bool RoundStockIsLive() { return InGameplayScene() || (Summary::isGameOver && !Summary::isScoreSubmitted); }
+
 }  // namespace
 
 std::string PowerupBar::powerupActSeq = "0";
@@ -93,6 +98,7 @@ void PowerupBar::SetupPowerupBar() {
     if (noPwrupText) noPwrupText->text = "Power Master";
     if (noPwrupImage) noPwrupImage->color = {0, 255, 0, 153};
     if (noPwrupPanel) noPwrupPanel->SetActive(true);
+    offerMarkShown_ = true;
   }
 }
 
@@ -158,6 +164,7 @@ void PowerupBar::ConsumePowerup() {
 }
 
 void PowerupBar::Update() {
+  if (offerMarkShown_ && !IsOfferRunning()) EndOfferInRound();
   if (!isCooling) return;
   const double left = endTime - engine::Time::time;
   if (left < 0.05) {
@@ -193,6 +200,8 @@ void PowerupBar::InstaPowerActivation() {
     return;
   }
   MasterDataSaver::nGems -= instaPowerCost;
+  // Saved at once, like an extra ball: leaving the round before it is submitted keeps them spent.
+  MasterDataSaver::saveDataToPlayerPref(false);
   Summary::InstaPowerUsed += 1;
   isUsingInstaPower = true;
   StartCoroutine(InstaFill());
@@ -211,7 +220,7 @@ engine::Task PowerupBar::InstaFill() {
 }
 
 void PowerupBar::AddAPowerupByPurchasing(int number) {
-  if (!InGameplayScene()) GameController::SetPowerups();
+  if (!RoundStockIsLive()) GameController::SetPowerups();
   while (number >= 15) {
     number -= 15;
     GameController::singleDaub += 3;
@@ -222,6 +231,14 @@ void PowerupBar::AddAPowerupByPurchasing(int number) {
   }
   for (int i = 0; i < number; ++i) GameController::AddAPowerupByOpeningTreasureChest();
   GameController::UpdatePowerupData();
+}
+
+// The power-up offer can run out during a round: the marker goes, and the offer's free bag with
+// it, so that the next draws come from the player's own stock again.
+void PowerupBar::EndOfferInRound() {
+  offerMarkShown_ = false;
+  if (noPwrupPanel) noPwrupPanel->SetActive(false);
+  powerupActSeq = "0";
 }
 
 // --- display

@@ -77,7 +77,9 @@ class PowerupBar : public engine::Component {
 
   // --- stock operations, callable from any screen
   // Adds `number` power-ups to the player's stock: each 15 as a fixed bundle, the rest one by one
-  // from the chest bag; then the player's values are updated.
+  // from the chest bag; then the player's values are updated. While a round's stock is live (its
+  // gameplay, and its results screen until it is submitted) the purchase adds to that stock;
+  // anywhere else the stock is first reloaded from the player's values.
   static void AddAPowerupByPurchasing(int number);
 
   static void ResetStatics();
@@ -95,9 +97,11 @@ class PowerupBar : public engine::Component {
   void HideNoPowerupNotice();
   void OpenShop();
   engine::Task InstaFill();
+  void EndOfferInRound();
   std::vector<CardController*> FindCards() const;
 
   engine::ObjectRef fxInstance_;
+  bool offerMarkShown_ = false;  // "Power Master" shown for an offer running at the round's start
 };
 
 }  // namespace game

@@ -300,10 +300,10 @@ void BuildCardSelection(engine::Scene& scene) {
                                     [screen] { screen->OpenSpOfferOne(); }, 44);
   offerBtn->gameObject->SetActive(false);
   screen->spOneOfferBtn = offerBtn->gameObject;
+  BuildPeriodRewardPanel(b, canvas);
+  // The offer opens together with the shop and lies above it: the player sees the offer first.
   GameObject* shop = BuildShopPanel(b, canvas);
   screen->offerUI = BuildSpecialOfferOne(b, canvas, shop->GetComponent<IAPManager>());
-  shop->SetAsLastSibling();  // buying from the offer shows the shop's result over it
-  BuildPeriodRewardPanel(b, canvas);
   screen->loadingScreen = BuildLoadingScreen(b, canvas, screen);
 }
 

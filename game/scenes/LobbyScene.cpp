@@ -83,19 +83,28 @@ class PageDots : public engine::Component {
   }
 };
 
-// Shows a text only while the player is below the city tour's level.
+// While the player is below the city tour's level, the play button looks locked (dimmed, with a
+// padlock) and a text says when it opens; it still answers a tap with the level-up notice.
 class BelowLevelNote : public engine::Component {
  public:
   engine::Text* label = nullptr;
+  engine::Image* face = nullptr;        // the button's own image
+  engine::Text* caption = nullptr;      // the button's label
+  engine::GameObject* lock = nullptr;   // padlock shown on the button
+  engine::Color openColour = Palette::Green;
+  engine::Color lockedColour = Palette::Deep;
   void OnEnable() override { Refresh(); }
   void Update() override { Refresh(); }
 
  private:
   void Refresh() {
-    bool locked = PlayerLevel() < SpecialRoomController::kVoyaraUnlockLevel;
-    if (!label || locked == shownLocked_) return;
+    const bool locked = PlayerLevel() < SpecialRoomController::kVoyaraUnlockLevel;
+    if (locked == shownLocked_) return;
     shownLocked_ = locked;
-    label->text = locked ? "Opens at level " + std::to_string(SpecialRoomController::kVoyaraUnlockLevel) : "";
+    if (label) label->text = locked ? "Opens at level " + std::to_string(SpecialRoomController::kVoyaraUnlockLevel) : "";
+    if (face) face->color = locked ? lockedColour : openColour;
+    if (caption) caption->color = locked ? Palette::Muted : Palette::Text;
+    if (lock) lock->SetActive(locked);
   }
   int shownLocked_ = -1;
 };
@@ -340,7 +349,13 @@ SpecialRoomController* BuildCityTourPanel(SceneBuilder& b, GameObject* canvas) {
   auto* play = b.LabelledButton(
       body, "PlayBtn", "Play", {210, -390}, {380, 124}, Palette::Green, [tour] { tour->PlayVoyara(); }, 54);
   auto* lockNote = b.Label(body, "LockNote", "", {210, -478}, {420, 50}, 32, Palette::Muted, true);
-  play->gameObject->AddComponent<BelowLevelNote>()->label = lockNote;
+  auto* padlock = b.Picture(play->gameObject, "Lock", Art("Lobby/Lock"), {-130, 0}, {70, 70});
+  padlock->raycastTarget = false;
+  auto* note = play->gameObject->AddComponent<BelowLevelNote>();
+  note->label = lockNote;
+  note->face = play->GetComponent<engine::Image>();
+  note->caption = play->gameObject->Find("Label")->GetComponent<engine::Text>();
+  note->lock = padlock->gameObject;
 
   panel->SetActive(false);
   return tour;
@@ -406,7 +421,7 @@ void BuildRoomSelection(engine::Scene& scene) {
   b.Picture(share->gameObject, "Icon", Art("Lobby/Share"), {-96, 0}, {70, 70})->raycastTarget = false;
   auto* shareGlow = share->gameObject->AddComponent<PulseAnimation>();
   shareGlow->SetEnabled(false);
-  // The share pop-up arrives with sharing; until then the button has nothing to open.
+  // The button opens the share pop-up, built further down so that it lies over the lobby.
 
   SpecialRoomController* tour = BuildCityTourPanel(b, canvas);
   BuildCityTourCard(b, lobby, tour);

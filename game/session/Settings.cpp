@@ -12,6 +12,8 @@
 #include "engine/ui/Image.h"
 #include "game/results/CardSceneController.h"
 #include "game/round/GameController.h"
+#include "game/session/GameState.h"
+#include "game/social/InternetCheck.h"
 
 namespace game {
 
@@ -151,9 +153,16 @@ void Settings::ApplyToRunningRound(int index) {
 }
 
 void Settings::OnClictTryOnline() {
-  // Not wired yet: runs the connectivity check and, when it answers connected, logs
-  // "Settings: Internet connected." and clears GameState::isOfflinePlaying (otherwise logs
-  // "Settings: No Internet "), once the check exists.
+  // The check's task belongs to this panel, so a panel that goes with its scene is never called
+  // back; a player who chose offline play gets the online features back once the check answers.
+  StartCoroutine(InternetCheck::CheckInternetConnection([](bool isConnected) {
+    if (isConnected) {
+      engine::Debug::Log("Settings: Internet connected.");
+      GameState::isOfflinePlaying = false;
+    } else {
+      engine::Debug::Log("Settings: No Internet ");
+    }
+  }));
 }
 
 void Settings::ActivateListener() {

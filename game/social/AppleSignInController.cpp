@@ -39,8 +39,10 @@ void AppleSignInController::Update() {
 std::string AppleSignInController::NameFrom(const AppleCredential& credential) {
   if (!credential.fullName) return "";
   if (!credential.fullName->givenName.empty()) return credential.fullName->givenName;
-  std::string whole = credential.fullName->familyName;
-  return whole;
+  // Otherwise the whole name in the default (medium) style, which is the given and family names
+  // joined: with no given name that is the family name alone, the only other part a credential
+  // carries.
+  return credential.fullName->familyName;
 }
 
 void AppleSignInController::SignInWithApple(std::function<void(bool)> done) {

@@ -103,6 +103,8 @@ void RateUs::GiveRvwUpRewards() {
   if (rewardPanel) rewardPanel->SetActive(true);
   MDS::nGems += 100;
   PowerupBar::AddAPowerupByPurchasing(10);
+  // Saved when granted: the player may close the game on the reward panel, before any later save.
+  MDS::saveDataToPlayerPref(true);
 }
 
 void RateUs::SendEmail() {

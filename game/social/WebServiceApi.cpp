@@ -8,12 +8,10 @@
 namespace game {
 
 void WebServiceApi::OpenAppstore() {
-  // The device cannot tell us whether a deep link opened, so the fallback to the web page is taken
-  // when the build has no deep-link prefix configured.
-  if (!BuildSettings::Current().storeDeepLinkPrefix.empty())
-    engine::Device::OpenURL(Links::GetAppStoreLink());
-  else
-    engine::Device::OpenURL(Links::GetWebLink());
+  // A desktop has no store app for the deep link and refuses it; the web page opens anywhere.
+  if (!BuildSettings::Current().storeDeepLinkPrefix.empty() && engine::Device::OpenURL(Links::GetAppStoreLink()))
+    return;
+  engine::Device::OpenURL(Links::GetWebLink());
 }
 
 void WebServiceApi::OpenPrivacyPolicy() {

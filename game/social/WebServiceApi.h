@@ -7,7 +7,7 @@ namespace game {
 // Opens the game's links and composes support e-mails. The session keeps one.
 class WebServiceApi {
  public:
-  // The store deep link; the store web page when there is no deep link to open.
+  // The store deep link; the store web page when there is no deep link or it cannot be opened.
   void OpenAppstore();
   // Logs "Unable to open URL, invalid privacy policy link" when the link is empty.
   void OpenPrivacyPolicy();

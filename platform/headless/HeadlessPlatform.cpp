@@ -130,13 +130,15 @@ Vector2 HeadlessPlatform::MeasureText(const std::string& text, float fontSize, b
   return Fonts().Measure(text, FontCache::PixelSize(fontSize), bold);
 }
 
-void HeadlessPlatform::OpenUrl(const std::string& url) {
+bool HeadlessPlatform::OpenUrl(const std::string& url) {
   // Recorded as asked, so tests see what the game wanted; refused the way the desktop refuses it.
   openedUrls_.push_back(url);
-  if (UrlOpener::IsOpenableUrl(url))
+  if (UrlOpener::IsOpenableUrl(url)) {
     Debug::Log("Opening " + url);
-  else
-    Debug::LogWarning("Refused to open a link that is not http, https or mailto: " + url);
+    return true;
+  }
+  Debug::LogWarning("Refused to open a link that is not http, https or mailto: " + url);
+  return false;
 }
 
 void HeadlessPlatform::Share(const std::string& text) {

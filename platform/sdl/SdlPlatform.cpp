@@ -132,7 +132,7 @@ int SdlPlatform::LocalOffsetSeconds(int64_t utcMicros) const {
   return SystemClock::LocalOffsetSeconds(utcMicros);
 }
 
-void SdlPlatform::OpenUrl(const std::string& url) { UrlOpener::Open(url); }
+bool SdlPlatform::OpenUrl(const std::string& url) { return UrlOpener::Open(url); }
 
 void SdlPlatform::Share(const std::string& text) {
   // The desktop has no share sheet; the clipboard is the nearest thing.

@@ -105,8 +105,9 @@ TEST_F(HeadlessPlatformTest, ResizingChangesTheScreenAndSendsOneResizeEvent) {
 }
 
 TEST_F(HeadlessPlatformTest, DeviceServicesAreRecorded) {
-  platform.OpenUrl("https://example.org/privacy");
-  platform.OpenUrl("file:///etc/passwd");
+  EXPECT_TRUE(platform.OpenUrl("https://example.org/privacy"));
+  EXPECT_FALSE(platform.OpenUrl("file:///etc/passwd"));
+  EXPECT_FALSE(platform.OpenUrl("market://details?id=com.yondel.bingo"));
   platform.Share("I won at bingo!");
   platform.SetBusyIndicator(true);
   EXPECT_TRUE(platform.BusyIndicatorShown());
@@ -115,7 +116,8 @@ TEST_F(HeadlessPlatformTest, DeviceServicesAreRecorded) {
   platform.Quit();
 
   EXPECT_EQ(platform.OpenedUrls(),
-            (std::vector<std::string>{"https://example.org/privacy", "file:///etc/passwd"}));
+            (std::vector<std::string>{"https://example.org/privacy", "file:///etc/passwd",
+                                      "market://details?id=com.yondel.bingo"}));
   EXPECT_TRUE(log->Contains("Refused to open a link that is not http, https or mailto: file:///etc/passwd"));
   EXPECT_EQ(platform.SharedTexts(), std::vector<std::string>{"I won at bingo!"});
   EXPECT_EQ(platform.BusyIndicatorChanges(), (std::vector<bool>{true, false}));

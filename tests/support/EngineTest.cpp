@@ -52,8 +52,8 @@ void EngineTest::Step(double seconds) {
 }
 
 void EngineTest::TapAt(Vector2 screen) {
-  InputEvent down{InputEvent::Kind::PointerDown, screen};
-  InputEvent up{InputEvent::Kind::PointerUp, screen};
+  InputEvent down = InputEvent::Pointer(InputEvent::Kind::PointerDown, screen);
+  InputEvent up = InputEvent::Pointer(InputEvent::Kind::PointerUp, screen);
   platform->PushEvent(down);
   platform->PushEvent(up);
   Frames(1);
@@ -76,15 +76,15 @@ void EngineTest::Drag(const std::string& path, Vector2 by, double seconds, int m
   ASSERT_NE(obj, nullptr) << "no active object at " << path;
   engine->Layout();
   Vector2 start = EventSystem::ScreenCenterOf(obj);
-  platform->PushEvent({InputEvent::Kind::PointerDown, start});
+  platform->PushEvent(InputEvent::Pointer(InputEvent::Kind::PointerDown, start));
   Frames(1);
   int frames = std::max(moves, static_cast<int>(seconds / kFrame + 0.5));
   for (int i = 1; i <= frames; ++i) {
     Vector2 p = start + by * (static_cast<float>(i) / frames);
-    platform->PushEvent({InputEvent::Kind::PointerMove, p});
+    platform->PushEvent(InputEvent::Pointer(InputEvent::Kind::PointerMove, p));
     Frames(1);
   }
-  platform->PushEvent({InputEvent::Kind::PointerUp, start + by});
+  platform->PushEvent(InputEvent::Pointer(InputEvent::Kind::PointerUp, start + by));
   Frames(1);
 }
 

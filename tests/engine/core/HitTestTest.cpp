@@ -94,8 +94,8 @@ TEST_F(HitTestTest, ReleaseAwayFromThePressedButtonIsNoClick) {
   auto* ca = a->AddComponent<Clickable>();
   auto* cb = b->AddComponent<Clickable>();
   engine->Layout();
-  platform->PushEvent({InputEvent::Kind::PointerDown, EventSystem::ScreenCenterOf(a)});
-  platform->PushEvent({InputEvent::Kind::PointerUp, EventSystem::ScreenCenterOf(b)});
+  platform->PushEvent(InputEvent::Pointer(InputEvent::Kind::PointerDown, EventSystem::ScreenCenterOf(a)));
+  platform->PushEvent(InputEvent::Pointer(InputEvent::Kind::PointerUp, EventSystem::ScreenCenterOf(b)));
   Frames(1);
   EXPECT_EQ(ca->clicks + cb->clicks, 0);
 }

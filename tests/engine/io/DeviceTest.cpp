@@ -112,7 +112,10 @@ TEST_F(DeviceTest, RequestsGoToTheHandlersOrAreLogged) {
   std::vector<std::string> seen;
   engine::DeviceHandlers handlers;
   handlers.setBusyIndicator = [&](bool shown) { seen.push_back(shown ? "busy" : "idle"); };
-  handlers.openURL = [&](const std::string& url) { seen.push_back("open " + url); };
+  handlers.openURL = [&](const std::string& url) {
+    seen.push_back("open " + url);
+    return true;
+  };
   handlers.quit = [&] { seen.push_back("quit"); };
   // share left empty: it keeps the logging default
   Device::SetHandlers(handlers);

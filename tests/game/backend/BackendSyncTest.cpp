@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Random.h"
@@ -20,6 +22,7 @@ std::string Value(const std::vector<cloud::UserDataEntry>& data, const std::stri
 
 TEST(BackendSyncMergeTest, WhichCopyWins) {
   using C = BackendSync::Counts;
+  constexpr int kMax = std::numeric_limits<int>::max();
   struct Case {
     const char* name;
     C backend;
@@ -40,6 +43,10 @@ TEST(BackendSyncMergeTest, WhichCopyWins) {
       {"a ticket is worth two gems", {0, 0, 0, 1, 0}, {0, 1, 0, 0, 0}, false},
       {"a power-up is worth two gems", {0, 1, 0, 0, 0}, {0, 0, 0, 0, 1}, true},
       {"both new", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, false},
+      // A damaged or hostile copy near the top of the integer range is weighed as it is, not wrapped.
+      {"huge cloud tickets and power-ups", {0, 0, 0, kMax, kMax}, {0, 100, 0, 0, 0}, false},
+      {"huge device tickets and power-ups", {0, 100, 0, 0, 0}, {0, 0, 0, kMax, kMax}, true},
+      {"every huge cloud count", {0, kMax, kMax, kMax, kMax}, {0, kMax, kMax, kMax, kMax - 1}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(BackendSync::DeviceWins(c.backend, c.device), c.deviceWins) << c.name;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/LeaderboardPanel.h"
@@ -91,6 +93,39 @@ TEST_F(LBTest, ShowsTheRoundAndSendsItsPointsOnce) {
   EXPECT_EQ(Rows(0), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(Rows(1), (std::vector<std::string>{"Ann", "Player", "Player"}));
   EXPECT_EQ(Rows(2), (std::vector<std::string>{"5000", "1960", "10"}));
+}
+
+// Whatever the round scored, 0 included, Add Score posts it once and then shows the board around
+// the player.
+TEST_F(LBTest, AddScorePostsTheRoundsPointsThenShowsTheBoard) {
+  struct Case {
+    int bingos;
+    std::vector<int> positions;
+    int points;
+  };
+  const Case cases[] = {{0, {}, 0}, {2, {1, 3}, 1960}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points);
+    game::Summary::ResetStatics();
+    game::Summary::nBingo = c.bingos;
+    game::Summary::bingoedPositions = c.positions;
+    fake->statUpdates.clear();
+    fake->calls.clear();
+    fake->board.entries = {Entry(0, "Ann", 5000)};
+    LB* lb = Open();
+    const int fetched = fake->Count("GetLeaderboardAroundPlayer");
+    Tap("Canvas/LeaderboardPanel/Card/Buttons/AddScore");
+    Step(1);
+    ASSERT_EQ(SentBingoPoints(), 1);
+    EXPECT_EQ(fake->statUpdates[0][0].value, c.points);
+    EXPECT_EQ(fake->Count("GetLeaderboardAroundPlayer"), fetched + 1);
+    EXPECT_EQ(Rows(1), (std::vector<std::string>{"Ann"}));
+    EXPECT_TRUE(lb->continueBtn->gameObject->activeSelf());
+    engine::Destroy(panel);
+    Frames(1);
+    // The facade holds a fetched board back for 10 seconds of device time.
+    Advance(11);
+  }
 }
 
 TEST_F(LBTest, AFailedSendRetriesAndSurvivesARestart) {

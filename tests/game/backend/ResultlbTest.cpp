@@ -96,6 +96,57 @@ TEST_F(ResultlbTest, ANewPeriodRewardsTheRecordedPointsOnce) {
   EXPECT_EQ(game::MasterDataSaver::nGems, gems + 10);
 }
 
+// The reward's power-ups come the way a purchase brings them: each 15 as the fixed bundle of 3
+// single daubs, 2 double daubs, 4 chests, 4 gems and 2 instant bingos, the rest from the chest bag.
+TEST_F(ResultlbTest, RewardPowerupsComeAsThePurchaseBundle) {
+  using MDS = game::MasterDataSaver;
+  struct Case {
+    int points, pwr;
+    int bundles, chestDraws;
+  };
+  const Case cases[] = {{20000, 10, 0, 10}, {75000, 15, 1, 0}, {200000, 20, 1, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points);
+    engine::Prefs::DeleteKey("chestOpeningPowerupList");
+    Record(4, c.points);
+    Cloud(5, 0);
+    auto* r = Open();
+    ASSERT_EQ(r->pending().pwr, c.pwr);
+    const int single = MDS::singleDaub, dbl = MDS::doubleDaub, chest = MDS::treasureChest, gem = MDS::gemBoost,
+              instant = MDS::instantBingo, total = MDS::nPowerUps;
+    r->ClaimRewords(true);
+    EXPECT_EQ(MDS::nPowerUps, total + c.pwr);
+    if (c.chestDraws == 0) {
+      EXPECT_FALSE(engine::Prefs::HasKey("chestOpeningPowerupList"));
+      EXPECT_EQ(MDS::singleDaub - single, 3 * c.bundles);
+      EXPECT_EQ(MDS::doubleDaub - dbl, 2 * c.bundles);
+      EXPECT_EQ(MDS::treasureChest - chest, 4 * c.bundles);
+      EXPECT_EQ(MDS::gemBoost - gem, 4 * c.bundles);
+      EXPECT_EQ(MDS::instantBingo - instant, 2 * c.bundles);
+    } else {
+      // A fresh chest bag holds 19 draws after its sentinel.
+      EXPECT_EQ(engine::Prefs::GetString("chestOpeningPowerupList").size(), 1u + 19u - c.chestDraws);
+      EXPECT_GE(MDS::singleDaub - single, 3 * c.bundles);
+      EXPECT_GE(MDS::treasureChest - chest, 4 * c.bundles);
+    }
+    engine::Destroy(panel->parent());
+    Frames(1);
+  }
+}
+
+// One write takes the reward and the record together: what the next start reads shows both.
+TEST_F(ResultlbTest, AClaimedRewardIsStoredWithItsRecord) {
+  Record(4, 20000);
+  Cloud(5, 0);
+  auto* r = Open();
+  const int gems = game::MasterDataSaver::nGems;
+  r->ClaimRewords(true);
+  engine::Prefs::ResetStatics();
+  engine::Prefs::Open(dataDir + "/prefs.json");
+  EXPECT_EQ(engine::Prefs::GetInt("nGems", -1), gems + 10);
+  EXPECT_EQ(engine::Prefs::GetInt(Resultlb::kVersionKey, -1), 5);
+}
+
 TEST_F(ResultlbTest, ChecksWithoutAReward) {
   struct Case {
     const char* name;

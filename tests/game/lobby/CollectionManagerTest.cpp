@@ -175,7 +175,9 @@ TEST_F(CollectionManagerTest, JsonFormLoading) {
     m.LoadCollectionsFromRawString(c.heldRaw);
     m.LoadCollections(c.text);
     EXPECT_EQ(m.GetCollectionsAsRawString(), c.afterRaw) << c.name;
-    if (c.logged) EXPECT_TRUE(log->Contains(c.logged)) << c.name;
+    if (c.logged) {
+      EXPECT_TRUE(log->Contains(c.logged)) << c.name;
+    }
   }
 }
 

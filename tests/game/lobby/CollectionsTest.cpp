@@ -133,6 +133,7 @@ TEST(CollectionsTest, MalformedRawStringsAreReadDefensively) {
       {"London:ab:cd,", Make({{"Paris", "a"}, {"London", "ab"}}), false},  // further parts ignored
       {"London:ab", Make({{"Paris", "a"}, {"London", "ab"}}), false},      // no trailing comma
       {"London:a1B-c,", Make({{"Paris", "a"}, {"London", "ac"}}), true},   // non-items dropped
+      {"London:azmy,", Make({{"Paris", "a"}, {"London", "ay"}}), true},    // z and m are never items
       {"London:x,London:y,", Make({{"Paris", "a"}, {"London", "y"}}), false},
       {"Paris", Make({{"Paris", "a"}}), true},
   };
@@ -247,9 +248,9 @@ TEST(CollectionJsonStringTest, RecordsFromJsonAreMadeSafeToStore) {
   const auto c = CollectionJsonString::GetCollectionsFromString(
       R"({"roomCollections":[{"name":"Rio","collectionsAsStr":"a,Paris:xyz"},{"name":"Lon:don","collectionsAsStr":"b"},)"
       R"({"name":"","collectionsAsStr":"c"},{"name":"Rio","collectionsAsStr":"ab"},{"name":"Miami"}]})");
-  // Separators and capitals leave the letters, the bad names go, the second Rio merges into
-  // the first, and a record without letters keeps an empty string.
-  EXPECT_EQ(c, Make({{"Rio", "aarisxyzb"}, {"Miami", ""}}));
+  // Separators, capitals and z (never an item) leave the letters, the bad names go, the second
+  // Rio merges into the first, and a record without letters keeps an empty string.
+  EXPECT_EQ(c, Make({{"Rio", "aarisxyb"}, {"Miami", ""}}));
   Collections again;
   again.SetCollectionsFromRawString(c.GetCollectionsAsRawString());
   EXPECT_EQ(again, c);

@@ -12,6 +12,8 @@
 #include "game/lobby/ShowData.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/rewards/IAPManager.h"
+#include "game/scenes/SceneBuilder.h"
+#include "game/scenes/ShopPanel.h"
 #include "game/session/BuildSettings.h"
 #include "game/session/GameState.h"
 #include "support/EngineTest.h"
@@ -176,6 +178,29 @@ TEST_F(LevelManagerTest, PopupsAndTheShopOpenByIndex) {
   EXPECT_EQ(game::IAPManager::activeWindowIndx, 2) << "the tab last used";
   lm->OpenPopup(3);
   EXPECT_EQ(game::IAPManager::activeWindowIndx, 3) << "a pop-up holding the shop opens on that tab";
+}
+
+// On the real shop: a tab outside 0 to 3 opens the shop on the tab last used, not on the gem packs.
+TEST_F(LevelManagerTest, TheShopOpensOnTheAskedTabOrTheLastUsedOne) {
+  struct Case {
+    int first, then, shownTab;
+  };
+  const Case cases[] = {{2, 5, 2}, {1, -1, 1}, {3, 4, 3}, {0, 2, 2}};
+  game::SceneBuilder b(engine->activeScene());
+  auto* lm = Screen();
+  lm->iapPanel = game::BuildShopPanel(b, canvas);
+  auto* shop = lm->iapPanel->GetComponent<game::IAPManager>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.then));
+    lm->OpenIAP(c.first);
+    lm->CloseIAP();
+    lm->OpenIAP(c.then);
+    EXPECT_TRUE(lm->iapPanel->activeSelf());
+    EXPECT_EQ(game::IAPManager::activeWindowIndx, c.shownTab);
+    for (int tab = 0; tab < static_cast<int>(shop->panels.size()); ++tab)
+      EXPECT_EQ(shop->panels[static_cast<size_t>(tab)]->activeSelf(), tab == c.shownTab) << tab;
+    lm->CloseIAP();
+  }
 }
 
 TEST_F(LevelManagerTest, TheDebugLabelGetsTheStartScreensLog) {

@@ -10,6 +10,7 @@
 #include "game/lobby/RoomSceneController.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/round/RoomTypes.h"
+#include "game/ui/Palette.h"
 
 using namespace engine;
 using game::GameState;
@@ -47,6 +48,24 @@ TEST_F(LobbySceneTest, PlayingACityNeedsLevelFive) {
       Tap("Canvas/ToLevelUpPanel/Card/OkBtn");
       EXPECT_FALSE(Shown("Canvas/ToLevelUpPanel"));
     }
+  }
+}
+
+// Below level 5 the play button must not look like it would play: dimmed, padlocked, with the note.
+TEST_F(LobbySceneTest, TheCityTourPlayButtonLooksLockedBelowLevelFive) {
+  struct Case {
+    int level;
+    bool locked;
+  };
+  for (Case c : {Case{1, true}, Case{4, true}, Case{5, false}, Case{9, false}}) {
+    SCOPED_TRACE(c.level);
+    OpenLobby(c.level);
+    OpenTour();
+    Frames(1);
+    const std::string play = "Canvas/CityTourPanel/Body/PlayBtn";
+    EXPECT_EQ(Shown(play + "/Lock"), c.locked);
+    EXPECT_EQ(Get<Image>(play)->color == game::Palette::Green, !c.locked);
+    EXPECT_EQ(Get<Text>("Canvas/CityTourPanel/Body/LockNote")->text, c.locked ? "Opens at level 5" : "");
   }
 }
 

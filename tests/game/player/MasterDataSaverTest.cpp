@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/Prefs.h"
 #include "game/player/MasterDataSaver.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerData.h"
 #include "game/player/SaveSystem.h"
 #include "game/session/GameState.h"
@@ -47,20 +48,6 @@ std::vector<IntField> IntFields() {
       {"coinBoost", &M::coinBoost, 7, 7},
       {"doubleXp", &M::doubleXp, 0, 0},
       {"treasureChest", &M::treasureChest, 5, 5},
-  };
-}
-
-struct StringField {
-  const char* key;
-  std::string* field;
-};
-
-std::vector<StringField> StringFields() {
-  return {
-      {"bonusConsumeDateTimeAsStr", &M::bonusConsumeDateTimeAsStr},
-      {"specialDayOfferConsumeAsStr", &M::specialDayOfferConsumeAsStr},
-      {"BackendId", &M::BackendId},
-      {"kenaKata", &M::bosta},
   };
 }
 
@@ -159,6 +146,52 @@ TEST_F(MasterDataSaverTest, NegativeLevelStaysUntilEnsuredAndIsNeverSavedBelowOn
   MasterDataSaver::saveDataToPlayerPref(false);
   EXPECT_EQ(M::level, 1);
   EXPECT_EQ(engine::Prefs::GetInt("level"), 1);
+}
+
+// Whichever copy brings a level below 1 (the cloud's experience form, the player record of the save
+// file or the cloud, a damaged store at start), the player plays at level 1 and the log says why.
+TEST_F(MasterDataSaverTest, ALevelBelowOneFromAnyCopyIsTakenAsOne) {
+  struct Case {
+    const char* name;
+    std::function<int()> read;
+  };
+  const Case cases[] = {
+      {"experience form from the cloud",
+       [] {
+         MasterDataSaver::SetXpsFromString("10-0-30-4-5-6");
+         return M::level;
+       }},
+      {"stored negative level at start",
+       [] {
+         engine::Prefs::SetInt("level", -3);
+         MasterDataSaver::loadDataFromPlayerPref();
+         MasterDataSaver::EnsurePropervalue();
+         return M::level;
+       }},
+      {"player record of level 0",
+       [] {
+         game::Player player;
+         game::PlayerData data;
+         data.level = 0;
+         player.SetPlayer(data);
+         return player.level;
+       }},
+      {"player record of a negative level",
+       [] {
+         game::Player player;
+         game::PlayerData data;
+         data.level = -7;
+         player.SetPlayer(data);
+         return player.level;
+       }},
+  };
+  for (const auto& c : cases) {
+    MasterDataSaver::ResetStatics();
+    engine::Prefs::DeleteAll();
+    log->Clear();
+    EXPECT_EQ(c.read(), 1) << c.name;
+    EXPECT_TRUE(log->Contains("below 1; taken as 1")) << c.name;
+  }
 }
 
 TEST_F(MasterDataSaverTest, StoredValueOfTheWrongKindIsIgnoredAndLogged) {

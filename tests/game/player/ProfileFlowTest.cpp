@@ -77,7 +77,7 @@ TEST_F(ProfileFlowTest, AChosenNameReachesTheCloudAndBadOnesAreRefusedThere) {
   EXPECT_EQ(engine::Prefs::GetString("displayName"), "Ann Lee");
 
   // Names the pop-up never sends are refused by the cloud too, with a reason in the log.
-  for (const std::string bad : {std::string("Bad\x01Name"), std::string("Player")}) {
+  for (const std::string& bad : {std::string("Bad\x01Name"), std::string("Player")}) {
     log->Clear();
     game::BackendSync::UpdateDisplayName(bad);
     ASSERT_TRUE(Until([&] { return log->Contains("User DisplayName not updated: "); })) << bad;

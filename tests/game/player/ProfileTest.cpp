@@ -303,10 +303,14 @@ TEST_F(ReferralTest, RedeemAnswers) {
     Frames(3);
     ASSERT_EQ(fake->functionCalls.size(), c.asked ? 1u : 0u);
     // The code travels as a plain text parameter, whatever it looks like.
-    if (c.asked) EXPECT_NE(fake->functionCalls[0].parameterJson.find(c.code), std::string::npos);
+    if (c.asked) {
+      EXPECT_NE(fake->functionCalls[0].parameterJson.find(c.code), std::string::npos);
+    }
     EXPECT_EQ(game::MasterDataSaver::nGems, gems + c.gems);
     EXPECT_TRUE(panel->Find("Card/ReferredPanel")->activeSelf());
-    if (*c.message) EXPECT_EQ(TextOf(panel, "Card/ReferredPanel/Message"), c.message);
+    if (*c.message) {
+      EXPECT_EQ(TextOf(panel, "Card/ReferredPanel/Message"), c.message);
+    }
     EXPECT_EQ(panel->Find("Card/ReferredPanel/TryAgain")->GetComponent<engine::Button>()->interactable, c.tryAgain);
     EXPECT_EQ(panel->Find("Card/ShareRef")->activeSelf(), c.gems > 0);
     engine::Destroy(panel);
@@ -374,7 +378,10 @@ namespace {
 TEST_F(ProfileTest, LinksAndEMailsOpenThroughTheDevice) {
   std::vector<std::string> opened;
   engine::DeviceHandlers handlers;
-  handlers.openURL = [&](const std::string& url) { opened.push_back(url); };
+  handlers.openURL = [&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  };
   engine::Device::SetHandlers(handlers);
   game::MasterDataSaver::BackendId = "00000000000000A1";
   Profile* p = OpenProfile();

@@ -59,7 +59,9 @@ TEST_F(CardSelectionTest, CardCountsUnlockWithTheLevel) {
     bool playable;
   };
   const Case cases[] = {{1, 1, true}, {1, 2, true},  {2, 3, false}, {3, 3, true},  {3, 4, false},
-                        {4, 4, true}, {4, 6, false}, {5, 6, true},  {5, 8, false}, {6, 8, true}};
+                        {4, 4, true}, {4, 6, false}, {5, 6, true},  {5, 8, false}, {6, 8, true},
+                        // A damaged level never takes away the one and two cards everyone may play.
+                        {0, 1, true}, {0, 2, true},  {0, 3, false}, {-4, 1, true}, {-4, 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.cards) + " cards");
     Open(c.level, 100);
@@ -329,6 +331,20 @@ TEST_F(CardSelectionTest, OpeningResetsTheChoiceAndChecksTheOfferThreeSecondsLat
   EXPECT_FALSE(log->Contains("CheckSpIAPOffer():... "));
   Step(1.6);
   EXPECT_TRUE(log->Contains("CheckSpIAPOffer():... "));
+}
+
+// The offer opens with the shop behind it: the player's taps reach the offer, not the shop.
+TEST_F(CardSelectionTest, TheSpecialOfferOpensAboveTheShop) {
+  MasterDataSaver::nGems = 40;  // short of gems, at an even level, never bought the offer
+  game::TimeTracker::curTimeUtc = engine::DateTime(2025, 3, 1, 9, 0, 0, engine::DateTimeKind::Utc);
+  Open(2, 10);
+  Step(1.6);
+  ASSERT_TRUE(Shown("SpecialOfferOne"));
+  EXPECT_TRUE(Shown("ShopPanel"));
+  Tap("Canvas/SpecialOfferOne/Card/RemindLaterBtn");
+  EXPECT_TRUE(CardSceneController::isRemaindOffer1latter);
+  EXPECT_FALSE(Shown("SpecialOfferOne"));
+  EXPECT_FALSE(Shown("ShopPanel"));
 }
 
 TEST_F(CardSelectionTest, StartingFromTheCommandLineSetsTheRoomAndCity) {

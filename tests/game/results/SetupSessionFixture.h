@@ -16,6 +16,7 @@
 #include "game/results/SummaryLinks.h"
 #include "game/round/AutoDaubManager.h"
 #include "game/round/CallListGenerator.h"
+#include "game/rewards/TimeTracker.h"
 #include "game/round/GameController.h"
 #include "game/session/BackgroundMusic.h"
 #include "game/session/GameState.h"
@@ -47,6 +48,7 @@ class SetupSessionFixture : public testsupport::EngineTest {
     game::CollectionManager::ResetStatics();
     game::SpecialRoomController::ResetStatics();
     game::CallListGenerator::ResetStatics();
+    game::TimeTracker::ResetStatics();
     engine::Prefs::ResetStatics();
     engine::Prefs::Open(dataDir + "/prefs.json");
     engine::Resources::ResetStatics();

@@ -42,6 +42,8 @@ TEST(DailyBonusRules, MonthlyOfferOnlyNearTheTurnOfTheMonthAndNotTwiceInOneMonth
       {DateTime(2025, 2, 1, 12), DateTime(2025, 1, 10, 12), false, false, "22 days"},
       {DateTime(2025, 1, 31, 12), DateTime(2024, 12, 31, 12), false, true, "31 days"},
       {DateTime(2025, 1, 2, 12), DateTime(2018, 10, 22, 14, 22, 22), false, true, "never bought"},
+      {DateTime(2025, 10, 1, 12), DateTime(2018, 10, 22, 14, 22, 22), false, true, "never bought, in October"},
+      {DateTime(2025, 10, 31, 12), DateTime(2024, 10, 2, 12), false, true, "October a year later"},
   };
   for (const auto& c : cases) EXPECT_EQ(DailyBonus::MonthlyOfferDue(c.now, c.last, c.offline), c.due) << c.why;
 }
@@ -232,8 +234,9 @@ TEST_F(DailyBonusScreen, SpecialDayButtonNeedsALiveTextOfSixFieldsAnd72HoursSinc
     bonus->GetTimeTrackerTime();
     EXPECT_EQ(bonus->spDayOfferOpenBtn->activeSelf(), c.shown) << c.text << " / " << c.consumed;
     EXPECT_EQ(game::Offer::specialDayOfferDetails, c.textKept ? c.text : "off") << c.text << " / " << c.consumed;
-    if (c.shown)
+    if (c.shown) {
       EXPECT_EQ(bonus->spDayOfferOpenBtn->GetComponentInChildren<engine::Text>(true)->text, "Holiday Joy");
+    }
   }
   // The unreadable purchase time was put back to a readable one.
   EXPECT_TRUE(engine::DateTimeText::Read(MDS::specialDayOfferConsumeAsStr).has_value());

@@ -81,10 +81,32 @@ TEST_F(HourlyBonusScreen, AClaim30MinutesAgoCountsDownTo0000AndThenPaysOnce) {
   bonus->ConsumeHourlyBonus();
   EXPECT_EQ(MDS::nBingoTickets, 9);
 
-  // A fresh wait: 60:0 rolls over to 59:59.
-  EXPECT_EQ(Timer(), "60:0");
+  // A fresh wait: 60:00 rolls over to 59:59.
+  EXPECT_EQ(Timer(), "60:00");
   Frames(2);
   EXPECT_EQ(Timer(), "59:59");
+}
+
+// Seconds always take two digits: "53:6" would read as fifty-three minutes and sixty.
+TEST_F(HourlyBonusScreen, TheTimerWritesTwoDigitSeconds) {
+  const struct {
+    const char* lastClaim;
+    const char* timer;
+  } cases[] = {
+      {"1/1/2025 9:53:07 AM", "53:06"},
+      {"1/1/2025 9:06:54 AM", "06:53"},
+      {"1/1/2025 9:40:01 AM", "40:00"},
+      {"1/1/2025 9:50:50 AM", "50:49"},
+      {"1/1/2025 9:00:59 AM", "00:58"},
+  };
+  SetDevice(At(2025, 1, 1, 10));
+  for (const auto& c : cases) {
+    MDS::bonusConsumeDateTimeAsStr = c.lastClaim;
+    Build();
+    EXPECT_EQ(Timer(), c.timer) << c.lastClaim;
+    engine::Destroy(engine::GameObject::FindPath("Canvas"));
+    Frames(1);
+  }
 }
 
 TEST_F(HourlyBonusScreen, DueAtStartSetsSixAndTheDeviceClockDecidesTheNextStart) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/CardSceneController.h"
 #include "game/rewards/IAPManager.h"
@@ -124,6 +125,35 @@ TEST_F(OfferScreen, StartedAt1400ItRunsUntil1430AcrossARestartAndThenEnds) {
   EXPECT_TRUE(offer->stopOfferPanel->activeSelf());
   Tap("Canvas/PowerupOffer/StopOfferPanel/Card/OkBtn");
   EXPECT_FALSE(offer->stopOfferPanel->activeSelf());
+}
+
+// Rounds played back to back never pass the lobby: the trusted clock itself ends the offer, and the
+// lobby tells the player when they come back.
+TEST_F(OfferScreen, TheOfferEndsOnTheTrustedClockAwayFromTheLobby) {
+  MDS::level = 5;
+  engine::Prefs::SetString("powerupOfferStopTime", "1/10/2025 2:30:00 PM");
+  Offer::isOfferPowerupActive = true;
+  engine->activeScene().CreateRoot("TimeTracker")->AddComponent<game::TimeTracker>();
+  Frames(1);
+  struct Case {
+    engine::DateTime trusted;
+    bool running;
+  };
+  const Case cases[] = {{At(2025, 1, 10, 14, 10), true}, {At(2025, 1, 10, 14, 29, 58), true},
+                        {At(2025, 1, 10, 14, 30, 0), false}};
+  for (const auto& c : cases) {
+    game::TimeTracker::curTimeUtc = c.trusted;
+    Step(1.1);  // one tick of the trusted clock
+    EXPECT_EQ(Offer::isOfferPowerupActive, c.running) << engine::DateTimeText::Write(c.trusted);
+  }
+  Build();
+  Step(1.6);
+  EXPECT_FALSE(Offer::isOfferPowerupActive);
+  EXPECT_TRUE(offer->stopOfferPanel->activeSelf());
+  Step(3.0);
+  Tap("Canvas/PowerupOffer/StopOfferPanel/Card/OkBtn");
+  Step(3.0);
+  EXPECT_FALSE(offer->stopOfferPanel->activeSelf()) << "the notice is shown once";
 }
 
 TEST_F(OfferScreen, AStoredStopTimeFarAheadIsCappedAtOneOffer) {

@@ -230,6 +230,33 @@ TEST_F(ShopTest, SpecialDayOfferAmountsFallBackFieldByFieldAndSayWhy) {
   }
 }
 
+// An offer bought from its own panel while the shop is closed (the lobby's monthly offer, card
+// selection's offer once its panel closed) must not leave the shop's waiting panel over the shop
+// the next time it opens, whether the store confirmed or refused.
+TEST_F(ShopTest, AWaitLeftWhileTheShopWasClosedDoesNotCoverItWhenItOpens) {
+  struct Case {
+    const char* name;
+    bool paid;
+  };
+  const Case cases[] = {{"offer confirmed", true}, {"offer cancelled", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    StartShop();
+    ASSERT_FALSE(ShopRoot()->activeSelf());
+    Shop()->BuyOffer(200);
+    if (c.paid)
+      store->Pay("specialoffer200", "closed-shop");
+    else
+      store->Fail("specialoffer200", game::PurchaseFailureReason::UserCancelled);
+    Step(0.2);
+    OpenShop(1);
+    EXPECT_TRUE(Shown("Card/PowerupsPanel"));
+    EXPECT_FALSE(Shown("Card/WaitingPanel"));
+  }
+}
+
 TEST_F(ShopTest, OfferOneHundredGrantsItsAmountsAndStoresTheTrustedTime) {
   StartShop();
   game::TimeTracker::curTimeUtc = engine::DateTime(2024, 3, 1, 21, 30, 5, engine::DateTimeKind::Utc);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 
 #include "engine/io/Prefs.h"
@@ -105,6 +106,29 @@ TEST_F(AutoDaubManagerTest, AutoDaubNeedsTicketsForTheCardsAndTheAutoCards) {
     EXPECT_EQ(AutoDaubManager::toAutoDaub, 3);
     // Nothing is charged here.
     EXPECT_EQ(game::MasterDataSaver::nBingoTickets, c.tickets);
+    panel->SetActive(false);
+  }
+}
+
+// The notice belongs to the choice it answered: reopening the panel for a new choice starts clean.
+TEST_F(AutoDaubManagerTest, TheTicketNoticeGoesWhenThePanelOpensAgain) {
+  struct Case {
+    const char* left;
+    std::function<void(AutoDaubManager&, engine::GameObject&)> leave;
+  };
+  const Case cases[] = {
+      {"cancelled", [](AutoDaubManager& m, engine::GameObject&) { m.CancelAutoDaub(); }},
+      {"panel hidden", [](AutoDaubManager&, engine::GameObject& p) { p.SetActive(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    game::MasterDataSaver::nBingoTickets = 2;
+    Open(4);
+    manager->PlayWithAutoDaud();
+    ASSERT_TRUE(notice->activeSelf());
+    c.leave(*manager, *panel);
+    Open(2);
+    EXPECT_FALSE(notice->activeSelf());
     panel->SetActive(false);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "RoundSceneFixture.h"
 #include "engine/core/Random.h"
+#include "engine/script/ScriptRunner.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -219,6 +220,38 @@ TEST_F(CardControllerTest, AClaimReportsEveryCompletedPattern) {
     EXPECT_EQ(Summary::badBingo, 0);
     EXPECT_TRUE(log->Contains("Good bingo"));
   }
+}
+
+// A script names one cell of one card by its path, so it can daub a chosen number by hand.
+TEST_F(CardControllerTest, AScriptDaubsChosenCellsByTheirPathsAndClaimsAGoodBingo) {
+  std::vector<CardController*> cards = (Start(2), Cards());
+  ASSERT_EQ(cards.size(), 2u);
+  CardController* card = cards[1];
+  std::string script;
+  for (int y = 0; y < 5; ++y) {  // the first column, B
+    MarkCalled(card->onBoardNumbers[0][y]);
+    const std::string path = card->onBoardBtns[0][y]->gameObject->Path();
+    EXPECT_NE(path.find("Cell["), std::string::npos) << path;
+    script += "tap " + path + "\n";
+  }
+  script += "tap " + card->bingoBtn->gameObject->Path() + "\n";
+
+  engine::ScriptRunner runner(*engine, *platform, dataDir);
+  runner.LoadText(script);
+  for (int i = 0; i < 60 && !runner.finished(); ++i) {
+    runner.BeforeFrame();
+    Frames(1);
+  }
+  ASSERT_TRUE(runner.finished());
+  ASSERT_FALSE(runner.failed()) << runner.error();
+  EXPECT_TRUE(card->isCardBingoed);
+  EXPECT_FALSE(cards[0]->isCardBingoed);
+  EXPECT_EQ(Summary::nDaubs, 5);
+  EXPECT_EQ(Summary::badDaubs, 0);
+  EXPECT_EQ(Summary::nBingo, 1);
+  EXPECT_TRUE(log->Contains("Good bingo"));
+  for (int y = 0; y < 5; ++y) EXPECT_TRUE(card->result.getValueFromResult(0, y)) << y;
+  EXPECT_FALSE(cards[0]->result.getValueFromResult(0, 0));
 }
 
 TEST_F(CardControllerTest, AWonCardTakesNoMoreTapsClaimsOrPowerups) {

@@ -99,7 +99,9 @@ TEST(OnlinePlayersCrowd, SplitWaitsComeInPairsAroundTheMeanAndAddUp) {
       EXPECT_GE(r, 0.01f - 1e-5f);
       EXPECT_LE(r, c.mean + 1e-5f);
     }
-    if (c.bingos % 2 == 1) EXPECT_FLOAT_EQ(w.back(), c.mean);
+    if (c.bingos % 2 == 1) {
+      EXPECT_FLOAT_EQ(w.back(), c.mean);
+    }
     EXPECT_NEAR(std::accumulate(w.begin(), w.end(), 0.0f), c.bingos ? c.d * c.balls : 0, 1e-3);
   }
   GameController::ResetStatics();

@@ -253,6 +253,34 @@ TEST_F(PowerupPurchase, DuringARoundTheLiveCountersAreKept) {
   EXPECT_EQ(MasterDataSaver::singleDaub, 5);
 }
 
+// A purchase on the results screen, before the round is handed over, adds to what the round left:
+// the power-ups spent in it stay spent. Once submitted (or in any other screen), the player's values
+// are the stock again.
+TEST_F(PowerupPurchase, APurchaseAddsToTheRoundsStockUntilTheRoundIsSubmitted) {
+  struct Case { const char* scene; bool gameOver, submitted; int single; };
+  const Case cases[] = {
+      {"GamePlay", false, false, 2 + 3},
+      {"Summary", true, false, 2 + 3},
+      {"Summary", true, true, 5 + 3},
+      {"CardSelection", false, false, 5 + 3},
+  };
+  for (const Case& c : cases) {
+    engine::SceneManager::RegisterScene(c.scene, [](engine::Scene&) {});
+    engine::SceneManager::LoadScene(c.scene);
+    Frames(1);
+    Summary::isGameOver = c.gameOver;
+    Summary::isScoreSubmitted = c.submitted;
+    MasterDataSaver::singleDaub = 5;  // what the player had when the round began
+    MasterDataSaver::doubleDaub = MasterDataSaver::treasureChest = MasterDataSaver::gemBoost = 0;
+    MasterDataSaver::instantBingo = 0;
+    GameController::SetPowerups();
+    GameController::singleDaub = 2;  // three were used in the round
+    PowerupBar::AddAPowerupByPurchasing(15);
+    EXPECT_EQ(MasterDataSaver::singleDaub, c.single) << c.scene << " submitted " << c.submitted;
+    EXPECT_EQ(MasterDataSaver::nPowerUps, c.single + 12) << c.scene << " submitted " << c.submitted;
+  }
+}
+
 TEST_F(PowerupPurchase, APowerupUsedInTheRoundLeavesThePlayersStockOnSubmission) {
   MasterDataSaver::doubleDaub = 2;
   GameController::SetPowerups();
@@ -400,6 +428,20 @@ TEST_F(PowerupBarScreen, TheOfferShowsPowerMasterAndUsesNothingUp) {
   EXPECT_EQ(Summary::nPowerupUsed, 0);
 }
 
+// The offer ends on the trusted clock, also mid-round: its marker goes and the next draws come
+// from the player's own stock (none here), not from the offer's free bag.
+TEST_F(PowerupBarScreen, AnOfferEndingMidRoundTakesItsMarkerAndFreeBagAway) {
+  Offer::isOfferPowerupActive = true;
+  Build();
+  engine::GameObject* notice = root->Find("NoPowerupPanel");
+  ASSERT_TRUE(notice->activeSelf());
+  Offer::isOfferPowerupActive = false;
+  Frames(1);
+  EXPECT_FALSE(notice->activeSelf());
+  EXPECT_EQ(PowerupBar::powerupActSeq, "0");
+  EXPECT_EQ(PowerupBar::GetNextPowerup(), PowerUp::None);
+}
+
 TEST_F(PowerupBarScreen, InstaPowerFillsFromAnyLevelForTwoGemsOnce) {
   for (int quarters : {0, 3}) {
     SCOPED_TRACE(quarters);
@@ -425,6 +467,19 @@ TEST_F(PowerupBarScreen, InstaPowerFillsFromAnyLevelForTwoGemsOnce) {
     Step(1.5);
     EXPECT_FALSE(bar->isUsingInstaPower);
   }
+}
+
+// The gems are gone once spent, as with an extra ball: quitting the round must not give them back.
+TEST_F(PowerupBarScreen, InstaPowerGemsAreSavedWhenSpent) {
+  MasterDataSaver::nGems = 5;
+  MasterDataSaver::singleDaub = 1;
+  Build();
+  TapInsta();
+  ASSERT_EQ(MasterDataSaver::nGems, 3);
+  // The next start reads the store's file.
+  engine::Prefs::ResetStatics();
+  engine::Prefs::Open(dataDir + "/prefs.json");
+  EXPECT_EQ(engine::Prefs::GetInt("nGems", -1), 3);
 }
 
 TEST_F(PowerupBarScreen, InstaPowerIsRefusedWithoutChargingWhenItCannotHelp) {

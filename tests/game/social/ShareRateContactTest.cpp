@@ -53,7 +53,10 @@ class SocialScreens : public TimedRewardsTest {
     TimedRewardsTest::SetUp();
     game::BuildSettings::ResetStatics();
     engine::DeviceHandlers h;
-    h.openURL = [this](const std::string& u) { opened.push_back(u); };
+    h.openURL = [this](const std::string& u) {
+      opened.push_back(u);
+      return acceptsDeepLinks || !u.starts_with("market:");
+    };
     h.share = [this](const std::string& t) { shared.push_back(t); };
     engine::Device::SetHandlers(h);
   }
@@ -68,6 +71,7 @@ class SocialScreens : public TimedRewardsTest {
   }
   std::vector<std::string> opened, shared;
   RateUs* rate = nullptr;
+  bool acceptsDeepLinks = true;  // a desktop has no store app and refuses them
 };
 
 TEST_F(SocialScreens, LinksFromTheBuildSettings) {
@@ -85,6 +89,28 @@ TEST_F(SocialScreens, LinksFromTheBuildSettings) {
   EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=com.yondel.bingo", "https://yondel.example/privacy",
                                               "https://play.google.com/store/apps/details?id=com.yondel.bingo"}));
   EXPECT_TRUE(log->Contains("Unable to open URL, invalid privacy policy link"));
+}
+
+TEST_F(SocialScreens, TheStoreWebPageOpensWhenTheDeepLinkCannot) {
+  const std::string deep = "market://details?id=com.yondel.bingo";
+  const std::string web = "https://play.google.com/store/apps/details?id=com.yondel.bingo";
+  const struct {
+    const char* name;
+    bool deepLinkSet, deepLinksOpen;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {"a device with the store app", true, true, {deep}},
+      {"a desktop refusing the deep link", true, false, {deep, web}},
+      {"no deep link configured", false, true, {web}},
+  };
+  for (const auto& c : cases) {
+    game::BuildSettings::ResetStatics();
+    if (!c.deepLinkSet) game::BuildSettings::Current().storeDeepLinkPrefix.clear();
+    acceptsDeepLinks = c.deepLinksOpen;
+    opened.clear();
+    WebServiceApi().OpenAppstore();
+    EXPECT_EQ(opened, c.opened) << c.name;
+  }
 }
 
 TEST_F(SocialScreens, WhoIsOfferedTheRatingPanel) {
@@ -159,6 +185,22 @@ TEST_F(SocialScreens, ReviewUpdateRewardsOnceAfterAMomentEvenOffline) {
   EXPECT_TRUE(opened.empty());
   Step(1.0);
   EXPECT_EQ(MDS::nGems, 105);
+}
+
+// The reward must survive the game ending before any later save: the next start reads the file.
+TEST_F(SocialScreens, TheReviewUpdateRewardIsSavedWhenGranted) {
+  MDS::nGems = 5;
+  const int powers = MDS::nPowerUps;
+  BuildRate();
+  Frames(1);
+  rate->OnConnectivityChecked(false);
+  rate->UpdateReview();
+  Step(0.6);
+  ASSERT_EQ(MDS::nGems, 105);
+  engine::Prefs::ResetStatics();
+  engine::Prefs::Open(dataDir + "/prefs.json");
+  EXPECT_EQ(engine::Prefs::GetInt("nGems", -1), 105);
+  EXPECT_EQ(engine::Prefs::GetInt("nPowerUps", -1), powers + 10);
 }
 
 TEST_F(SocialScreens, SupportEmailCarriesTheEscapedSubject) {

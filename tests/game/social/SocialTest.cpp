@@ -16,8 +16,10 @@
 #include "game/player/MasterDataSaver.h"
 #include "game/scenes/NoInternetPopup.h"
 #include "game/scenes/SceneBuilder.h"
+#include "game/scenes/SettingsPanelBuilder.h"
 #include "game/session/BuildSettings.h"
 #include "game/session/GameState.h"
+#include "game/session/Settings.h"
 #include "game/social/AppleSignInController.h"
 #include "game/social/DevFacebookProvider.h"
 #include "game/social/FBController.h"
@@ -226,6 +228,37 @@ TEST_F(NoInternetPopupTest, PlayingOfflineHidesBothPanels) {
   EXPECT_TRUE(game::GameState::isOfflinePlaying);
   EXPECT_FALSE(check->offlineWarningPanel->activeSelf());
   EXPECT_FALSE(check->noInternetPopUp->activeSelf());
+}
+
+// The settings panel's button: a player who chose offline play is online again once the check
+// answers; without a connection the offline play stays.
+TEST_F(SocialTest, TryOnlineInTheSettingsPanelEndsOfflinePlayWhenConnected) {
+  struct Case {
+    bool reachable;
+    bool offlineAfter;
+    const char* logLine;
+  };
+  const Case cases[] = {{true, false, "Settings: Internet connected."}, {false, true, "Settings: No Internet "}};
+  game::BuildSettings::Current().connectivityCheckUrl = "cloud";
+  game::SceneBuilder b(engine->activeScene());
+  engine::GameObject* canvas = b.Canvas();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logLine);
+    game::Settings* settings = game::BuildSettingsPanel(b, canvas);
+    settings->gameObject->SetActive(true);
+    Frames(1);
+    game::GameState::isOfflinePlaying = true;
+    cloud->reachable = c.reachable;
+    cloud->calls.clear();
+    log->Clear();
+    Tap("Canvas/SettingsPanel/Card/TryOnlineBtn");
+    Frames(3);
+    EXPECT_EQ(cloud->Count("IsReachable"), 1);
+    EXPECT_EQ(game::GameState::isOfflinePlaying, c.offlineAfter);
+    EXPECT_TRUE(log->Contains(c.logLine));
+    engine::Destroy(settings->gameObject);
+    Frames(1);
+  }
 }
 
 // --- Facebook
