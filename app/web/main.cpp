@@ -43,7 +43,7 @@ Game* g_game = nullptr;
 
 void WireDevice(engine::Platform& platform) {
   engine::DeviceHandlers handlers;
-  handlers.openURL = [&platform](const std::string& url) { platform.OpenUrl(url); };
+  handlers.openURL = [&platform](const std::string& url) { return platform.OpenUrl(url); };
   handlers.share = [&platform](const std::string& text) { platform.Share(text); };
   handlers.setBusyIndicator = [&platform](bool shown) { platform.SetBusyIndicator(shown); };
   handlers.quit = [&platform] { platform.Quit(); };

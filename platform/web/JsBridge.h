@@ -21,7 +21,8 @@ int bingo_screenshot(const char* path);
 // Device
 double bingo_now_ms();
 int bingo_local_offset_seconds(double utcMs);
-void bingo_open_url(const char* url);
+// 0 when the browser cannot open it (a store's app link, a blocked pop-up).
+int bingo_open_url(const char* url);
 void bingo_share(const char* text);
 void bingo_busy(int shown);
 void bingo_text_input(int active);

@@ -31,11 +31,7 @@ Vector2 WebInput::ToCanvas(long x, long y) const {
 }
 
 void WebInput::Pointer(InputEvent::Kind kind, Vector2 at, int id) {
-  InputEvent e;
-  e.kind = kind;
-  e.position = at;
-  e.pointerId = id;
-  events_.push_back(e);
+  events_.push_back(InputEvent::Pointer(kind, at, id));
 }
 
 int WebInput::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
@@ -115,29 +111,18 @@ int WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
   // Letters, digits and the space reach the hidden text field, which reports them as text; the
   // engine hears only the keys that steer.
   if (key == KeyCode::Other || key == KeyCode::Space || key == KeyCode::F12) return 0;
-  InputEvent k;
-  k.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-  k.key = key;
-  k.shift = e->shiftKey;
-  in.events_.push_back(k);
+  in.events_.push_back(InputEvent::Key(
+      type == EMSCRIPTEN_EVENT_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, key, e->shiftKey));
   return 1;  // Tab does not move the page's focus, Backspace does not reach the text field twice
 }
 
 void WebInput::AddText(const std::string& text) {
-  if (text.empty()) return;
-  InputEvent t;
-  t.kind = InputEvent::Kind::TextInput;
-  t.text = text;
-  events_.push_back(t);
+  if (!text.empty()) events_.push_back(InputEvent::Text(text));
 }
 
 void WebInput::AddKey(KeyCode key) {
-  for (auto kind : {InputEvent::Kind::KeyDown, InputEvent::Kind::KeyUp}) {
-    InputEvent k;
-    k.kind = kind;
-    k.key = key;
-    events_.push_back(k);
-  }
+  events_.push_back(InputEvent::Key(InputEvent::Kind::KeyDown, key));
+  events_.push_back(InputEvent::Key(InputEvent::Kind::KeyUp, key));
 }
 
 }  // namespace engine

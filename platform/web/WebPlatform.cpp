@@ -104,7 +104,7 @@ int WebPlatform::LocalOffsetSeconds(int64_t utcMicros) const {
   return bingo_local_offset_seconds(static_cast<double>(utcMicros) / 1000.0);
 }
 
-void WebPlatform::OpenUrl(const std::string& url) { bingo_open_url(url.c_str()); }
+bool WebPlatform::OpenUrl(const std::string& url) { return bingo_open_url(url.c_str()) != 0; }
 void WebPlatform::Share(const std::string& text) { bingo_share(text.c_str()); }
 void WebPlatform::SetBusyIndicator(bool shown) { bingo_busy(shown); }
 void WebPlatform::Quit() { bingo_quit(); }

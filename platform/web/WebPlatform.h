@@ -40,7 +40,7 @@ class WebPlatform : public Platform {
   int LocalOffsetSeconds(int64_t utcMicros) const override;
 
   std::string DataFolder() const override { return dataFolder_; }
-  void OpenUrl(const std::string& url) override;
+  bool OpenUrl(const std::string& url) override;
   void Share(const std::string& text) override;
   void SetBusyIndicator(bool shown) override;
   void Quit() override;

@@ -252,11 +252,16 @@ mergeInto(LibraryManager.library, {
     const target = UTF8ToString(url);
     if (/^mailto:/i.test(target)) {
       window.location.href = target;
-    } else if (/^https?:/i.test(target)) {
-      window.open(target, '_blank', 'noopener');
-    } else {
-      console.warn('Not opening ' + target + ': only web and mail links open from the browser');
+      return 1;
     }
+    if (/^https?:/i.test(target)) {
+      const opened = window.open(target, '_blank');
+      if (!opened) return 0;  // a pop-up blocker said no
+      opened.opener = null;
+      return 1;
+    }
+    console.warn('Not opening ' + target + ': only web and mail links open from the browser');
+    return 0;
   },
   $BingoNotice: function (text) {
     const notice = document.getElementById('notice');
