@@ -64,6 +64,7 @@ EM_BOOL OnAnimationFrame(double, void*) {
 // The page may be closed at any moment; what is in memory is written now, while it is still shown.
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   if (e->hidden) engine::Prefs::Save();
+  g_game->platform->SetPageHidden(e->hidden);
   return EM_FALSE;
 }
 

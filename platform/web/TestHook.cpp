@@ -1,6 +1,7 @@
 #include "platform/web/TestHook.h"
 
 #include <emscripten/emscripten.h>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -77,6 +78,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_state() {
   if (auto* p = engine::WebPlatform::Current()) {
     j["frameMillis"] = p->RecentFrameMillis();
     j["drawOps"] = p->LastDrawOps();
+    j["heapInUse"] = mallinfo().uordblks;  // bytes the program holds of its memory
     j["width"] = p->ScreenWidth();
     j["height"] = p->ScreenHeight();
   }

@@ -125,7 +125,15 @@ void WebPlatform::StopVoice(int voice) { bingo_audio_stop(voice); }
 bool WebPlatform::IsVoicePlaying(int voice) const { return bingo_audio_playing(voice) != 0; }
 void WebPlatform::SetVoiceVolume(int voice, float volume) { bingo_audio_volume(voice, volume); }
 void WebPlatform::SetMasterVolume(float volume) { bingo_audio_master(volume); }
-void WebPlatform::SetPaused(bool paused) { bingo_audio_paused(paused); }
+void WebPlatform::SetPaused(bool paused) {
+  soundPaused_ = paused;
+  bingo_audio_paused(soundPaused_ || pageHidden_);
+}
+
+void WebPlatform::SetPageHidden(bool hidden) {
+  pageHidden_ = hidden;
+  bingo_audio_paused(soundPaused_ || pageHidden_);
+}
 
 }  // namespace engine
 

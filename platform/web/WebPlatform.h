@@ -59,6 +59,8 @@ class WebPlatform : public Platform {
   // Tests play a whole round in seconds: every measured frame counts this many times over, on the
   // game's clocks only (the device clock stays the wall clock). 1 is real time.
   void SetTimeFactor(double factor) { timeFactor_ = factor > 0 && factor <= 32 ? factor : 1; }
+  // A hidden page (another tab, the phone locked) gets no frames; its sound stops with the game.
+  void SetPageHidden(bool hidden);
 
  private:
   void ReadCanvasSize();
@@ -72,6 +74,7 @@ class WebPlatform : public Platform {
   std::size_t frameNext_ = 0;
   bool textInput_ = false;
   double timeFactor_ = 1;
+  bool soundPaused_ = false, pageHidden_ = false;
 };
 
 }  // namespace engine

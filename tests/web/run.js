@@ -63,6 +63,9 @@ async function main() {
     await run('phone: the portrait overlay', async () => {
       await flows.portrait({ cloud, shots, log, profile: freshProfile(work, 'portrait') });
     });
+    await run('desktop: mouse and keyboard', async () => {
+      await flows.mouseAndKeys({ cloud, shots, log, profile: freshProfile(work, 'desktop') });
+    });
     await run('phone: a round with eight cards (frame time, memory)', async () => {
       await flows.eightCards({ cloud, shots, log, figures, profile: freshProfile(work, 'eight') });
     });
@@ -86,7 +89,7 @@ async function main() {
   }
   if (figures.memory) {
     const m = figures.memory;
-    log(`memory: wasm heap ${mb(m.wasmBytes)} MB, JS heap used ${mb(m.jsHeapUsed)} MB`);
+    log(`memory: ${mb(m.heapInUse)} MB in use of a ${mb(m.wasmBytes)} MB wasm heap, JS heap ${mb(m.jsHeapUsed)} MB`);
   }
   log(`browser tests took ${((Date.now() - started) / 1000).toFixed(0)} s; screenshots in ${shots}`);
   if (failures.length) {

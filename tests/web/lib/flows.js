@@ -273,6 +273,46 @@ async function portrait({ cloud, shots, log, profile }) {
   }
 }
 
+// A desktop browser: no touch, the mouse and the keyboard.
+async function mouseAndKeys({ cloud, shots, log, profile }) {
+  const browser = await launch(profile);
+  try {
+    const device = { name: 'desktop', viewport: { width: 1280, height: 720, deviceScaleFactor: 1 },
+      userAgent: undefined };
+    const g = await GamePage.open(browser, device, cloud.url, shots, log);
+    const r = await g.waitSteady(P.guest, 30);
+    await g.page.mouse.click(r.x + r.w / 2, r.y + r.h / 2);
+    const f = await g.waitSteady(P.nameField);
+    await g.page.mouse.click(f.x + f.w / 2, f.y + f.h / 2);
+    await g.page.keyboard.type('Mouse Player');
+    await g.waitForLabel(P.nameField + '/Text', (t) => t === 'Mouse Player');
+    await g.page.keyboard.press('Enter');
+    const go = await g.waitSteady(P.nameGo);
+    await g.page.mouse.click(go.x + go.w / 2, go.y + go.h / 2);
+    await lobby(g, 'lobby');
+
+    // Without a share sheet (a desktop browser) the invitation goes to the clipboard, with a notice.
+    await browser.defaultBrowserContext().overridePermissions(new URL(cloud.url).origin,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const click = async (p) => {
+      const b = await g.waitSteady(p);
+      await g.page.mouse.click(b.x + b.w / 2, b.y + b.h / 2);
+    };
+    await click('Canvas/Lobby/ShareBtn');
+    await click('Canvas/SharePanel/Card/ShareBtn');
+    await g.page.waitForFunction(() => document.getElementById('notice').classList.contains('shown'), { timeout: 5000 });
+    const notice = await g.page.$eval('#notice', (n) => n.textContent);
+    const copied = await g.page.evaluate(() => navigator.clipboard.readText());
+    await g.shot('shared');
+    if (notice !== 'Copied to the clipboard') throw new Error(`the share notice says "${notice}"`);
+    const subject = await g.label('Canvas/SharePanel/Card/SubjectText');
+    if (!subject || !copied.startsWith(subject)) throw new Error(`the clipboard holds "${copied}", not the invitation "${subject}"`);
+    g.check();
+  } finally {
+    await browser.close();
+  }
+}
+
 async function eightCards({ cloud, shots, log, figures, profile }) {
   const browser = await launch(profile);
   try {
@@ -285,11 +325,11 @@ async function eightCards({ cloud, shots, log, figures, profile }) {
     const frames = s.frameMillis.slice(-180);
     figures.frames = { ...summary(frames), drawOps: s.drawOps };
     const metrics = await g.page.metrics();
-    figures.memory = { wasmBytes: s.wasmBytes, jsHeapUsed: metrics.JSHeapUsedSize };
+    figures.memory = { wasmBytes: s.wasmBytes, heapInUse: s.heapInUse, jsHeapUsed: metrics.JSHeapUsedSize };
     g.check();
   } finally {
     await browser.close();
   }
 }
 
-module.exports = { wholeGame, portrait, eightCards };
+module.exports = { wholeGame, portrait, mouseAndKeys, eightCards };

@@ -32,7 +32,8 @@ class GamePage {
         console.error('unhandled rejection: ' + (e.reason && e.reason.stack ? e.reason.stack : e.reason));
       });
     });
-    await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
+    if (device.userAgent) await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
+    else await page.setViewport(device.viewport);
     const game = new GamePage(page, device, shotsDir, log);
     await page.goto(url, { waitUntil: 'load' });
     return game;
