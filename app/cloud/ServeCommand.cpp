@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cloud/core/CloudLog.h"
+#include "cloud/core/ServicePool.h"
 #include "cloud/server/CloudServer.h"
 
 namespace {
@@ -41,6 +42,9 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
   c->add_option("--db", backend_.dbPath, "the SQLite database file (one machine)")->capture_default_str();
   c->add_option("--postgres", backend_.postgresUrl, "PostgreSQL connection URL (several machines)");
   c->add_option("--redis", backend_.redisUrl, "Redis URL of the shared rank index (with --postgres)");
+  c->add_option("--connections", backend_.connections,
+                "with --postgres: calls served at once, each on its own connections (default 8)")
+      ->check(CLI::Range(1, 256));
   c->add_option("--tls-cert", server_.tlsCertPath, "PEM certificate: serve HTTPS");
   c->add_option("--tls-key", server_.tlsKeyPath, "PEM private key of the certificate");
   c->add_option("--web", server_.webDir, "also serve the static files of this folder (the browser build)");
@@ -71,8 +75,13 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
 
 bool ServeCommand::chosen() const { return command_->parsed(); }
 
-int ServeCommand::Run(const std::string& toolDbPath) {
+int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPostgresUrl,
+                      const std::string& toolRedisUrl) {
   if (command_->count("--db") == 0) backend_.dbPath = toolDbPath;  // `bingo-cloud --db PATH serve`
+  if (backend_.postgresUrl.empty() && backend_.redisUrl.empty()) {
+    backend_.postgresUrl = toolPostgresUrl;
+    backend_.redisUrl = toolRedisUrl;
+  }
   if (!SplitListen(listen_, server_.host, server_.port)) {
     std::cerr << "bingo-cloud: --listen wants HOST:PORT, not \"" << listen_ << "\"\n";
     return 2;
@@ -107,12 +116,13 @@ int ServeCommand::Run(const std::string& toolDbPath) {
     std::cerr << "bingo-cloud: cannot open the cloud's storage: " << error.what() << "\n";
     return 1;
   }
-  cloud::CloudServer server(backend->service(), server_);
+  cloud::CloudServer server(backend->pool(), server_);
   std::string error;
   if (!server.Bind(&error)) {
     std::cerr << "bingo-cloud: " << error << "\n";
     return 1;
   }
+  std::printf("bingo-cloud: data in %s\n", backend->pool().Description().c_str());
   std::printf("bingo-cloud: listening on %s\n", server.Url().c_str());
   std::fflush(stdout);
 

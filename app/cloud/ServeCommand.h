@@ -15,8 +15,10 @@ class ServeCommand {
   // Adds the subcommand and its options to the tool.
   explicit ServeCommand(CLI::App& app, const std::string& dbPath);
   bool chosen() const;
-  // Serves until SIGTERM or SIGINT; answers the process's exit status.
-  int Run(const std::string& toolDbPath);
+  // Serves until SIGTERM or SIGINT; answers the process's exit status. The tool's own store
+  // options (`bingo-cloud --postgres URL --redis URL serve`) apply when serve was given none.
+  int Run(const std::string& toolDbPath, const std::string& toolPostgresUrl = {},
+          const std::string& toolRedisUrl = {});
 
  private:
   CLI::App* command_ = nullptr;

@@ -1,14 +1,15 @@
-// bingo-cloud: the operator's tool over the game cloud's database file.
+// bingo-cloud: the operator's tool over the game cloud's data.
 //
-//   bingo-cloud [--db PATH] players [--offset N] [--limit N]
-//   bingo-cloud [--db PATH] leaderboard [--stat NAME] [--start N] [--count N]
-//   bingo-cloud [--db PATH] grant PLAYER_ID ITEM_ID [--uses N] [--annotation TEXT]
-//   bingo-cloud [--db PATH] set-stat PLAYER_ID NAME VALUE
-//   bingo-cloud [--db PATH] set-offer TEXT
-//   bingo-cloud [--db PATH] show-offer
+//   bingo-cloud STORE players [--offset N] [--limit N]
+//   bingo-cloud STORE leaderboard [--stat NAME] [--start N] [--count N]
+//   bingo-cloud STORE grant PLAYER_ID ITEM_ID [--uses N] [--annotation TEXT]
+//   bingo-cloud STORE set-stat PLAYER_ID NAME VALUE
+//   bingo-cloud STORE set-offer TEXT
+//   bingo-cloud STORE show-offer
 //
-// The game may be running on the same file: the database is shared safely, and the game notices
-// the changes on its next request.
+// STORE is `--db PATH` (the SQLite file, by default the game's own) or `--postgres URL --redis URL`
+// (the data of a cloud served by several nodes). The game or the nodes may be running on the same
+// data: it is shared safely, and they see the changes on their next request.
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -20,7 +21,7 @@
 #include "cloud/core/CloudLog.h"
 #include "cloud/core/CloudService.h"
 #include "cloud/core/ServerFunctions.h"
-#include "cloud/storage/SqliteStorage.h"
+#include "cloud/core/ServicePool.h"
 #include "cloud/storage/StorageError.h"
 #include "ServeCommand.h"
 
@@ -56,9 +57,15 @@ int main(int argc, char** argv) {
   CLI::App app{"Operator's tool for the bingo game cloud"};
   app.require_subcommand(1);
   std::string dbPath = DefaultDatabasePath();
-  app.add_option("--db", dbPath, "the cloud database file")->capture_default_str();
+  auto* dbOption = app.add_option("--db", dbPath, "the cloud database file (SQLite)")->capture_default_str();
   bool create = false;
   app.add_flag("--create", create, "create the database file when it does not exist");
+  cloud::StoreOptions store;
+  auto* postgresOption = app.add_option("--postgres", store.postgresUrl,
+                                        "PostgreSQL URL of a cloud served by several nodes (with --redis)");
+  auto* redisOption = app.add_option("--redis", store.redisUrl, "Redis URL that holds that cloud's boards");
+  postgresOption->excludes(dbOption)->needs(redisOption);
+  redisOption->needs(postgresOption);
 
   auto* players = app.add_subcommand("players", "list the players");
   int offset = 0, limit = 50;
@@ -97,67 +104,72 @@ int main(int argc, char** argv) {
   ServeCommand serve(app, dbPath);
 
   CLI11_PARSE(app, argc, argv);
-  if (serve.chosen()) return serve.Run(dbPath);
+  if (serve.chosen()) return serve.Run(dbPath, store.postgresUrl, store.redisUrl);
 
-  std::error_code ec;
-  if (!create && !std::filesystem::exists(dbPath, ec)) {
-    std::cerr << "bingo-cloud: no cloud database at " << dbPath << " (use --create to make one)\n";
-    return 2;
-  }
+  auto Run = [&](cloud::CloudService& service) -> int {
+    if (*players) {
+      auto total = service.CountPlayers();
+      auto list = service.ListPlayers(offset, limit);
+      if (!Report(total) || !Report(list)) return 1;
+      std::printf("%-16s  %-15s  %s\n", "player", "display name", "created (UTC)");
+      for (const auto& p : list.value()) {
+        std::printf("%-16s  %-15s  %s\n", p.playerId.c_str(), NameOrDash(p.displayName).c_str(),
+                    cloud::ServerFunctions::IsoUtc(p.createdUnixSeconds).c_str());
+      }
+      std::printf("%zu of %lld players\n", list.value().size(), static_cast<long long>(total.value()));
+    } else if (*board) {
+      auto result = service.ShowLeaderboard(statName, start, count);
+      if (!Report(result)) return 1;
+      std::printf("%s, version %d\n", statName.c_str(), result.value().version);
+      std::printf("%6s  %-16s  %-15s  %s\n", "rank", "player", "display name", "value");
+      for (const auto& e : result.value().entries) {
+        std::printf("%6d  %-16s  %-15s  %d\n", e.position + 1, e.playerId.c_str(),
+                    NameOrDash(e.displayName).c_str(), e.statValue);
+      }
+      if (result.value().entries.empty()) std::printf("(no entries)\n");
+    } else if (*grant) {
+      auto result = service.GrantItem(playerId, itemId, annotation, uses);
+      if (!Report(result)) return 1;
+      std::printf("granted %s to %s: instance %s, %d uses\n", result.value().itemId.c_str(), playerId.c_str(),
+                  result.value().itemInstanceId.c_str(), result.value().remainingUses);
+    } else if (*setStat) {
+      if (!Report(service.SetStatistic(setStatPlayer, setStatName, setStatValue))) return 1;
+      std::printf("%s of %s set to %d\n", setStatName.c_str(), setStatPlayer.c_str(), setStatValue);
+    } else if (*setOffer) {
+      if (!Report(service.SetSpecialDayOffer(offerText))) return 1;
+      std::printf("special-day offer set to \"%s\"\n", offerText.c_str());
+    } else if (*showOffer) {
+      auto result = service.SpecialDayOffer();
+      if (!Report(result)) return 1;
+      std::printf("%s\n", result.value().c_str());
+    }
+    return 0;
+  };
 
-  if (create) {
-    auto folder = std::filesystem::path(dbPath).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  }
-  std::unique_ptr<cloud::SqliteStorage> storage;
+  std::unique_ptr<cloud::ServicePool> pool;
   try {
-    cloud::SqliteStorage::Options options;
-    options.moveAsideIfCorrupt = false;  // the operator decides what to do with a damaged file
+    if (store.postgresUrl.empty()) {
+      std::error_code ec;
+      if (!create && !std::filesystem::exists(dbPath, ec)) {
+        std::cerr << "bingo-cloud: no cloud database at " << dbPath << " (use --create to make one)\n";
+        return 2;
+      }
+      if (create) {
+        auto folder = std::filesystem::path(dbPath).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+      }
+      store.sqlitePath = dbPath;
+      store.moveAsideIfCorrupt = false;  // the operator decides what to do with a damaged file
+    }
+    store.connections = 1;
     // The library's own error line would repeat the message printed below.
     cloud::CloudLog::Silence();
-    storage = cloud::SqliteStorage::Open(dbPath, options);
+    pool = cloud::ServicePool::Open(store, cloud::CloudSettings{});
     cloud::CloudLog::SetSink({});
-  } catch (const cloud::StorageError& error) {
+  } catch (const std::exception& error) {
+    cloud::CloudLog::SetSink({});
     std::cerr << "bingo-cloud: " << error.what() << "\n";
     return 1;
   }
-  cloud::CloudService service(*storage);
-
-  if (*players) {
-    auto total = service.CountPlayers();
-    auto list = service.ListPlayers(offset, limit);
-    if (!Report(total) || !Report(list)) return 1;
-    std::printf("%-16s  %-15s  %s\n", "player", "display name", "created (UTC)");
-    for (const auto& p : list.value()) {
-      std::printf("%-16s  %-15s  %s\n", p.playerId.c_str(), NameOrDash(p.displayName).c_str(),
-                  cloud::ServerFunctions::IsoUtc(p.createdUnixSeconds).c_str());
-    }
-    std::printf("%zu of %lld players\n", list.value().size(), static_cast<long long>(total.value()));
-  } else if (*board) {
-    auto result = service.ShowLeaderboard(statName, start, count);
-    if (!Report(result)) return 1;
-    std::printf("%s, version %d\n", statName.c_str(), result.value().version);
-    std::printf("%6s  %-16s  %-15s  %s\n", "rank", "player", "display name", "value");
-    for (const auto& e : result.value().entries) {
-      std::printf("%6d  %-16s  %-15s  %d\n", e.position + 1, e.playerId.c_str(),
-                  NameOrDash(e.displayName).c_str(), e.statValue);
-    }
-    if (result.value().entries.empty()) std::printf("(no entries)\n");
-  } else if (*grant) {
-    auto result = service.GrantItem(playerId, itemId, annotation, uses);
-    if (!Report(result)) return 1;
-    std::printf("granted %s to %s: instance %s, %d uses\n", result.value().itemId.c_str(), playerId.c_str(),
-                result.value().itemInstanceId.c_str(), result.value().remainingUses);
-  } else if (*setStat) {
-    if (!Report(service.SetStatistic(setStatPlayer, setStatName, setStatValue))) return 1;
-    std::printf("%s of %s set to %d\n", setStatName.c_str(), setStatPlayer.c_str(), setStatValue);
-  } else if (*setOffer) {
-    if (!Report(service.SetSpecialDayOffer(offerText))) return 1;
-    std::printf("special-day offer set to \"%s\"\n", offerText.c_str());
-  } else if (*showOffer) {
-    auto result = service.SpecialDayOffer();
-    if (!Report(result)) return 1;
-    std::printf("%s\n", result.value().c_str());
-  }
-  return 0;
+  return pool->With([&](cloud::CloudService& service) { return Run(service); });
 }

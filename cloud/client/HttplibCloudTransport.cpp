@@ -78,7 +78,8 @@ struct HttplibCloudTransport::State {
     HttpResponse response;
     if (!result) {
       response.error = httplib::to_string(result.error());
-      if (auto verify = client.get_openssl_verify_result(); verify != X509_V_OK && verify != 0) {
+      // Only a refused certificate is worth naming; a plain connection has none to check.
+      if (auto verify = client.get_openssl_verify_result(); origin.rfind("https://", 0) == 0 && verify > 0) {
         response.error += std::string(": ") + X509_verify_cert_error_string(verify);
       }
       return response;

@@ -13,6 +13,7 @@
 #include "cloud/core/Statistics.h"
 #include "cloud/core/TextRules.h"
 #include "cloud/core/UtcTime.h"
+#include "cloud/rank/MemoryRankIndex.h"
 #include "cloud/storage/Storage.h"
 #include "cloud/storage/StorageError.h"
 
@@ -40,14 +41,18 @@ PlayerProfile ProfileOf(const StoredAccount& account) {
 }
 }  // namespace
 
-CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock)
+CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock, RankIndex* rank)
     : storage_(storage), settings_(std::move(settings)), clock_(std::move(clock)) {
+  if (!rank) {
+    ownRank_ = std::make_unique<MemoryRankIndex>();
+    rank = ownRank_.get();
+  }
   if (!clock_) {
     clock_ = [] { return UtcTime::NowMicros(); };
   }
   accounts_ = std::make_unique<Accounts>(storage_);
   tickets_ = std::make_unique<SessionTickets>(storage_, settings_.sessionLifetimeSeconds);
-  statistics_ = std::make_unique<Statistics>(storage_, settings_);
+  statistics_ = std::make_unique<Statistics>(storage_, *rank, settings_);
   functions_ = std::make_unique<ServerFunctions>(storage_, *accounts_, *statistics_, settings_);
 }
 
@@ -278,8 +283,13 @@ Leaderboard CloudService::Board(const std::string& statisticName, int startPosit
   Leaderboard board;
   board.version = statistics_->CurrentVersion(*definition, now);
   board.entries.reserve(ranked.size());
+  std::vector<int64_t> rowIds;
+  for (const auto& entry : ranked) rowIds.push_back(entry.key.accountRowId);
+  std::map<int64_t, StoredAccount> accounts;
+  for (auto& account : storage_.GetAccounts(rowIds)) accounts.emplace(account.rowId, std::move(account));
   for (const auto& entry : ranked) {
-    auto account = storage_.GetAccount(entry.key.accountRowId);
+    auto found = accounts.find(entry.key.accountRowId);
+    const StoredAccount* account = found != accounts.end() ? &found->second : nullptr;
     board.entries.push_back(LeaderboardEntry{entry.position, account ? account->playerId : std::string(),
                                              account ? account->displayName : std::nullopt,
                                              static_cast<int>(entry.key.value)});

@@ -23,6 +23,7 @@
 namespace cloud {
 
 class Accounts;
+class RankIndex;
 class ServerFunctions;
 class SessionTickets;
 class Statistics;
@@ -40,8 +41,9 @@ class CloudService {
   // Unix microseconds now; the cloud's clock.
   using Clock = std::function<int64_t()>;
 
-  // `clock` empty means the system's real clock.
-  CloudService(Storage& storage, CloudSettings settings = {}, Clock clock = {});
+  // `clock` empty means the system's real clock. `rank` null means boards held in this process
+  // (right for one process on its own file); several nodes share one index.
+  CloudService(Storage& storage, CloudSettings settings = {}, Clock clock = {}, RankIndex* rank = nullptr);
   ~CloudService();
   CloudService(const CloudService&) = delete;
   CloudService& operator=(const CloudService&) = delete;
@@ -105,6 +107,7 @@ class CloudService {
   CloudSettings settings_;
   Clock clock_;
   std::mutex mutex_;
+  std::unique_ptr<RankIndex> ownRank_;
   std::unique_ptr<Accounts> accounts_;
   std::unique_ptr<SessionTickets> tickets_;
   std::unique_ptr<Statistics> statistics_;

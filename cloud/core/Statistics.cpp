@@ -4,15 +4,26 @@
 #include <limits>
 
 #include "cloud/core/CloudFailure.h"
+#include "cloud/core/CloudLog.h"
+#include "cloud/rank/RankIndex.h"
 #include "cloud/storage/Storage.h"
+#include "cloud/storage/StorageError.h"
 
 namespace cloud {
 namespace {
 constexpr int64_t kMaxValue = std::numeric_limits<int32_t>::max();
 constexpr int kMaxUpdatesPerPost = 16;
+// A daily board is kept this long past the end of its day (clocks of several nodes differ a little).
+constexpr int64_t kDailyBoardGraceSeconds = 60 * 60;
 }  // namespace
 
-Statistics::Statistics(Storage& storage, const CloudSettings& settings) : storage_(storage) {
+Statistics::Statistics(Storage& storage, RankIndex& rank, const CloudSettings& settings)
+    : storage_(storage), rank_(rank) {
+  rank_.SetSource([this](const RankBoard& board, const std::function<void(const RankKey&)>& visit) {
+    storage_.ScanBoard(board.name, board.version, [&](int64_t rowId, int64_t value, int64_t seq) {
+      visit(RankKey{value, seq, rowId});
+    });
+  });
   definitions_ = {
       {"BingoPoints", true, true, true, 0, settings.maxBingoPointsPerPost},
       // Minutes since 00:00 UTC.
@@ -63,33 +74,41 @@ std::map<std::string, std::vector<std::string>> Statistics::CheckPlayerPost(
   return problems;
 }
 
-Statistics::Board& Statistics::Loaded(const Definition& definition, int version) {
-  Board& board = boards_[definition.name];
-  if (!board.loaded || board.version != version) {
-    board.index.Clear();
-    storage_.ScanBoard(definition.name, version, [&](int64_t rowId, int64_t value, int64_t seq) {
-      board.index.Insert({value, seq, rowId});
-    });
-    board.version = version;
-    board.loaded = true;
+RankBoard Statistics::BoardOf(const Definition& definition, int64_t nowUnixSeconds) const {
+  int version = CurrentVersion(definition, nowUnixSeconds);
+  int64_t ttl = 0;
+  if (definition.dailyReset) {
+    ttl = std::max<int64_t>(1, (static_cast<int64_t>(version) + 1) * 86400 - nowUnixSeconds +
+                                   kDailyBoardGraceSeconds);
   }
-  return board;
+  return RankBoard{definition.name, version, ttl};
 }
 
-void Statistics::Store(int64_t accountRowId, const Definition& definition, int64_t newValue, int version,
-                       const std::optional<StoredStatistic>& old) {
+void Statistics::Store(int64_t accountRowId, const Definition& definition, int64_t newValue,
+                       int64_t nowUnixSeconds, const std::optional<StoredStatistic>& old) {
   if (newValue > kMaxValue || newValue < -kMaxValue) {
     throw CloudFailure(400, "StatisticOverflow",
                        std::string(definition.name) + " would leave the range of a statistic value");
   }
-  bool sameVersion = old && old->version == version;
+  RankBoard board = BoardOf(definition, nowUnixSeconds);
+  bool sameVersion = old && old->version == board.version;
   // An unchanged value keeps its sequence, so the player keeps their place among equals.
   if (sameVersion && old->value == newValue) return;
-  Board& board = Loaded(definition, version);
-  StoredStatistic row{accountRowId, definition.name, newValue, version, storage_.NextSequence()};
+  StoredStatistic row{accountRowId, definition.name, newValue, board.version, storage_.NextSequence()};
   storage_.PutStatistic(row);
-  if (sameVersion) board.index.Erase({old->value, old->reachedSeq, accountRowId});
-  board.index.Insert({newValue, row.reachedSeq, accountRowId});
+  RankKey key{newValue, row.reachedSeq, accountRowId};
+  storage_.AfterCommit([this, board, key] { Rank(board, key); });
+}
+
+// The row has committed: the answer is a success whatever happens here. An index that cannot be
+// told is marked stale, so the board is rebuilt from the rows before it is shown again.
+void Statistics::Rank(const RankBoard& board, const RankKey& key) {
+  try {
+    rank_.Put(board, key);
+  } catch (const std::exception& error) {
+    CloudLog::Error("cloud: the rank index missed a change of " + board.name + ": " + error.what());
+    rank_.MarkStale(board);
+  }
 }
 
 void Statistics::Post(int64_t accountRowId, const Definition& definition, int64_t value,
@@ -103,8 +122,7 @@ void Statistics::Post(int64_t accountRowId, const Definition& definition, int64_
 
 void Statistics::Set(int64_t accountRowId, const Definition& definition, int64_t value,
                      int64_t nowUnixSeconds) {
-  int version = CurrentVersion(definition, nowUnixSeconds);
-  Store(accountRowId, definition, value, version, storage_.GetStatistic(accountRowId, definition.name));
+  Store(accountRowId, definition, value, nowUnixSeconds, storage_.GetStatistic(accountRowId, definition.name));
 }
 
 void Statistics::Add(int64_t accountRowId, const Definition& definition, int64_t delta,
@@ -112,7 +130,7 @@ void Statistics::Add(int64_t accountRowId, const Definition& definition, int64_t
   int version = CurrentVersion(definition, nowUnixSeconds);
   auto old = storage_.GetStatistic(accountRowId, definition.name);
   int64_t base = old && old->version == version ? old->value : 0;
-  Store(accountRowId, definition, base + delta, version, old);
+  Store(accountRowId, definition, base + delta, nowUnixSeconds, old);
 }
 
 std::vector<StatisticValue> Statistics::Read(int64_t accountRowId, int64_t nowUnixSeconds) {
@@ -127,26 +145,19 @@ std::vector<StatisticValue> Statistics::Read(int64_t accountRowId, int64_t nowUn
   return values;
 }
 
-std::vector<RankIndex::Entry> Statistics::Top(const Definition& definition, int start, int count,
-                                              int64_t nowUnixSeconds) {
-  return Loaded(definition, CurrentVersion(definition, nowUnixSeconds)).index.Range(start, count);
+std::vector<RankEntry> Statistics::Top(const Definition& definition, int start, int count,
+                                       int64_t nowUnixSeconds) {
+  return rank_.Top(BoardOf(definition, nowUnixSeconds), start, count);
 }
 
-std::vector<RankIndex::Entry> Statistics::Around(const Definition& definition, int64_t accountRowId,
-                                                 int count, int64_t nowUnixSeconds) {
-  int version = CurrentVersion(definition, nowUnixSeconds);
-  Board& board = Loaded(definition, version);
-  auto row = storage_.GetStatistic(accountRowId, definition.name);
-  if (!row || row->version != version || count <= 0) return {};
-  auto position = board.index.PositionOf({row->value, row->reachedSeq, accountRowId});
-  if (!position) return {};
-  int size = static_cast<int>(board.index.Size());
-  int start = std::clamp(*position - count / 2, 0, std::max(0, size - count));
-  return board.index.Range(start, count);
+std::vector<RankEntry> Statistics::Around(const Definition& definition, int64_t accountRowId, int count,
+                                          int64_t nowUnixSeconds) {
+  if (count <= 0) return {};
+  return rank_.Around(BoardOf(definition, nowUnixSeconds), accountRowId, count);
 }
 
 size_t Statistics::BoardSize(const Definition& definition, int64_t nowUnixSeconds) {
-  return Loaded(definition, CurrentVersion(definition, nowUnixSeconds)).index.Size();
+  return rank_.Size(BoardOf(definition, nowUnixSeconds));
 }
 
 void Statistics::NoticeOutsideChanges() {
@@ -155,11 +166,6 @@ void Statistics::NoticeOutsideChanges() {
   outsideChangeCounter_ = counter;
 }
 
-void Statistics::ForgetBoards() {
-  for (auto& [name, board] : boards_) {
-    board.index.Clear();
-    board.loaded = false;
-  }
-}
+void Statistics::ForgetBoards() { rank_.Forget(); }
 
 }  // namespace cloud

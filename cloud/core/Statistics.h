@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "cloud/core/CloudSettings.h"
-#include "cloud/core/RankIndex.h"
 #include "cloud/core/StatisticUpdate.h"
 #include "cloud/core/StatisticValue.h"
+#include "cloud/rank/RankBoard.h"
+#include "cloud/rank/RankEntry.h"
 #include "cloud/storage/StoredStatistic.h"
 
 namespace cloud {
 
+class RankIndex;
 class Storage;
 
 // The game's statistics and their boards. "BingoPoints" sums what is posted and starts again
@@ -21,9 +23,9 @@ class Storage;
 // request, so no timer has to fire for a reset to happen. "OnlinePlayers" and "AppVersion" keep
 // the last value. "Referrals" is counted by the cloud itself.
 //
-// Each board is held in memory as a RankIndex, built from the stored rows the first time it is
-// needed (and again when the day or another process changed them) and kept in step by every
-// write made here.
+// The boards' order is kept by a RankIndex (in memory, or shared by several nodes), built from
+// the stored rows when it does not hold a board and told of every write made here once the write
+// has committed, so the index never shows a value that the storage does not hold.
 class Statistics {
  public:
   struct Definition {
@@ -40,7 +42,7 @@ class Statistics {
   // Days since 1970-01-01, UTC: the version of a daily statistic at that moment.
   static int DayNumber(int64_t unixSeconds);
 
-  Statistics(Storage& storage, const CloudSettings& settings);
+  Statistics(Storage& storage, RankIndex& rank, const CloudSettings& settings);
 
   int CurrentVersion(const Definition& definition, int64_t nowUnixSeconds) const;
   // What is wrong with a player's post, by statistic name; empty when it may be posted.
@@ -58,31 +60,27 @@ class Statistics {
 
   // The player's statistics now; a daily one posted on an earlier day reads 0 in today's version.
   std::vector<StatisticValue> Read(int64_t accountRowId, int64_t nowUnixSeconds);
-  std::vector<RankIndex::Entry> Top(const Definition& definition, int start, int count,
+  std::vector<RankEntry> Top(const Definition& definition, int start, int count,
                                     int64_t nowUnixSeconds);
   // Up to `count` entries with the player in the middle; empty when the player is not on the board.
-  std::vector<RankIndex::Entry> Around(const Definition& definition, int64_t accountRowId, int count,
+  std::vector<RankEntry> Around(const Definition& definition, int64_t accountRowId, int count,
                                        int64_t nowUnixSeconds);
   size_t BoardSize(const Definition& definition, int64_t nowUnixSeconds);
 
-  // Drops the boards held in memory when another process wrote to the storage; call before
+  // Drops the boards held in this process when another process wrote to the storage; call before
   // every operation. ForgetBoards drops them unconditionally (after a failed write).
   void NoticeOutsideChanges();
   void ForgetBoards();
 
  private:
-  struct Board {
-    RankIndex index;
-    int version = 0;
-    bool loaded = false;
-  };
-  Board& Loaded(const Definition& definition, int version);
-  void Store(int64_t accountRowId, const Definition& definition, int64_t newValue, int version,
+  RankBoard BoardOf(const Definition& definition, int64_t nowUnixSeconds) const;
+  void Store(int64_t accountRowId, const Definition& definition, int64_t newValue, int64_t nowUnixSeconds,
              const std::optional<StoredStatistic>& old);
+  void Rank(const RankBoard& board, const RankKey& key);
 
   Storage& storage_;
+  RankIndex& rank_;
   std::vector<Definition> definitions_;
-  std::map<std::string, Board> boards_;
   std::optional<int64_t> outsideChangeCounter_;
 };
 

@@ -4,37 +4,45 @@
 #include <stdexcept>
 
 #include "cloud/core/CloudService.h"
-#include "cloud/storage/SqliteStorage.h"
+#include "cloud/core/ServicePool.h"
 
 namespace cloud {
 
 std::unique_ptr<CloudBackend> CloudBackend::Open(const BackendOptions& options) {
   std::unique_ptr<CloudBackend> backend(new CloudBackend());
+  StoreOptions store;
   if (!options.postgresUrl.empty() || !options.redisUrl.empty()) {
     if (options.postgresUrl.empty() || options.redisUrl.empty())
       throw std::runtime_error("--postgres and --redis go together");
-    throw std::runtime_error("this build serves SQLite only (--db)");
+    store.postgresUrl = options.postgresUrl;
+    store.redisUrl = options.redisUrl;
+    store.connections = options.connections;
+  } else {
+    if (options.dbPath.empty()) throw std::runtime_error("no database given (--db PATH)");
+    std::error_code ignored;
+    auto folder = std::filesystem::path(options.dbPath).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+    store.sqlitePath = options.dbPath;
+    store.integrityCheck = options.settings.integrityCheckOnOpen;
+    // A served cloud holds every player's data: a damaged file is the operator's to look at, not
+    // something to move aside and start afresh from.
+    store.moveAsideIfCorrupt = false;
+    store.sqliteMaxPages = options.sqliteMaxPages;
   }
-  if (options.dbPath.empty()) throw std::runtime_error("no database given (--db PATH)");
-  std::error_code ignored;
-  auto folder = std::filesystem::path(options.dbPath).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-  SqliteStorage::Options sqlite;
-  sqlite.integrityCheck = options.settings.integrityCheckOnOpen;
-  // A served cloud holds every player's data: a damaged file is the operator's to look at, not
-  // something to move aside and start afresh from.
-  sqlite.moveAsideIfCorrupt = false;
-  backend->storage_ = SqliteStorage::Open(options.dbPath, sqlite);
-  backend->service_ = std::make_unique<CloudService>(*backend->storage_, options.settings, options.clock);
-  backend->service_->PrepareBoards();
+  try {
+    backend->pool_ = ServicePool::Open(store, options.settings, options.clock);
+  } catch (const std::invalid_argument& error) {
+    throw std::runtime_error(error.what());
+  }
   return backend;
 }
 
 CloudBackend::~CloudBackend() { Close(); }
 
-void CloudBackend::Close() {
-  service_.reset();
-  storage_.reset();
+CloudService& CloudBackend::service() {
+  return pool_->First();
 }
+
+void CloudBackend::Close() { pool_.reset(); }
 
 }  // namespace cloud

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "cloud/core/CloudLog.h"
 #include "cloud/core/CloudService.h"
 #include "cloud/core/Crypto.h"
+#include "cloud/core/ServicePool.h"
 #include "cloud/core/UtcTime.h"
 #include "cloud/core/WireJson.h"
 #include "cloud/server/RateLimiter.h"
@@ -249,6 +252,15 @@ bool IsPlainToken(const std::string& text, size_t maxLength) {
   return true;
 }
 
+// A path as it may appear in the log: decoded paths can hold line breaks that would forge lines.
+std::string PrintablePath(const std::string& path) {
+  std::string shown = path.substr(0, 200);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return shown;
+}
+
 const char* CodeForStatus(int status) {
   switch (status) {
     case 400: return "InvalidRequest";
@@ -265,7 +277,8 @@ const char* CodeForStatus(int status) {
 }  // namespace
 
 struct CloudServer::State {
-  CloudService& service;
+  // Lends a service of the node for one call (over PostgreSQL several run side by side).
+  std::function<void(const std::function<void(CloudService&)>&)> lend;
   ServerOptions options;
   ServerMetrics metrics;
   RateLimiter playerLimit;
@@ -278,11 +291,18 @@ struct CloudServer::State {
   std::mutex sessionsMutex;
   std::unordered_map<std::string, std::string> playerOfTicket;  // by the ticket's hash
 
-  State(CloudService& s, ServerOptions o)
-      : service(s),
+  State(std::function<void(const std::function<void(CloudService&)>&)> l, ServerOptions o)
+      : lend(std::move(l)),
         options(std::move(o)),
         playerLimit(options.playerRequestsPerSecond, options.playerBurst),
         addressLimit(options.addressRequestsPerSecond, options.addressBurst) {}
+
+  template <class F>
+  auto WithService(F&& call) -> decltype(call(std::declval<CloudService&>())) {
+    std::optional<decltype(call(std::declval<CloudService&>()))> answer;
+    lend([&](CloudService& service) { answer.emplace(call(service)); });
+    return std::move(*answer);
+  }
 
   void Send(httplib::Response& res, const Reply& reply) {
     res.status = reply.status;
@@ -303,13 +323,13 @@ struct CloudServer::State {
 
   // The player behind a ticket, remembered by the ticket's hash (a ticket never changes hands).
   Outcome<std::string> PlayerOf(const std::string& ticket) {
-    if (ticket.empty()) return service.SessionPlayerId(ticket);
+    if (ticket.empty()) return WithService([&](CloudService& service) { return service.SessionPlayerId(ticket); });
     std::string hash = Crypto::Sha256Hex(ticket);
     {
       std::lock_guard lock(sessionsMutex);
       if (auto it = playerOfTicket.find(hash); it != playerOfTicket.end()) return it->second;
     }
-    auto player = service.SessionPlayerId(ticket);
+    auto player = WithService([&](CloudService& service) { return service.SessionPlayerId(ticket); });
     if (player.ok()) {
       std::lock_guard lock(sessionsMutex);
       if (playerOfTicket.size() > 100'000) playerOfTicket.clear();
@@ -322,7 +342,7 @@ struct CloudServer::State {
     Json body;
     try {
       body = wire::ParseObject(req.body);
-      return operation.run(service, body, ticket);
+      return WithService([&](CloudService& service) { return operation.run(service, body, ticket); });
     } catch (const WireError& error) {
       return ErrorReply(CloudError{400, "InvalidParams", error.what(), {{error.field(), {error.what()}}}});
     }
@@ -373,7 +393,7 @@ struct CloudServer::State {
   void HandleHealth(httplib::Response& res) {
     t_operation = "health";
     // A cheap read through the storage: a store that is away makes the cloud unhealthy.
-    auto probe = service.SpecialDayOffer();
+    auto probe = WithService([](CloudService& service) { return service.SpecialDayOffer(); });
     if (!probe.ok()) return Send(res, ErrorReply(probe.error()));
     Send(res, Reply{200, Json{{"status", "ok"}, {"time", UtcTime::IsoText(UtcTime::SecondsOfMicros(UtcTime::NowMicros()))}}});
   }
@@ -412,7 +432,7 @@ struct CloudServer::State {
       char ms[32];
       std::snprintf(ms, sizeof ms, "%.1f", seconds * 1000);
       CloudLog::Info("access " + req.remote_addr + " " + req.method + " " +
-                     (operation == "static" || operation == "unknown" ? req.path.substr(0, 200) : operation) + " " +
+                     (operation == "static" || operation == "unknown" ? PrintablePath(req.path) : operation) + " " +
                      std::to_string(res.status) + (code.empty() ? "" : " " + code) + " " + ms + " ms");
     }
     t_started = Clock::time_point{};
@@ -422,7 +442,13 @@ struct CloudServer::State {
 };
 
 CloudServer::CloudServer(CloudService& service, ServerOptions options)
-    : state_(std::make_unique<State>(service, std::move(options))) {}
+    : state_(std::make_unique<State>([&service](const std::function<void(CloudService&)>& call) { call(service); },
+                                     std::move(options))) {}
+
+CloudServer::CloudServer(ServicePool& pool, ServerOptions options)
+    : state_(std::make_unique<State>(
+          [&pool](const std::function<void(CloudService&)>& call) { pool.With([&](CloudService& s) { call(s); }); },
+          std::move(options))) {}
 
 CloudServer::~CloudServer() = default;
 
@@ -452,7 +478,9 @@ bool CloudServer::Bind(std::string* error) {
   http.set_write_timeout(o.writeTimeoutSeconds, 0);
   http.set_keep_alive_timeout(o.idleTimeoutSeconds);
   http.set_keep_alive_max_count(1000);
-  http.set_tcp_nodelay(true);  // small answers go out at once instead of waiting on the client's ACK
+  // Small JSON answers go out at once: with Nagle's algorithm each answer on a kept-alive
+  // connection waited for the client's delayed acknowledgement (about 40 ms on Linux).
+  http.set_tcp_nodelay(true);
 
   http.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) { return s.PreRouting(req, res); });
   http.set_logger([&s](const httplib::Request& req, const httplib::Response& res) { s.AfterEach(req, res); });

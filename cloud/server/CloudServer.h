@@ -9,6 +9,7 @@ namespace cloud {
 
 class CloudService;
 class ServerMetrics;
+class ServicePool;
 
 // The game cloud over HTTP/JSON: every operation of cloud::Client as `POST /v1/<Operation>` with a
 // JSON body, the session ticket in "Authorization: Bearer ...", answers as JSON and errors as
@@ -19,6 +20,8 @@ class ServerMetrics;
 class CloudServer {
  public:
   CloudServer(CloudService& service, ServerOptions options);
+  // Serves a node's pool: each request runs on a service lent for it.
+  CloudServer(ServicePool& pool, ServerOptions options);
   ~CloudServer();
   CloudServer(const CloudServer&) = delete;
   CloudServer& operator=(const CloudServer&) = delete;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cloud/storage/StorageError.h"
 #include "cloud/core/CloudLog.h"
+#include "cloud/storage/StorageError.h"
 
 namespace cloud {
 namespace {
@@ -186,6 +186,8 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, cons
     storage->Exec("PRAGMA journal_mode=WAL");
     storage->Exec("PRAGMA synchronous=NORMAL");
     storage->Exec("PRAGMA foreign_keys=ON");
+    if (options.maxPageCount > 0)
+      storage->Exec(("PRAGMA max_page_count=" + std::to_string(options.maxPageCount)).c_str());
     storage->Migrate(options.schemaVersion > 0 ? std::min(options.schemaVersion, kLatestVersion)
                                                : kLatestVersion);
   } catch (const StorageError& error) {
@@ -267,14 +269,27 @@ void SqliteStorage::Transaction(const std::function<void()>& body) {
   // slipped in between (the operator's tool may hold the same file).
   Exec("BEGIN IMMEDIATE");
   transactionDepth_ = 1;
+  afterCommit_.clear();
   try {
     body();
     Exec("COMMIT");
     transactionDepth_ = 0;
   } catch (...) {
     transactionDepth_ = 0;
+    afterCommit_.clear();
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
+  }
+  auto actions = std::move(afterCommit_);
+  afterCommit_.clear();
+  for (auto& action : actions) action();
+}
+
+void SqliteStorage::AfterCommit(std::function<void()> action) {
+  if (transactionDepth_ > 0 && !readOnly_) {
+    afterCommit_.push_back(std::move(action));
+  } else {
+    action();
   }
 }
 

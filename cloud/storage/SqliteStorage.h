@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cloud/storage/Storage.h"
 
@@ -26,6 +27,9 @@ class SqliteStorage : public Storage {
     bool moveAsideIfCorrupt = true;
     // Stop migrating at this schema version (0 = the newest); lets tests build an old file.
     int schemaVersion = 0;
+    // The most pages (4 KiB each) the file may grow to; 0 = as large as the disk allows. A write
+    // past it fails as on a full disk.
+    int64_t maxPageCount = 0;
   };
 
   // The newest schema version this code writes.
@@ -44,6 +48,7 @@ class SqliteStorage : public Storage {
   const std::string& Path() const { return path_; }
 
   void Transaction(const std::function<void()>& body) override;
+  void AfterCommit(std::function<void()> action) override;
   void ReadSnapshot(const std::function<void()>& body) override;
   int64_t NextSequence() override;
   int64_t ExternalChangeCounter() override;
@@ -97,6 +102,7 @@ class SqliteStorage : public Storage {
   std::map<const char*, sqlite3_stmt*> statements_;
   int transactionDepth_ = 0;
   bool readOnly_ = false;  // the open transaction is a read snapshot
+  std::vector<std::function<void()>> afterCommit_;
 };
 
 }  // namespace cloud

@@ -25,6 +25,10 @@ class Storage {
   // Runs `body` as one transaction: all its writes land or none do (an exception rolls back and
   // is passed on). Nested calls join the outer transaction.
   virtual void Transaction(const std::function<void()>& body) = 0;
+  // Runs `action` once the outermost transaction open now has committed; dropped when it rolls
+  // back. Outside a transaction it runs at once. For what must follow a durable write but is not
+  // part of it (telling a rank index); `action` must not throw.
+  virtual void AfterCommit(std::function<void()> action) = 0;
   // Runs `body`, which only reads, against one consistent view of the data (and, for a file
   // shared between processes, under one lock instead of one per statement). No write may be
   // made inside it.
@@ -42,6 +46,14 @@ class Storage {
   virtual void LinkLogin(const std::string& kind, const std::string& key, int64_t accountRowId) = 0;
   virtual std::optional<StoredAccount> GetAccount(int64_t accountRowId) = 0;
   virtual std::optional<StoredAccount> FindAccountByPlayerId(const std::string& playerId) = 0;
+  // The accounts of these rows that exist, in any order (a board's names in one go).
+  virtual std::vector<StoredAccount> GetAccounts(const std::vector<int64_t>& accountRowIds) {
+    std::vector<StoredAccount> accounts;
+    for (int64_t rowId : accountRowIds) {
+      if (auto account = GetAccount(rowId)) accounts.push_back(std::move(*account));
+    }
+    return accounts;
+  }
   virtual void SetDisplayName(int64_t accountRowId, const std::string& displayName) = 0;
   virtual std::vector<StoredAccount> ListAccounts(int offset, int limit) = 0;
   virtual int64_t CountAccounts() = 0;

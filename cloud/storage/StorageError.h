@@ -13,8 +13,8 @@ class StorageError : public std::runtime_error {
     TooNew,      // written by a newer cloud whose schema this one does not know
     Busy,        // another process held the file for too long
     Constraint,  // a uniqueness or reference rule refused the write
-    Unavailable,  // the store cannot take the request now (disk full, store away); try again later
-    Failed,      // anything else (unreadable folder, ...)
+    Unavailable,  // the store cannot take the request now (disk full, database server away); try again later
+    Failed,       // anything else (unreadable folder, ...)
   };
   StorageError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
   Kind kind() const { return kind_; }

@@ -278,16 +278,9 @@ std::shared_ptr<engine::Sprite> CardArt::TabFrame() {
 }
 
 std::shared_ptr<engine::Sprite> CardArt::Background() {
-  auto s = ArtBook::VerticalGradient(Color::Hex(0x2a1f6e), Color::Hex(0x0f1a44), 40);
-  Pen p{*s};
-  // Soft bubbles, like balls far away.
-  const struct {
-    float x, y, r;
-    int group;
-  } bubbles[] = {{0.08f, 0.2f, 0.05f, 0}, {0.2f, 0.85f, 0.07f, 1}, {0.45f, 0.1f, 0.04f, 2}, {0.62f, 0.9f, 0.06f, 3},
-                 {0.8f, 0.18f, 0.05f, 4}, {0.93f, 0.7f, 0.07f, 0}, {0.35f, 0.55f, 0.03f, 3}, {0.7f, 0.5f, 0.035f, 1}};
-  for (const auto& b : bubbles) p.Circle(b.x, b.y, b.r, b.r * 1.78f, Palette::Column(b.group).WithAlpha(45));
-  return s;
+  // A plain night-sky gradient: the picture is stretched to any screen, so nothing round goes on
+  // it (circles turned into flat ellipses peeking out between the panels).
+  return ArtBook::VerticalGradient(Color::Hex(0x2a1f6e), Color::Hex(0x0f1a44), 40);
 }
 
 void CardArt::Register() {

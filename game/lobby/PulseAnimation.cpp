@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
+#include "game/session/MotionSettings.h"
 
 namespace game {
 
@@ -20,6 +21,11 @@ void PulseAnimation::OnDisable() { Apply(0); }
 
 void PulseAnimation::Update() {
   elapsed_ += engine::Time::deltaTime;
+  if (MotionSettings::reducedMotion) {
+    // Calm mode: lit and still, no throbbing.
+    Apply(0);
+    return;
+  }
   float phase = period > 0 ? std::fmod(elapsed_, period) / period : 0;
   Apply(phase);
 }

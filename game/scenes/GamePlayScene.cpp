@@ -19,11 +19,17 @@
 #include "game/player/MasterDataSaver.h"
 #include "game/results/CardSceneController.h"
 #include "game/round/AllNumberListItem.h"
+#include "game/round/BingoMoment.h"
 #include "game/round/CardController.h"
 #include "game/round/CardSwitcher.h"
+#include "game/round/ExtraBallStakes.h"
 #include "game/round/GameController.h"
+#include "game/round/LatestCallView.h"
 #include "game/round/OnlinePlayers.h"
 #include "game/round/PowerupBar.h"
+#include "game/round/RoundHaul.h"
+#include "game/round/RoundStandingTracker.h"
+#include "game/round/ToGoBadge.h"
 #include "game/scenes/OnlinePlayersPanel.h"
 #include "game/scenes/PowerupBarPanel.h"
 #include "game/scenes/SceneBuilder.h"
@@ -40,16 +46,20 @@ using engine::Vector2;
 namespace {
 
 constexpr int kCards = 8;
+constexpr float kTopStripY = 448;
 constexpr const char* kLetters[5] = {"B", "I", "N", "G", "O"};
 
 // Where everything goes; one set for wide phones and one for tablets.
 struct RoundLayout {
   // --- top strip
   Vector2 gearPos;
-  Vector2 ballPanelPos, ballPanelSize;
+  // The ball tray starts at its left edge and ends halfway between the fifth slot and the sixth,
+  // where the oldest ball waits to be taken away: it must not show there.
+  float ballPanelLeft, ballPanelHeight;
   float ballSize;
-  float spawnX, firstSlotX, slotSpacing;  // in the ball panel
+  float spawnX, firstSlotX, slotSpacing;  // on the canvas
   Vector2 powerupPos;
+  float powerupScale;  // the tablet's top strip is narrower
   Vector2 boardButtonPos, boardButtonSize;
   // --- crowd
   Vector2 playersPos, playersSize;
@@ -73,14 +83,15 @@ struct RoundLayout {
 RoundLayout PhoneLayout() {
   RoundLayout l{};
   l.gearPos = {-870, 470};
-  l.ballPanelPos = {-335, 448};
-  l.ballPanelSize = {840, 168};
+  l.ballPanelLeft = -755;
+  l.ballPanelHeight = 168;
   l.ballSize = 150;
-  l.spawnX = -330;
-  l.firstSlotX = -200;
+  l.spawnX = -665;
+  l.firstSlotX = -535;
   l.slotSpacing = 125;
-  l.powerupPos = {640, 448};
-  l.boardButtonPos = {222, 448};
+  l.powerupPos = {600, 448};
+  l.powerupScale = 1;
+  l.boardButtonPos = {170, 448};
   l.boardButtonSize = {190, 130};
   l.playersPos = {-730, -95};
   l.playersSize = {400, 870};
@@ -95,7 +106,7 @@ RoundLayout PhoneLayout() {
   l.tabsInColumn = true;
   l.firstTabPos = {815, 250};
   l.tabStep = -165;
-  l.tabSize = {190, 150};
+  l.tabSize = {220, 150};
   l.nextPos = {815, -425};
   l.nextSize = {190, 130};
   l.boardSize = {1420, 640};
@@ -109,21 +120,22 @@ RoundLayout PhoneLayout() {
 RoundLayout TabletLayout() {
   RoundLayout l{};
   l.gearPos = {-655, 470};
-  l.ballPanelPos = {-230, 448};
-  l.ballPanelSize = {700, 160};
-  l.ballSize = 140;
-  l.spawnX = -270;
-  l.firstSlotX = -150;
-  l.slotSpacing = 110;
-  l.powerupPos = {425, 448};
+  l.ballPanelLeft = -580;
+  l.ballPanelHeight = 160;
+  l.ballSize = 132;
+  l.spawnX = -504;
+  l.firstSlotX = -384;
+  l.slotSpacing = 108;
+  l.powerupPos = {408, 448};
+  l.powerupScale = 0.9f;
   l.boardButtonPos = {605, -455};
   l.boardButtonSize = {200, 120};
   l.playersPos = {-550, -85};
   l.playersSize = {330, 880};
-  l.pairPos = {145, -5};
-  l.cardSize = {510, 730};
+  l.pairPos = {145, -10};
+  l.cardSize = {510, 740};
   l.pairGap = 20;
-  l.cell = 88;
+  l.cell = 86;
   l.cellGap = 8;
   l.letterSize = 74;
   l.headerGap = 10;
@@ -224,6 +236,28 @@ engine::Template CellTemplate(float cell) {
   };
 }
 
+// "N to go" on the card, at the bingo button's left corner (the AUTO badge takes the right one),
+// and the ring that lights round a card one number away.
+ToGoBadge* BuildToGoBadge(SceneBuilder& b, GameObject* root, CardController* card, const RoundLayout& l,
+                          float gridBottom) {
+  auto* badge = root->AddComponent<ToGoBadge>();
+  badge->card = card;
+  auto* ring = b.Panel(root, "NearRing", {0, 0}, {l.cardSize.x + 20, l.cardSize.y + 20}, Palette::Gold, 48);
+  ring->outline = 10;
+  ring->raycastTarget = false;
+  ring->gameObject->SetActive(false);
+  badge->nearGlow = ring->gameObject;
+  const Vector2 size{l.bingoButtonSize.x * 0.42f, 54};
+  // On the button's top edge, but never over the last row of cells.
+  const float buttonTop = -l.cardSize.y / 2 + 28 + l.bingoButtonSize.y;
+  const Vector2 at{-l.bingoButtonSize.x / 2 + size.x / 2 - 6, std::min(buttonTop + 2, gridBottom - 4 - size.y / 2)};
+  auto* pill = b.Panel(root, "ToGo", at, size, Palette::Night.WithAlpha(230), size.y / 2);
+  pill->raycastTarget = false;
+  badge->pill = pill;
+  badge->label = b.Label(pill->gameObject, "Label", "", {0, 0}, {size.x - 16, size.y - 6}, 34, Palette::Text, true);
+  return badge;
+}
+
 // One card: the B-I-N-G-O header, the cells over their backing tiles, the bingo button and the
 // two pop-ups that lie over the card.
 CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2 pos, const RoundLayout& l,
@@ -278,6 +312,7 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   autoText->raycastTarget = false;
   b.Label(autoText->gameObject, "Label", "AUTO", {0, 0}, {100, 48}, 30, Palette::Ink, true);
   autoText->gameObject->SetActive(false);
+  BuildToGoBadge(b, root, card, l, gridY - grid / 2);
 
   card->middleBtnSprite = CardArt::Get("FreeCentre");
   card->daubSprite = CardArt::Get("Daub");
@@ -286,16 +321,32 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
                             CardArt::Get("Key"), CardArt::Get("Gem")};
 
   // The good-bingo pop-up stays for the rest of the round; it covers the card, so a won card
-  // takes no more taps.
-  auto* good = b.Panel(root, "GoodBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(170), 40);
-  auto* icon = b.Picture(good->gameObject, "Icon", CardArt::Get("GoodBingo"), {0, 60}, {l.cardSize.x * 0.8f, l.cardSize.x * 0.8f});
+  // takes no more taps. It only tints the card, so the card and its outlined pattern stay in view;
+  // the badge sits on the bingo button, the full-card ribbon over the B-I-N-G-O header.
+  auto* good = b.Panel(root, "GoodBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(60), 40);
+  const float buttonY = -top + 28 + l.bingoButtonSize.y / 2;
+  auto* banner = b.Panel(good->gameObject, "Banner", {0, buttonY}, l.bingoButtonSize + Vector2{28, 50}, Palette::Gold,
+                         (l.bingoButtonSize.y + 50) / 2);
+  banner->raycastTarget = false;
+  b.Label(banner->gameObject, "Label", "BINGO!", {l.bingoButtonSize.y * 0.35f, 0},
+          {l.bingoButtonSize.x - l.bingoButtonSize.y * 0.9f, l.bingoButtonSize.y * 0.8f}, l.bingoButtonSize.y * 0.55f,
+          Palette::Ink, true);
+  const float badge = l.bingoButtonSize.y * 1.25f;
+  auto* icon = b.Picture(good->gameObject, "Icon", CardArt::Get("GoodBingo"),
+                         {-l.bingoButtonSize.x / 2 + badge * 0.35f, buttonY}, {badge, badge});
   icon->raycastTarget = false;
-  b.Label(icon->gameObject, "Label", "BINGO!", {0, 0}, {l.cardSize.x * 0.6f, 120}, l.cardSize.x * 0.15f, Palette::Ink, true);
-  auto* fullCard = b.Picture(icon->gameObject, "FullCard", CardArt::Get("FullCard"), {0, -l.cardSize.x * 0.42f},
+  auto* fullCard = b.Picture(icon->gameObject, "FullCard", CardArt::Get("FullCard"),
+                             {l.bingoButtonSize.x / 2 - badge * 0.35f, headerY - buttonY},
                              {l.cardSize.x * 0.8f, l.cardSize.x * 0.22f});
   fullCard->gameObject->SetActive(false);
   good->gameObject->SetActive(false);
   card->goodBingoPopup = good->gameObject;
+  auto* moment = root->AddComponent<BingoMoment>();
+  moment->card = card;
+  moment->fxParent = fxParent;
+  moment->cellSize = l.cell;
+  moment->ticketSprite = engine::Resources::LoadSprite("Art/Setup/Ticket");
+  moment->gemSprite = engine::Resources::LoadSprite("Art/Reward/Gem");
 
   // The bad-bingo pop-up catches the card's taps while the penalty counts down.
   auto* bad = b.Panel(root, "BadBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(215), 40);
@@ -340,23 +391,56 @@ engine::Template BallTemplate(float size) {
   };
 }
 
-void BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, GameController* gc) {
-  auto* panel = b.Panel(canvas, "BallPanel", l.ballPanelPos, l.ballPanelSize, Palette::Night.WithAlpha(220),
-                        l.ballPanelSize.y / 2);
+// The plate in the cradle that keeps the latest call readable until the next one: the letter
+// over the number, on white, in a ring of the letter's colour. The balls are created later under
+// the same panel, so a ball dropping in lies over the plate. Tapping it says the call again.
+LatestCallView* BuildLatestCall(SceneBuilder& b, GameObject* tray, Vector2 at, float size, GameController* gc) {
+  auto* view = tray->AddComponent<LatestCallView>();
+  view->gameController = gc;
+  auto* ring = Disc(b, tray, "LatestCall", at, size, Palette::Gold);
+  ring->raycastTarget = true;
+  auto* button = ring->gameObject->AddComponent<engine::Button>();
+  button->transition = engine::Selectable::Transition::None;
+  view->plate = ring->gameObject;
+  view->plateRing = ring;
+  auto* face = Disc(b, ring->gameObject, "Face", {0, 0}, size * 0.8f, Color::White());
+  face->raycastTarget = false;
+  view->letterText = b.Label(face->gameObject, "Letter", "", {0, size * 0.2f}, {size * 0.5f, size * 0.3f},
+                             size * 0.26f, Palette::Ink, true);
+  view->numberText = b.Label(face->gameObject, "Number", "", {0, -size * 0.07f}, {size * 0.66f, size * 0.42f},
+                             size * 0.38f, Palette::Ink, true);
+  return view;
+}
+
+// The ring over the latest number on the called-number board.
+GameObject* BuildBoardMarker(SceneBuilder& b, GameObject* board, float cell) {
+  auto* ring = b.Panel(board, "LatestMarker", {0, 0}, {cell, cell}, Palette::Gold, cell * 0.22f);
+  ring->outline = 6;
+  ring->raycastTarget = false;
+  return ring->gameObject;
+}
+
+LatestCallView* BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, GameController* gc) {
+  const float right = l.firstSlotX + 4.5f * l.slotSpacing;
+  const float width = right - l.ballPanelLeft;
+  const float centreX = l.ballPanelLeft + width / 2;
+  auto* panel = b.Panel(canvas, "BallPanel", {centreX, kTopStripY}, {width, l.ballPanelHeight},
+                        Palette::Night.WithAlpha(220), l.ballPanelHeight / 2);
   panel->raycastTarget = false;
   GameObject* root = panel->gameObject;
   root->AddComponent<engine::RectMask>();
-  // A lit cradle under the newest ball.
   // A gold ring marks where each new ball lands.
-  auto* cradle = Disc(b, root, "Cradle", {l.spawnX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(200));
+  auto* cradle = Disc(b, root, "Cradle", {l.spawnX - centreX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(200));
   cradle->outline = 7;
   cradle->raycastTarget = false;
+  LatestCallView* latest = BuildLatestCall(b, root, {l.spawnX - centreX, 0}, l.ballSize, gc);
   gc->parentPanel = root;
-  gc->goSpawnPoint = b.Node(root, "SpawnPoint", {l.spawnX, 0}, {0, 0});
-  gc->goAtFirstPosition = b.Node(root, "FirstPosition", {l.firstSlotX, 0}, {0, 0});
-  gc->goAtlastPos = b.Node(root, "LastPosition", {l.firstSlotX + 4 * l.slotSpacing, 0}, {0, 0});
+  gc->goSpawnPoint = b.Node(root, "SpawnPoint", {l.spawnX - centreX, 0}, {0, 0});
+  gc->goAtFirstPosition = b.Node(root, "FirstPosition", {l.firstSlotX - centreX, 0}, {0, 0});
+  gc->goAtlastPos = b.Node(root, "LastPosition", {l.firstSlotX + 4 * l.slotSpacing - centreX, 0}, {0, 0});
   gc->ballTemplate = BallTemplate(l.ballSize);
   for (int g = 0; g < 5; ++g) gc->ballImages[g] = engine::Resources::LoadSprite(BallArt::PathOf(g));
+  return latest;
 }
 
 engine::Template BoardCellTemplate(float size) {
@@ -430,15 +514,31 @@ void BuildSwitcher(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, Ca
     switcher->twoCardHolders.push_back(frame);
     auto* base = b.Panel(frame->gameObject, "Base", {0, 0}, {l.tabSize.x - 16, l.tabSize.y - 16}, Palette::PanelLight, 24);
     base->raycastTarget = false;
-    const float badge = std::min(l.tabSize.x * 0.36f, l.tabSize.y - 50);
+    // One row per card: its number, and how many numbers it still needs.
+    const float rowH = (l.tabSize.y - 24) / 2;
+    const float badge = rowH - 8;
+    const float left = -l.tabSize.x / 2 + 14;
     for (int k = 0; k < 2; ++k) {
       const int id = 2 * i + k + 1;
-      auto* number = b.Panel(frame->gameObject, "No" + std::to_string(id), {(k == 0 ? -1.0f : 1.0f) * badge * 0.6f, 0},
-                             {badge, badge}, Color::White(), badge * 0.3f);
+      const float y = (k == 0 ? 1.0f : -1.0f) * rowH / 2;
+      auto* number = b.Panel(frame->gameObject, "No" + std::to_string(id), {left + badge / 2, y}, {badge, badge},
+                             Color::White(), badge * 0.3f);
       number->raycastTarget = false;
       b.Label(number->gameObject, "Text", std::to_string(id), {0, 0}, {badge, badge}, badge * 0.6f, Palette::Ink, true);
       switcher->cardNoHolderImages[id - 1] = number->gameObject;
-      if (cards[id - 1]) cards[id - 1]->cardNoInSwitch = number;
+      const float textLeft = left + badge + 6, textRight = l.tabSize.x / 2 - 12;
+      auto* chip = b.Panel(number->gameObject, "ToGoChip", {textLeft + (textRight - textLeft) / 2 - (left + badge / 2), 0},
+                           {textRight - textLeft, badge}, Palette::Night.WithAlpha(0), badge / 2);
+      chip->raycastTarget = false;
+      auto* toGo = b.Label(chip->gameObject, "ToGo", "", {0, 0}, {textRight - textLeft - 8, badge}, badge * 0.5f,
+                           Palette::Text, true);
+      if (cards[id - 1]) {
+        cards[id - 1]->cardNoInSwitch = number;
+        if (auto* counter = cards[id - 1]->GetComponent<ToGoBadge>()) {
+          counter->tabLabel = toGo;
+          counter->tabPill = chip;
+        }
+      }
     }
   }
   auto* next = b.LabelledButton(canvas, "NextCardsBtn", "Next >", l.nextPos, l.nextSize, Palette::Sky,
@@ -447,23 +547,28 @@ void BuildSwitcher(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, Ca
 }
 
 void BuildExtraBallOffer(SceneBuilder& b, GameObject* canvas, GameController* gc) {
-  GameObject* popup = b.Popup(canvas, "ExtraBallPanel", "Extra balls", {920, 660});
+  GameObject* popup = b.Popup(canvas, "ExtraBallPanel", "Extra balls", {920, 760});
   GameObject* card = popup->Find("Card");
-  b.Label(card, "Body", "5 more balls for " + std::to_string(gc->extraBallCost) + " gems", {0, 170}, {840, 70}, 48,
+  b.Label(card, "Body", "5 more balls for " + std::to_string(gc->extraBallCost) + " gems", {0, 215}, {840, 70}, 48,
           Palette::Text, true);
+  // What the balls could bring: the closest card and what it needs.
+  auto* stakes = popup->AddComponent<ExtraBallStakes>();
+  stakes->gameController = gc;
+  stakes->stakesText = b.Label(card, "StakesText", "", {0, 150}, {840, 56}, 42, Palette::Gold, true);
   auto* gems = popup->AddComponent<GemsLabel>();
-  gems->label = b.Label(card, "GemsText", "", {0, 110}, {840, 50}, 36, Palette::Muted);
-  auto* clock = Disc(b, card, "Clock", {0, 0}, 150, Palette::Gold);
+  gems->label = b.Label(card, "GemsText", "", {0, 95}, {840, 50}, 36, Palette::Muted);
+  auto* clock = Disc(b, card, "Clock", {0, -5}, 150, Palette::Gold);
   gc->extraBallCountText = b.Label(clock->gameObject, "ExtraBallCountText", "8", {0, 0}, {140, 140}, 86, Palette::Ink, true);
-  auto* last = b.Label(card, "LastExtraBallWarning", "Last chance for extra balls!", {0, -100}, {840, 50}, 38,
+  b.Label(card, "ClockCaption", "seconds left", {0, -105}, {840, 44}, 34, Palette::Muted, true);
+  auto* last = b.Label(card, "LastExtraBallWarning", "Last chance for extra balls!", {0, -150}, {840, 46}, 38,
                        Palette::Gold, true);
   last->gameObject->SetActive(false);
   gc->lastExtraBallWarning = last->gameObject;
-  auto* poor = b.Label(card, "NotEnoughGems", "Not enough gems", {0, -145}, {840, 46}, 38, Palette::Red, true);
+  auto* poor = b.Label(card, "NotEnoughGems", "Not enough gems", {0, -195}, {840, 46}, 38, Palette::Red, true);
   poor->gameObject->SetActive(false);
   gc->notEnoughGemsNotice = poor->gameObject;
-  b.LabelledButton(card, "BuyBtn", "Buy", {-210, -250}, {360, 120}, Palette::Green, [gc] { gc->PlayExtraBalls(); }, 48);
-  b.LabelledButton(card, "SkipBtn", "No thanks", {210, -250}, {360, 120}, Palette::Red, [gc] { gc->SkipExtraBalls(); }, 44);
+  b.LabelledButton(card, "BuyBtn", "Buy", {-210, -295}, {360, 120}, Palette::Green, [gc] { gc->PlayExtraBalls(); }, 48);
+  b.LabelledButton(card, "SkipBtn", "No thanks", {210, -295}, {360, 120}, Palette::Red, [gc] { gc->SkipExtraBalls(); }, 44);
   gc->extraBallPanel = popup;
 }
 
@@ -483,11 +588,14 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
   GameObject* canvas = b.Canvas();
   b.Picture(canvas, "Background", CardArt::Get("Background"), {0, 0}, {4000, 1200})->raycastTarget = false;
 
-  BuildBallRow(b, canvas, l, gc);
+  LatestCallView* latest = BuildBallRow(b, canvas, l, gc);
   GameObject* bar = BuildPowerupBar(b, canvas, l.powerupPos, nullptr);
+  if (bar) bar->transform().localScale = {l.powerupScale, l.powerupScale, 1};
   gc->powerupBar = bar ? bar->GetComponent<PowerupBar>() : nullptr;
-  BuildOnlinePlayersPanel(b, canvas, l.playersPos, l.playersSize, scripts);
+  GameObject* crowd = BuildOnlinePlayersPanel(b, canvas, l.playersPos, l.playersSize, scripts);
+  RoundHaul* haul = crowd ? crowd->GetComponentInChildren<RoundHaul>(true) : nullptr;
   gc->onlineplayers = scripts->GetComponent<OnlinePlayers>();
+  scripts->AddComponent<RoundStandingTracker>()->onlinePlayers = gc->onlineplayers;
 
   // The cards, two to a panel. A panel whose second card is not in play shows its first card in
   // the middle.
@@ -507,6 +615,7 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
     const bool single = id % 2 == 1 && id + 1 > inPlay;
     const float x = single ? 0 : (id % 2 == 1 ? -half : half);
     cards[id - 1] = BuildCard(b, pairs[p], id, {x, 0}, l, gc, fx);
+    if (auto* moment = cards[id - 1]->GetComponent<BingoMoment>()) moment->haul = haul;
   }
   fx->SetAsLastSibling();
   switcher->cardPanels = pairs;
@@ -515,6 +624,7 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
   b.LabelledButton(canvas, "BoardBtn", "Board", l.boardButtonPos, l.boardButtonSize, Palette::Violet,
                    [switcher] { switcher->SwitchAllNumberPanel(); }, l.boardButtonSize.y * 0.32f);
   switcher->allNumberPanel = BuildBoard(b, canvas, l, gc, switcher);
+  latest->boardMarker = BuildBoardMarker(b, switcher->allNumberPanel, l.boardCell);
 
   GameObject* roundOver = b.Popup(canvas, "RoundOverPanel", "Round over", {820, 380});
   b.Label(roundOver->Find("Card"), "Body", "Counting your rewards...", {0, -30}, {760, 80}, 44, Palette::Text);

@@ -9,6 +9,7 @@
 #include "engine/ui/VerticalLayout.h"
 #include "game/art/OpponentArt.h"
 #include "game/round/OnlinePlayers.h"
+#include "game/scenes/RoundHaulPanel.h"
 #include "game/ui/Palette.h"
 
 namespace game {
@@ -20,6 +21,8 @@ namespace {
 
 constexpr float kEntryHeight = 54;
 constexpr float kEntryGap = 6;
+// The place badge is 54 across; its coloured face is 84 % of that.
+constexpr float kPlaceFace = 42;
 
 // Dresses one latest-bingo entry once its place and name are written: the face for the name, a
 // medal colour for the first three places, and a gold row for the player's own bingos.
@@ -70,8 +73,13 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   GameObject* pos = entry->AddChild("PositionText");
   pos->transform().anchoredPosition = badge->transform().anchoredPosition;
   pos->transform().sizeDelta = badge->transform().sizeDelta;
+  // The number sits inside the disc's coloured face; three-digit places shrink to fit it.
+  pos->transform().sizeDelta = {kPlaceFace, kPlaceFace};
   view->position = pos->AddComponent<engine::Text>();
   view->position->fontSize = 28;
+  view->position->bestFit = true;
+  view->position->resizeTextMaxSize = 28;
+  view->position->resizeTextMinSize = 12;
   view->position->bold = true;
   view->position->color = Palette::Ink;
 
@@ -92,22 +100,25 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   return entry;
 }
 
-// One counter of the crowd: a picture, a big number and a caption under it.
+// One counter of the crowd: a picture and a big number side by side, the caption under both
+// across the whole box so that it keeps a readable size on a small screen.
 engine::Text* Counter(SceneBuilder& b, GameObject* parent, const std::string& name, const std::string& caption,
                       const std::string& sprite, Vector2 pos, Vector2 size) {
   auto* box = b.Panel(parent, name, pos, size, Palette::Panel, 28);
   box->raycastTarget = false;
-  const float icon = size.y - 26;
+  const float captionHeight = std::max(30.0f, size.y * 0.3f);
+  const float rowY = captionHeight / 2 - 4;
+  const float icon = std::min(size.y - captionHeight - 8, size.x * 0.4f);
   auto* pic = b.Picture(box->gameObject, "Icon", engine::Resources::LoadSprite(sprite),
-                        {-size.x / 2 + 12 + icon / 2, 0}, {icon, icon});
+                        {-size.x / 2 + 12 + icon / 2, rowY}, {icon, icon});
   pic->raycastTarget = false;
-  const float textLeft = -size.x / 2 + 20 + icon;
+  const float textLeft = -size.x / 2 + 18 + icon;
   const float textWidth = size.x / 2 - 10 - textLeft;
-  const float textX = textLeft + textWidth / 2;
   auto* number = b.Label(box->gameObject, name == "Players" ? "PlayersText" : "CardsText", "0",
-                         {textX, size.y * 0.13f}, {textWidth, size.y * 0.55f}, size.y * 0.45f, Palette::Gold, true);
-  b.Label(box->gameObject, "Caption", caption, {textX, -size.y * 0.3f}, {textWidth, size.y * 0.3f}, size.y * 0.24f,
-          Palette::Muted, true);
+                         {textLeft + textWidth / 2, rowY}, {textWidth, size.y - captionHeight - 4},
+                         (size.y - captionHeight) * 0.62f, Palette::Gold, true);
+  b.Label(box->gameObject, "Caption", caption, {0, -size.y / 2 + captionHeight / 2 + 4},
+          {size.x - 20, captionHeight}, captionHeight * 0.8f, Palette::Muted, true);
   return number;
 }
 
@@ -155,6 +166,11 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   players->parentPanel = list;
   players->entryTemplate = [inner](GameObject* p) { return BuildEntry(p, inner); };
   players->OnlinePanel = online;
+
+  // The round's winnings under the list, online or not.
+  const float listBottom = titleY - 24 - listHeight;
+  const float stripTop = listBottom - 8, stripBottom = -h / 2 + 16;
+  BuildRoundHaul(b, root, {0, (stripTop + stripBottom) / 2}, {inner, std::min(110.0f, stripTop - stripBottom)});
 
   // Offline, the crowd and the list give way to a notice in the space under the balls left.
   const float spaceTop = top - 134, spaceBottom = -h / 2 + 20;

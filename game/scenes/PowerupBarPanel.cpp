@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/art/PowerupArt.h"
 #include "game/round/PowerupBar.h"
+#include "game/session/MotionSettings.h"
 #include "game/ui/Palette.h"
 
 namespace game {
@@ -24,10 +25,17 @@ constexpr Vector2 kBarSize{276, 64};
 constexpr float kButton = 160;  // the bar's power-up button, well above the 110-unit touch minimum
 constexpr float kInsta = 124;
 
-// The full-bar glow breathes and turns slowly so the waiting power-up catches the eye.
+// The full-bar glow breathes and turns slowly so the waiting power-up catches the eye (not in
+// calm mode).
 class PowerupGlow : public engine::Component {
  public:
   void Update() override {
+    if (MotionSettings::reducedMotion) {
+      // Calm mode: the glow simply stays lit.
+      transform().localScale = {1, 1, 1};
+      transform().localEulerAngles.z = 0;
+      return;
+    }
     const float t = static_cast<float>(engine::Time::time);
     const float k = 1.0f + 0.07f * std::sin(t * 5.0f);
     transform().localScale = {k, k, 1};

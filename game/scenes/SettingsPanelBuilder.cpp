@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/art/SetupArt.h"
 #include "game/scenes/SceneBuilder.h"
+#include "game/session/CalmModeSwitch.h"
 #include "game/session/Settings.h"
 #include "game/ui/Palette.h"
 
@@ -39,23 +40,43 @@ engine::Button* SoundSwitch(SceneBuilder& b, GameObject* card, const std::string
   return button;
 }
 
+// Calm mode: a switch of its own under the speed choice.
+void BuildCalmModeSwitch(SceneBuilder& b, GameObject* card, float y) {
+  b.Label(card, "CalmModeLabel", "Calm mode", {-260, y + 14}, {360, 70}, 44, Palette::Text, true,
+          engine::TextAlign::MiddleLeft);
+  b.Label(card, "CalmModeHint", "No shaking, flashing or bursts", {-200, y - 38}, {480, 40}, 28, Palette::Muted,
+          false, engine::TextAlign::MiddleLeft);
+  constexpr Vector2 kTrack{210, 110};  // a finger's size
+  auto* track = b.Panel(card, "CalmModeSwitch", {120, y}, kTrack, Palette::Night, kTrack.y / 2);
+  auto* calm = track->gameObject->AddComponent<CalmModeSwitch>();
+  calm->button = track->gameObject->AddComponent<engine::Button>();
+  calm->track = track;
+  auto* knob = b.Panel(track->gameObject, "Knob", {0, 0}, {kTrack.y - 14, kTrack.y - 14}, engine::Color::White(),
+                       (kTrack.y - 14) / 2);
+  knob->raycastTarget = false;
+  calm->knob = knob->gameObject;
+  calm->knobTravel = (kTrack.x - kTrack.y) / 2;
+  calm->stateText = b.Label(card, "CalmModeState", "Off", {320, y}, {140, 70}, 40, Palette::Text, true,
+                            engine::TextAlign::MiddleLeft);
+}
+
 }  // namespace
 
 Settings* BuildSettingsPanel(SceneBuilder& b, GameObject* parent) {
-  GameObject* popup = b.Popup(parent, "SettingsPanel", "Settings", {1040, 800});
+  GameObject* popup = b.Popup(parent, "SettingsPanel", "Settings", {1040, 900});
   GameObject* card = popup->Find("Card");
   auto* settings = popup->AddComponent<Settings>();
   settings->unMute = Art("Art/Setup/SoundOn");
   settings->mute = Art("Art/Setup/SoundOff");
 
-  settings->VoiceBtn = SoundSwitch(b, card, "VoiceBtn", "Voice", {-240, 170});
-  settings->soundEffectBtn = SoundSwitch(b, card, "SoundEffectBtn", "Effects", {240, 170});
-  settings->musicBtn = SoundSwitch(b, card, "MusicBtn", "Music", {-240, 20});
-  settings->allMuteBtn = SoundSwitch(b, card, "AllMuteBtn", "All sounds", {240, 20});
+  settings->VoiceBtn = SoundSwitch(b, card, "VoiceBtn", "Voice", {-240, 220});
+  settings->soundEffectBtn = SoundSwitch(b, card, "SoundEffectBtn", "Effects", {240, 220});
+  settings->musicBtn = SoundSwitch(b, card, "MusicBtn", "Music", {-240, 80});
+  settings->allMuteBtn = SoundSwitch(b, card, "AllMuteBtn", "All sounds", {240, 80});
 
-  b.Label(card, "SpeedLabel", "Ball speed", {-260, -130}, {360, 90}, 44, Palette::Text, true,
+  b.Label(card, "SpeedLabel", "Ball speed", {-260, -60}, {360, 90}, 44, Palette::Text, true,
           engine::TextAlign::MiddleLeft);
-  auto* speedBg = b.Panel(card, "BallCallDurationMode", {180, -130}, {440, 110}, Palette::Card, 30);
+  auto* speedBg = b.Panel(card, "BallCallDurationMode", {180, -60}, {440, 110}, Palette::Card, 30);
   auto* speed = speedBg->gameObject->AddComponent<engine::Dropdown>();
   speed->captionText = b.Label(speedBg->gameObject, "Label", "", {-20, 0}, {340, 90}, 42, Palette::Ink, true);
   b.Label(speedBg->gameObject, "Arrow", "\u25BC", {180, 0}, {60, 60}, 34, Palette::PanelLight);
@@ -65,11 +86,13 @@ Settings* BuildSettingsPanel(SceneBuilder& b, GameObject* parent) {
   speed->SetValueWithoutNotify(Settings::ballCallModeIndex);
   settings->ballCallDurationMode = speed;
 
+  BuildCalmModeSwitch(b, card, -190);
+
   b.LabelledButton(
-      card, "TryOnlineBtn", "Try online", {-220, -290}, {380, 120}, Palette::Sky,
+      card, "TryOnlineBtn", "Try online", {-220, -340}, {380, 120}, Palette::Sky,
       [settings] { settings->OnClictTryOnline(); }, 42);
   b.LabelledButton(
-      card, "CloseBtn", "Close", {220, -290}, {380, 120}, Palette::Green, [settings] { settings->Close(); },
+      card, "CloseBtn", "Close", {220, -340}, {380, 120}, Palette::Green, [settings] { settings->Close(); },
       42);
   return settings;
 }

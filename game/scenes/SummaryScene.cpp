@@ -18,6 +18,7 @@
 #include "game/art/ArtBook.h"
 #include "game/art/RewardArt.h"
 #include "game/art/SetupArt.h"
+#include "game/results/RoundStandingView.h"
 #include "game/results/SummaryController.h"
 #include "game/scenes/SceneBuilder.h"
 #include "game/ui/AnimationManager.h"
@@ -70,22 +71,26 @@ void AnimateOnShow(GameObject* panel, std::vector<GameObject*> objects) {
 
 void BuildResultsPanel(SceneBuilder& b, GameObject* canvas, SummaryController* screen) {
   GameObject* card = nullptr;
-  GameObject* panel = ScreenPanel(b, canvas, "SummaryPanel", "Round results", {1340, 800}, card);
+  GameObject* panel = ScreenPanel(b, canvas, "SummaryPanel", "Round results", {1340, 900}, card);
   screen->summaryPanel = panel;
   const Vector2 iconSize{96, 96};
-  screen->xpText = StatTile(b, card, "Xp", "Experience", Art("Art/Star"), iconSize, {-465, 150});
-  screen->gemsText = StatTile(b, card, "Gems", "Gems", Art("Art/Reward/Gem"), iconSize, {-155, 150});
+  screen->xpText = StatTile(b, card, "Xp", "Experience", Art("Art/Star"), iconSize, {-465, 185});
+  screen->gemsText = StatTile(b, card, "Gems", "Gems", Art("Art/Reward/Gem"), iconSize, {-155, 185});
   screen->bingoTicketText =
-      StatTile(b, card, "Tickets", "Tickets won", Art("Art/Setup/Ticket"), {120, 80}, {155, 150});
-  screen->keyText = StatTile(b, card, "Keys", "Keys", Art("Art/Reward/Key"), iconSize, {465, 150});
+      StatTile(b, card, "Tickets", "Tickets won", Art("Art/Setup/Ticket"), {120, 80}, {155, 185});
+  screen->keyText = StatTile(b, card, "Keys", "Keys", Art("Art/Reward/Key"), iconSize, {465, 185});
   screen->noOfBingoText =
-      StatTile(b, card, "Bingos", "Bingos", Art("Art/Reward/BingoBall"), iconSize, {-310, -110});
-  screen->daubsText = StatTile(b, card, "Daubs", "Daubs", Art("Art/Reward/Daub"), iconSize, {0, -110});
+      StatTile(b, card, "Bingos", "Bingos", Art("Art/Reward/BingoBall"), iconSize, {-310, -70});
+  screen->daubsText = StatTile(b, card, "Daubs", "Daubs", Art("Art/Reward/Daub"), iconSize, {0, -70});
   // Without a bingo this tile keeps the scene's dash; with one it reads 0.
   screen->noToBingoText = StatTile(b, card, "ToBingo", "To bingo", Art("Art/Reward/MissingBall"), iconSize,
-                                   {310, -110}, {280, 240}, "-");
+                                   {310, -70}, {280, 240}, "-");
+  // Where the round left the player among the crowd, and what "To bingo" counts.
+  auto* standing = panel->AddComponent<RoundStandingView>();
+  standing->placeText = b.Label(card, "PlaceText", "", {0, -230}, {1240, 54}, 40, Palette::Gold, true);
+  standing->toBingoText = b.Label(card, "ToBingoHint", "", {0, -282}, {1240, 46}, 32, Palette::Muted);
   auto* cont =
-      b.LabelledButton(card, "ContinueBtn", "Continue", {0, -330}, {440, 120}, Palette::Green, nullptr, 48);
+      b.LabelledButton(card, "ContinueBtn", "Continue", {0, -375}, {440, 120}, Palette::Green, nullptr, 48);
   b.OnClick(cont, [screen, cont] { screen->OnClickSummaryContinueBtnManual(cont); });
   AnimateOnShow(panel, {card->Find("Xp"), card->Find("Gems"), card->Find("Tickets"), card->Find("Keys"),
                         card->Find("Bingos"), card->Find("Daubs"), card->Find("ToBingo")});

@@ -15,6 +15,7 @@
 #include "game/results/Summary.h"
 #include "game/round/CallListGenerator.h"
 #include "game/session/BuildSettings.h"
+#include "game/session/MotionSettings.h"
 #include "game/session/Settings.h"
 
 namespace game {
@@ -44,6 +45,7 @@ void GameState::Awake() {
   isBuildForAmazonStore = BuildSettings::Current().isBuildForAmazonStore;
   sceneLoadedListener_ = engine::SceneManager::AddSceneLoaded([this](engine::Scene& s) { OnSceneWasLoaded(s); });
   Settings::GetSettingsData();
+  MotionSettings::Load();
   scenes.Clear();
   scenes.SetPhoneSceneNames();
   Invoke(&GameState::InitPayer, 1.1);

@@ -21,6 +21,7 @@
 #include "game/round/EconomyController.h"
 #include "game/round/AutoDaubManager.h"
 #include "game/round/GameController.h"
+#include "game/round/RoundStanding.h"
 #include "game/round/PowerupBar.h"
 #include "game/rewards/Offer.h"
 #include "game/rewards/TimeTracker.h"
@@ -28,6 +29,7 @@
 #include "game/social/AppleSignInController.h"
 #include "game/social/FBController.h"
 #include "game/session/GameState.h"
+#include "game/session/MotionSettings.h"
 #include "game/session/Settings.h"
 
 namespace game {
@@ -35,6 +37,7 @@ namespace game {
 void ResetAllStatics() {
   GameState::ResetStatics();
   Settings::ResetStatics();
+  MotionSettings::ResetStatics();
   BackgroundMusic::ResetStatics();
   MasterDataSaver::ResetStatics();
   SaveSystem::ResetStatics();
@@ -44,6 +47,7 @@ void ResetAllStatics() {
   CallListGenerator::ResetStatics();
   EconomyController::ResetStatics();
   GameController::ResetStatics();
+  RoundStanding::ResetStatics();
   Summary::ResetStatics();
   CardSceneController::ResetStatics();
   BetTicketPerCard::ResetStatics();

@@ -13,9 +13,9 @@
 
 namespace e2e {
 
-// Runs bingo with the arguments; returns its exit status and fills `output` with what it printed.
-inline int RunBingo(const std::string& args, std::string& output) {
-  std::string cmd = std::string(BINGO_BINARY) + " " + args + " 2>&1";
+// Runs a command line; returns its exit status and fills `output` with what it printed.
+inline int RunProgram(const std::string& commandLine, std::string& output) {
+  std::string cmd = commandLine + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return -1;
   char buf[4096];
@@ -24,6 +24,11 @@ inline int RunBingo(const std::string& args, std::string& output) {
   while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
   int status = pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs bingo with the arguments; returns its exit status and fills `output` with what it printed.
+inline int RunBingo(const std::string& args, std::string& output) {
+  return RunProgram(std::string(BINGO_BINARY) + " " + args, output);
 }
 
 // How many distinct colours a coarse grid of the picture shows: a blank or broken frame has one or two.

@@ -9,7 +9,10 @@
 #include <random>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "cloud/core/DevFacebookTokens.h"
+#include "cloud/core/FunctionTexts.h"
 #include "cloud/core/UtcTime.h"
 #include "CloudWay.h"
 #include "engine/core/MainThread.h"
@@ -517,6 +520,26 @@ TEST_P(CloudContractTest, SqlLikeTextIsKeptAsPlainText) {
     auto board = Ask<Leaderboard>([&](auto ok, auto fail) { b.GetLeaderboard(text, 0, 10, ok, fail); });
     ASSERT_TRUE(board.error) << text;
     EXPECT_EQ(board.error->code, "StatisticNotFound") << text;
+  }
+  // The remaining text fields: user data keys, function names and arguments, sign-in tokens.
+  auto key = AskDone([&](auto ok, auto fail) { a.UpdateUserData({{sql, "1"}}, ok, fail); });
+  ASSERT_TRUE(key.error);
+  EXPECT_EQ(key.error->code, "InvalidParams");
+  auto function = Ask<FunctionResult>([&](auto ok, auto fail) { a.ExecuteFunction({sql, "", std::nullopt, false}, ok, fail); });
+  ASSERT_TRUE(function.error);
+  EXPECT_EQ(function.error->code, "FunctionNotFound");
+  nlohmann::json argument{{"referralCode", sql}};
+  auto referral = Ask<FunctionResult>(
+      [&](auto ok, auto fail) { a.ExecuteFunction({"RedeemReferral", argument.dump(), std::nullopt, false}, ok, fail); });
+  ASSERT_TRUE(referral.value) << "an unreadable code is the function's own answer";
+  EXPECT_EQ(referral.value->functionResult, std::optional<std::string>(FunctionTexts::kReferralUnreadable));
+  for (int kind = 0; kind < 2; ++kind) {
+    Client& c = NewClient();
+    auto r = Ask<LoginResult>([&](auto ok, auto fail) {
+      kind == 0 ? c.LoginWithFacebook(sql, true, ok, fail) : c.LoginWithApple(sql, true, ok, fail);
+    });
+    ASSERT_TRUE(r.error) << kind;
+    EXPECT_EQ(r.error->code, "InvalidToken") << kind;
   }
   auto players = way->Operator().CountPlayers();
   ASSERT_TRUE(players.ok());

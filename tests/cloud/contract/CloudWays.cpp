@@ -38,13 +38,20 @@ class InProcessWay : public CloudWay {
 class ServedSqliteWay : public CloudWay {
  public:
   explicit ServedSqliteWay(const WayEnvironment& env)
-      : served_(BackendOptions{(env.dir / "cloud.db").string(), "", "", env.settings, env.clock}) {}
+      : served_(Options(env)) {}
   std::unique_ptr<Client> NewClient() override {
     return std::make_unique<HttpClient>(std::make_shared<HttplibCloudTransport>(served_.url()));
   }
   CloudService& Operator() override { return served_.service(); }
 
  private:
+  static BackendOptions Options(const WayEnvironment& env) {
+    BackendOptions options;
+    options.dbPath = (env.dir / "cloud.db").string();
+    options.settings = env.settings;
+    options.clock = env.clock;
+    return options;
+  }
   ServedCloud served_;
 };
 

@@ -12,12 +12,14 @@ ServerOptions ServedCloud::LoopbackOptions() {
   options.playerRequestsPerSecond = 0;
   options.addressRequestsPerSecond = 0;
   options.accessLog = false;
+  // A stop waits for kept-alive connections to go idle; tests stop servers often.
+  options.idleTimeoutSeconds = 1;
   return options;
 }
 
 ServedCloud::ServedCloud(BackendOptions backend, ServerOptions server) {
   backend_ = CloudBackend::Open(backend);
-  server_ = std::make_unique<CloudServer>(backend_->service(), server);
+  server_ = std::make_unique<CloudServer>(backend_->pool(), server);
   std::string error;
   if (!server_->Bind(&error)) throw std::runtime_error("cannot serve the cloud: " + error);
   url_ = server_->Url();

@@ -19,7 +19,8 @@ class ServedCloud {
   ServedCloud(BackendOptions backend, ServerOptions server = LoopbackOptions());
   ~ServedCloud();
 
-  // Loopback, port 0, no rate limits (tests that want them set their own), no access log noise.
+  // Loopback, port 0, no rate limits (tests that want them set their own), no access log noise,
+  // idle connections closed after a second.
   static ServerOptions LoopbackOptions();
 
   const std::string& url() const { return url_; }

@@ -5,28 +5,23 @@
 #include <optional>
 #include <vector>
 
+#include "cloud/rank/RankEntry.h"
+
 namespace cloud {
 
 // One board's order in memory: every entry by value (highest first), equal values by the
 // sequence number at which they were reached (earliest first). An order-statistic tree (each
 // node knows the size of its subtree), so a player's position and the entries from any position
 // are found in O(log n) without walking the board.
-class RankIndex {
+class RankTree {
  public:
-  struct Key {
-    int64_t value = 0;
-    int64_t reachedSeq = 0;
-    int64_t accountRowId = 0;
-  };
-  struct Entry {
-    int position = 0;  // 0-based
-    Key key;
-  };
+  using Key = RankKey;
+  using Entry = RankEntry;
 
-  RankIndex();
-  ~RankIndex();
-  RankIndex(RankIndex&&) noexcept;
-  RankIndex& operator=(RankIndex&&) noexcept;
+  RankTree();
+  ~RankTree();
+  RankTree(RankTree&&) noexcept;
+  RankTree& operator=(RankTree&&) noexcept;
 
   void Clear();
   void Insert(const Key& key);
