@@ -394,6 +394,7 @@ static void RenderObject(GameObject* o, const Canvas& canvas, DrawList& list) {
 void Engine::Render() {
   drawList_.Clear();
   for (GameObject* root : SortedCanvasRoots()) RenderObject(root, *root->GetComponent<Canvas>(), drawList_);
+  events_->DrawFocusRing(drawList_, platform_.ScreenWidth(), platform_.ScreenHeight());
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "engine/script/ScriptRunner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/Debug.h"
@@ -13,7 +15,10 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ContrastProbe.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -171,11 +176,20 @@ bool ScriptRunner::Execute(const Line& line) {
     return false;
   }
   if (cmd == "key") {
-    KeyCode key = arg == "Enter" ? KeyCode::Enter : arg == "Escape" ? KeyCode::Escape : arg == "Tab" ? KeyCode::Tab
-                  : arg == "Backspace" ? KeyCode::Backspace : KeyCode::None;
-    if (key == KeyCode::None) return Fail(line, "unknown key (Enter, Escape, Tab, Backspace)"), false;
-    engine_.InjectEvent(InputEvent::Key(InputEvent::Kind::KeyDown, key));
-    engine_.InjectEvent(InputEvent::Key(InputEvent::Kind::KeyUp, key));
+    // "Shift+Tab" holds shift with the key.
+    const bool shift = arg.rfind("Shift+", 0) == 0;
+    const std::string name = shift ? arg.substr(6) : arg;
+    static const std::pair<const char*, KeyCode> kKeys[] = {
+        {"Enter", KeyCode::Enter}, {"Escape", KeyCode::Escape}, {"Tab", KeyCode::Tab},
+        {"Backspace", KeyCode::Backspace}, {"Space", KeyCode::Space}, {"Left", KeyCode::Left},
+        {"Right", KeyCode::Right}, {"Up", KeyCode::Up}, {"Down", KeyCode::Down}};
+    KeyCode key = KeyCode::None;
+    for (const auto& [keyName, code] : kKeys)
+      if (name == keyName) key = code;
+    if (key == KeyCode::None)
+      return Fail(line, "unknown key (Enter, Escape, Tab, Backspace, Space, Left, Right, Up, Down)"), false;
+    engine_.InjectEvent(InputEvent::Key(InputEvent::Kind::KeyDown, key, shift));
+    engine_.InjectEvent(InputEvent::Key(InputEvent::Kind::KeyUp, key, shift));
     framesLeft_ = 1;
     busy_ = Busy::Frames;
     return false;
@@ -196,6 +210,10 @@ bool ScriptRunner::Execute(const Line& line) {
       return Fail(line, "screenshot could not be written to " + path), false;
     ++screenshots_;
     Debug::Log("Screenshot saved: " + path);
+    return true;
+  }
+  if (cmd == "contrast") {
+    ReportContrast(arg.empty() ? "frame " + std::to_string(Time::frameCount) : arg);
     return true;
   }
   if (cmd == "expect") {
@@ -247,6 +265,56 @@ bool ScriptRunner::Execute(const Line& line) {
   }
   Fail(line, "unknown command");
   return false;
+}
+
+// A landscape phone is about 360 CSS pixels high: that is what a canvas' reference height shows
+// on it, and what the guideline's "large text" is measured against.
+constexpr float kPhoneCssHeight = 360;
+
+void ScriptRunner::ReportContrast(const std::string& name) {
+  engine_.Layout();
+  engine_.Render();
+  ContrastProbe::Options options;
+  options.screenWidth = platform_.ScreenWidth();
+  options.screenHeight = platform_.ScreenHeight();
+  options.clear = engine_.clearColor;
+  for (auto& root : engine_.activeScene().roots())
+    if (auto* canvas = root->GetComponent<Canvas>(); canvas && root->activeSelf()) {
+      options.pixelsPerCssPixel = canvas->scaleFactor() * canvas->referenceResolution.y / kPhoneCssHeight;
+      break;
+    }
+  std::function<void(GameObject*)> walk = [&](GameObject* o) {
+    if (!o->activeSelf()) return;
+    for (auto& c : o->components())
+      if (auto* s = dynamic_cast<Selectable*>(c.get());
+          s && s->transition == Selectable::Transition::ColorTint && !s->IsInteractable() && s->isActiveAndEnabled()) {
+        Rect r;
+        if (EventSystem::ScreenRectOf(s, r)) options.disabledControls.push_back(r);
+      }
+    for (auto& ch : o->children()) walk(ch.get());
+  };
+  for (auto& root : engine_.activeScene().roots()) walk(root.get());
+  for (auto& root : engine_.persistentScene().roots()) walk(root.get());
+  auto measure = [this](const std::string& text, float size, bool bold) { return platform_.MeasureText(text, size, bold); };
+  const auto readings = ContrastProbe::Read(engine_.drawList(), measure, options);
+  int read = 0;
+  const ContrastReading* lowest = nullptr;
+  char buf[96];
+  for (const auto& r : readings) {
+    if (r.covered || r.onDisabledControl) continue;
+    ++read;
+    if (!lowest || r.ratio / r.Needed() < lowest->ratio / lowest->Needed()) lowest = &r;
+    if (r.Passes()) continue;
+    std::snprintf(buf, sizeof buf, " %.2f:1, needs %.1f:1 (#%02x%02x%02x on #%02x%02x%02x)", r.ratio, r.Needed(),
+                  r.colour.r, r.colour.g, r.colour.b, r.background.r, r.background.g, r.background.b);
+    Debug::LogWarning("Low contrast on " + name + ": \"" + r.text + "\"" + buf);
+  }
+  std::string summary = "Contrast on " + name + ": " + std::to_string(read) + " texts";
+  if (lowest) {
+    std::snprintf(buf, sizeof buf, ", lowest %.2f:1 of %.1f:1 needed", lowest->ratio, lowest->Needed());
+    summary += buf + std::string(" (\"") + lowest->text + "\")";
+  }
+  Debug::Log(summary);
 }
 
 }  // namespace engine

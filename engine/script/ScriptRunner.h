@@ -19,9 +19,12 @@ class Platform;
 //   tap Canvas/Panel/PlayButton       press and release at the object's centre
 //   drag Canvas/Pager -400 0 0.2      move a pressed pointer by (dx, dy) window pixels over seconds
 //   type Lucky Player                 text input to the focused field
-//   key Enter                         Enter, Escape, Tab, Backspace
+//   key Enter                         Enter, Escape, Tab, Backspace, Space, Left, Right, Up, Down;
+//                                     "key Shift+Tab" holds shift
 //   screenshot lobby                  writes lobby.png into the screenshot folder
 //   expect Canvas/Top/gemText 25      fails the run unless that label shows exactly this text
+//   contrast lobby                    logs each text that stands out too little from what is under
+//                                     it ("Low contrast on lobby: ...") and the lowest contrast
 //   scene CardSelection               loads a scene
 //   resize 1024x768                   changes the window size (headless)
 //   tree Canvas                       logs the paths of the active buttons and labels
@@ -57,6 +60,8 @@ class ScriptRunner {
   bool Execute(const Line& line);  // false: wait for frames before the next line
   void Fail(const Line& line, const std::string& why);
   bool ResolveCenter(const Line& line, const std::string& path, Vector2& out);
+  // Logs every text of the frame that stands out too little from what is under it.
+  void ReportContrast(const std::string& name);
 
   Engine& engine_;
   Platform& platform_;

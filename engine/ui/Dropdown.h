@@ -56,6 +56,8 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   void OnPointerClick(const PointerEventData& e) override;
   void OnSubmit() override { Show(); }
   void OnKey(KeyCode key) override;
+  // Escape folds an open list rather than leaving the screen.
+  bool TakesKey(KeyCode key) const override { return key == KeyCode::Escape && IsExpanded(); }
 
   // Called by the list's items.
   void Choose(int index);

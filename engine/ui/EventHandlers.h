@@ -41,8 +41,8 @@ class IDragHandler {
   virtual void OnEndDrag(const PointerEventData& e) = 0;
 };
 
-// Widgets that take keyboard focus: Tab moves between them, Enter submits, typed text goes to
-// the focused one.
+// Widgets that take keyboard focus: Tab moves between them, the arrow keys move to the nearest
+// one in that direction, Enter (and Space) submits, typed text goes to the focused one.
 class IFocusable {
  public:
   virtual ~IFocusable() = default;
@@ -51,6 +51,9 @@ class IFocusable {
   virtual void OnSubmit() = 0;
   virtual void OnKey(KeyCode key) {}
   virtual void OnTextInput(const std::string& text) {}
+  // Keys the widget uses itself while it has the focus (a slider's arrows along its track);
+  // every other arrow key moves the focus.
+  virtual bool TakesKey(KeyCode key) const { return false; }
 };
 
 }  // namespace engine

@@ -1,9 +1,13 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
@@ -107,6 +111,7 @@ void EventSystem::Handle(const InputEvent& e) {
       } else {
         SetFocus(nullptr);
       }
+      focusVisible_ = false;
       presses_[e.pointerId] = p;
       if (p.downHandler)
         dynamic_cast<IPointerDownHandler*>(p.downHandler)->OnPointerDown(MakeData(e.pointerId, p, e.position));
@@ -144,15 +149,27 @@ void EventSystem::Handle(const InputEvent& e) {
       }
       break;
     }
-    case InputEvent::Kind::KeyDown:
+    case InputEvent::Kind::KeyDown: {
+      const bool arrow = e.key == KeyCode::Left || e.key == KeyCode::Right || e.key == KeyCode::Up ||
+                         e.key == KeyCode::Down;
       if (e.key == KeyCode::Tab) {
         FocusNext(e.shift);
       } else if (e.key == KeyCode::Enter) {
         if (focused_) focused_->OnSubmit();
+      } else if (e.key == KeyCode::Escape && !(focused_ && focused_->TakesKey(e.key)) && PressCancel()) {
+        // done: the pop-up in front closed, or the screen went back
+      } else if (arrow && !(focused_ && focused_->TakesKey(e.key))) {
+        if (!focused_) {
+          FocusNext(false);
+        } else {
+          FocusToward({e.key == KeyCode::Left ? -1.0f : e.key == KeyCode::Right ? 1.0f : 0.0f,
+                       e.key == KeyCode::Up ? -1.0f : e.key == KeyCode::Down ? 1.0f : 0.0f});
+        }
       } else if (focused_) {
         focused_->OnKey(e.key);
       }
       break;
+    }
     case InputEvent::Kind::TextInput:
       if (focused_) focused_->OnTextInput(e.text);
       break;
@@ -182,15 +199,142 @@ void EventSystem::CollectFocusables(std::vector<IFocusable*>& out) {
     for (auto& r : s->roots()) walk(r.get());
 }
 
-void EventSystem::FocusNext(bool backwards) {
+bool EventSystem::ScreenRectOf(const IFocusable* f, Rect& out) {
+  const auto* c = dynamic_cast<const Component*>(f);
+  if (!c || !c->gameObject) return false;
+  const GameObject* root = c->gameObject;
+  while (root->parent()) root = root->parent();
+  const auto* canvas = root->GetComponent<Canvas>();
+  if (!canvas) return false;
+  Vector2 corners[4];
+  c->gameObject->transform().GetWorldCorners(corners);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Vector2& corner : corners) {
+    const Vector2 p = canvas->CanvasToScreen(corner);
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+bool EventSystem::IsReachable(const IFocusable* f) {
+  auto* e = Engine::Current();
+  const auto* c = dynamic_cast<const Component*>(f);
+  Rect r;
+  if (!e || !c || !ScreenRectOf(f, r)) return false;
+  const Vector2 centre = r.Center();
+  if (centre.x < 0 || centre.y < 0 || centre.x >= e->platform().ScreenWidth() ||
+      centre.y >= e->platform().ScreenHeight())
+    return false;
+  for (const GameObject* o = RaycastTop(centre); o; o = o->parent())
+    if (o == c->gameObject) return true;
+  return false;
+}
+
+void EventSystem::CollectStops(std::vector<IFocusable*>& out) {
   std::vector<IFocusable*> all;
   CollectFocusables(all);
-  if (all.empty()) return SetFocus(nullptr);
-  auto it = std::find(all.begin(), all.end(), focused_);
-  int n = static_cast<int>(all.size());
-  int i = it == all.end() ? (backwards ? n - 1 : 0)
-                          : ((static_cast<int>(it - all.begin()) + (backwards ? n - 1 : 1)) % n);
-  SetFocus(all[i]);
+  for (IFocusable* f : all)
+    if (f == focused_ || IsReachable(f)) out.push_back(f);
+}
+
+void EventSystem::FocusNext(bool backwards) {
+  // The focused widget stays in the order even when it can no longer take the focus (a button
+  // that went out of play when pressed), so Tab goes on from where the player is.
+  std::vector<IFocusable*> stops;
+  CollectStops(stops);
+  if (focused_ && std::find(stops.begin(), stops.end(), focused_) == stops.end()) {
+    std::vector<IFocusable*> ordered;
+    auto* e = Engine::Current();
+    std::function<void(GameObject*)> walk = [&](GameObject* o) {
+      if (!o->activeSelf() || o->destroyPending_) return;
+      for (auto& c : o->components()) {
+        auto* f = dynamic_cast<IFocusable*>(c.get());
+        if (f && (f == focused_ || std::find(stops.begin(), stops.end(), f) != stops.end())) ordered.push_back(f);
+      }
+      for (auto& ch : o->children()) walk(ch.get());
+    };
+    if (e)
+      for (auto* s : {&e->activeScene(), &e->persistentScene()})
+        for (auto& r : s->roots()) walk(r.get());
+    stops.swap(ordered);
+  }
+  const int n = static_cast<int>(stops.size());
+  auto it = std::find(stops.begin(), stops.end(), focused_);
+  if (it == stops.end()) {
+    if (n == 0) return SetFocus(nullptr);
+    focusVisible_ = true;
+    return SetFocus(stops[backwards ? n - 1 : 0]);
+  }
+  const int at = static_cast<int>(it - stops.begin());
+  for (int k = 1; k <= n; ++k) {
+    IFocusable* f = stops[(at + (backwards ? n - k : k)) % n];
+    if (f != focused_ && f->CanFocus()) {
+      focusVisible_ = true;
+      return SetFocus(f);
+    }
+  }
+  focusVisible_ = true;  // the only stop: it keeps the focus and shows it
+}
+
+bool EventSystem::PressCancel() {
+  std::vector<IFocusable*> all;
+  CollectFocusables(all);
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (auto* button = dynamic_cast<Button*>(*it); button && button->cancel && IsReachable(button)) {
+      button->Press();
+      return true;
+    }
+  return false;
+}
+
+void EventSystem::FocusToward(Vector2 direction) {
+  Rect from;
+  if (!focused_ || !ScreenRectOf(focused_, from)) return FocusNext(false);
+  const Vector2 origin = from.Center();
+  std::vector<IFocusable*> stops;
+  CollectStops(stops);
+  IFocusable* best = nullptr;
+  float bestCost = 1e30f;
+  for (IFocusable* f : stops) {
+    Rect r;
+    if (f == focused_ || !f->CanFocus() || !ScreenRectOf(f, r)) continue;
+    const Vector2 v = r.Center() - origin;
+    const float ahead = v.x * direction.x + v.y * direction.y;
+    if (ahead < 1) continue;
+    // Sideways distance weighs three times as much as distance ahead: the cell two steps along
+    // a row wins over the diagonal neighbour.
+    const float aside = std::abs(v.x * direction.y - v.y * direction.x);
+    const float cost = ahead + 3 * aside;
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = f;
+    }
+  }
+  focusVisible_ = true;
+  if (best) SetFocus(best);
+}
+
+void EventSystem::DrawFocusRing(DrawList& list, int screenWidth, int screenHeight) {
+  Rect r;
+  if (!focusVisible() || !ScreenRectOf(focused_, r)) return;
+  if (r.x + r.w < 0 || r.y + r.h < 0 || r.x > screenWidth || r.y > screenHeight) return;
+  const float width = std::max(3.0f, std::round(screenHeight / 200.0f));
+  auto ring = [&](float pad, float w, Color colour) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Rect;
+    c.center = r.Center();
+    c.size = {r.w + 2 * pad, r.h + 2 * pad};
+    c.radius = std::min(c.size.x, c.size.y) * 0.2f;
+    c.outline = w;
+    c.color = colour;
+    list.Add(c);
+  };
+  ring(width * 2.5f, width * 3, focusRingEdge);
+  ring(width * 2, width * 2, focusRingColor);
 }
 
 void EventSystem::Forget(const Component* c) {
@@ -207,6 +351,7 @@ void EventSystem::Forget(const Component* c) {
 void EventSystem::Clear() {
   presses_.clear();
   focused_ = nullptr;
+  focusVisible_ = false;
 }
 
 }  // namespace engine

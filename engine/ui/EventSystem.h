@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "engine/platform/DrawList.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventHandlers.h"
 
@@ -29,7 +31,27 @@ class EventSystem {
 
   void SetFocus(IFocusable* f);
   IFocusable* focused() const { return focused_; }
+  // Escape: presses the way back of what is in front (the last cancel button a tap could reach);
+  // false when there is none.
+  bool PressCancel();
+  // Tab: the next (or previous) focusable in scene order that a tap could reach.
   void FocusNext(bool backwards);
+  // An arrow key: the nearest reachable focusable in that direction on screen (x right, y down),
+  // preferring one straight ahead over one off to the side. Nothing nearer: the focus stays.
+  void FocusToward(Vector2 direction);
+  // A focusable is a keyboard stop when a tap at its centre would reach it: on screen, and not
+  // under a pop-up or anything else that catches taps. So Tab stays inside an open pop-up and
+  // skips what is parked off screen.
+  bool IsReachable(const IFocusable* f);
+  // The focus was last moved by a key: only then is the focus ring drawn, so a tap leaves none.
+  bool focusVisible() const { return focused_ && focusVisible_; }
+  // Window rectangle of a focusable's object (after the last layout); false when it has none.
+  static bool ScreenRectOf(const IFocusable* f, Rect& out);
+  // Adds the focus ring around the focused widget to a frame's drawing, when it is visible: a
+  // bright ring inside a dark one, so that it shows on any background.
+  void DrawFocusRing(DrawList& list, int screenWidth, int screenHeight);
+  Color focusRingColor = Color::Hex(0xffe14d);
+  Color focusRingEdge = Color::Hex(0x101018);
   // Forgets pressed pointers and focus that belong to destroyed objects.
   void Forget(const Component* c);
   void Clear();
@@ -49,8 +71,11 @@ class EventSystem {
   PointerEventData MakeData(int id, const Press& p, Vector2 pos) const;
   void CollectFocusables(std::vector<IFocusable*>& out);
 
+  void CollectStops(std::vector<IFocusable*>& out);
+
   std::map<int, Press> presses_;
   IFocusable* focused_ = nullptr;
+  bool focusVisible_ = false;
 };
 
 }  // namespace engine

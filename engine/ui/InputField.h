@@ -49,6 +49,8 @@ class InputField : public Selectable, public IPointerClickHandler {
   void OnFocusChanged(bool focused) override;
   void OnSubmit() override { DeactivateInputField(); }
   void OnKey(KeyCode key) override;
+  // Escape ends the edit rather than leaving the screen.
+  bool TakesKey(KeyCode key) const override { return key == KeyCode::Escape; }
   void OnTextInput(const std::string& typed) override;
 
  private:

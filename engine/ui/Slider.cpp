@@ -109,6 +109,10 @@ void Slider::SetFromPointer(Vector2 screen) {
   if (TrackFraction(screen, t)) SetNormalizedValue(t - grabOffset_);
 }
 
+bool Slider::TakesKey(KeyCode key) const {
+  return Horizontal() ? key == KeyCode::Left || key == KeyCode::Right : key == KeyCode::Up || key == KeyCode::Down;
+}
+
 void Slider::OnKey(KeyCode key) {
   if (!IsInteractable()) return;
   float step = wholeNumbers ? 1.0f : (maxValue - minValue) * 0.1f;

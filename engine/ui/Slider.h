@@ -42,6 +42,7 @@ class Slider : public Selectable, public IDragHandler {
   void OnDrag(const PointerEventData& e) override { SetFromPointer(e.position); }
   void OnEndDrag(const PointerEventData& e) override {}
   void OnKey(KeyCode key) override;
+  bool TakesKey(KeyCode key) const override;
 
  private:
   float Constrain(float v) const;

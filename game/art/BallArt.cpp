@@ -52,7 +52,7 @@ std::shared_ptr<engine::Sprite> BallArt::Ball(int group) {
   letter.text = kLetters[group];
   letter.fontSize = 0.17f;
   letter.bold = true;
-  letter.color = Color::White();
+  letter.color = Palette::TextOn(Mix(colour, light, 120 / 255.0f));  // it sits on the sheen
   s->shapes.push_back(letter);
   return s;
 }

@@ -154,6 +154,41 @@ Color BonusTint(int code) {
   }
 }
 
+// Each bonus has its own mark around the number: dark bands along the top or the bottom edge,
+// both, or the four corners, with the bonus' symbol on them. So the bonuses differ by where their
+// mark is, not only by a tint some players cannot tell apart, and the number keeps the middle.
+void BonusMarks(Pen& p, int code, Color dark) {
+  auto band = [&](float cv) { p.Rect(0.5f, cv, 0.94f, 0.25f, dark, 0.08f); };
+  auto symbol = [&](float cu, float cv, float size) {
+    Pen mark{p.s, cu - size / 2, cv - size / 2, size, size};
+    DrawSymbol(mark, code);
+  };
+  switch (code) {
+    case 1:  // chest: along the bottom
+      band(0.845f);
+      symbol(0.5f, 0.845f, 0.25f);
+      break;
+    case 3:  // key: along the top
+      band(0.155f);
+      symbol(0.5f, 0.155f, 0.25f);
+      break;
+    case 4:  // gem: top and bottom
+      band(0.155f);
+      band(0.845f);
+      symbol(0.5f, 0.155f, 0.24f);
+      symbol(0.5f, 0.845f, 0.24f);
+      break;
+    default:  // instant bingo: the four corners
+      p.Poly({{0.03f, 0.03f}, {0.36f, 0.03f}, {0.03f, 0.36f}}, dark);
+      p.Poly({{0.97f, 0.03f}, {0.97f, 0.36f}, {0.64f, 0.03f}}, dark);
+      p.Poly({{0.03f, 0.97f}, {0.03f, 0.64f}, {0.36f, 0.97f}}, dark);
+      p.Poly({{0.97f, 0.97f}, {0.64f, 0.97f}, {0.97f, 0.64f}}, dark);
+      symbol(0.14f, 0.14f, 0.22f);
+      symbol(0.86f, 0.86f, 0.22f);
+      break;
+  }
+}
+
 const char* const kBonusNames[5] = {"", "Chest", "InstantBingo", "Key", "Gem"};
 
 }  // namespace
@@ -183,7 +218,7 @@ std::shared_ptr<engine::Sprite> CardArt::FreeCentre() {
   auto s = std::make_shared<engine::Sprite>();
   Pen p{*s};
   p.Rect(0.5f, 0.5f, 0.96f, 0.96f, Palette::Violet, 0.16f);
-  p.Rect(0.5f, 0.5f, 0.86f, 0.86f, Mix(Palette::Violet, Color::White(), 0.25f), 0.12f);
+  p.Rect(0.5f, 0.5f, 0.86f, 0.86f, Mix(Palette::Violet, Color::Black(), 0.12f), 0.12f);
   p.Star(0.5f, 0.42f, 0.34f, 0.15f, Palette::Gold);
   p.Text(0.5f, 0.8f, 0.9f, 0.26f, "FREE", 0.2f, Color::White());
   return s;
@@ -203,9 +238,8 @@ std::shared_ptr<engine::Sprite> CardArt::BonusCell(int code) {
   auto s = std::make_shared<engine::Sprite>();
   Pen p{*s};
   p.Rect(0.5f, 0.5f, 0.94f, 0.94f, BonusTint(code), 0.14f);
+  BonusMarks(p, code, Mix(BonusTint(code), Color::Black(), 0.72f));
   p.Rect(0.5f, 0.5f, 0.94f, 0.94f, Mix(BonusTint(code), Color::Black(), 0.25f), 0.14f, 0.04f);
-  Pen corner{*s, 0.56f, 0.56f, 0.42f, 0.42f};
-  DrawSymbol(corner, code);
   return s;
 }
 

@@ -1957,7 +1957,7 @@ std::shared_ptr<engine::Sprite> CollectionArt::Placeholder() {
   pen.Rect(0.5f, 0.5f, 1, 1, C(0x1a1d4a), 0.2f);
   pen.Rect(0.5f, 0.5f, 0.9f, 0.9f, C(0x2a2f70), 0.18f);
   pen.Disc(0.5f, 0.48f, 0.52f, C(0x3a4090));
-  pen.Label("?", 0.5f, 0.48f, 0.5f, 0.5f, 0.42f, C(0x8a90d8));
+  pen.Label("?", 0.5f, 0.48f, 0.5f, 0.5f, 0.42f, C(0xb4b9ee));
   return sprite;
 }
 

@@ -62,7 +62,7 @@ std::shared_ptr<engine::Sprite> LobbyArt::Ticket() {
   p.Rect(0.5f, 0.5f, 0.9f, 0.6f, C(0xff8a2a), 0.1f);
   p.Rect(0.5f, 0.5f, 0.78f, 0.46f, C(0xffb35a), 0.06f);
   for (int i = 0; i < 4; ++i) p.Rect(0.7f, 0.34f + i * 0.105f, 0.025f, 0.06f, C(0xff8a2a));
-  p.Label("B", 0.4f, 0.5f, 0.4f, 0.4f, 0.34f, Color::White());
+  p.Label("B", 0.4f, 0.5f, 0.4f, 0.4f, 0.34f, C(0x7a3300));
   return d.sprite;
 }
 

@@ -94,6 +94,7 @@ CollectionSelector* BuildCollectionPanel(SceneBuilder& b, GameObject* parent, bo
 
   auto* close = IconButton(b, card, "CloseBtn", "Lobby/Close", {kCardSize.x / 2 - 80, kCardSize.y / 2 - 60},
                            Palette::Red);
+  close->cancel = true;
   b.OnClick(close, [selector] { selector->CloseAndUpdateRoomSelection(); });
 
   if (cityControls) {

@@ -281,7 +281,7 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
     auto* disc = Disc(b, root, std::string("Letter") + kLetters[i], {(i - 2) * step, headerY}, l.letterSize,
                       Palette::Column(i));
     b.Label(disc->gameObject, "Text", kLetters[i], {0, 0}, {l.letterSize, l.letterSize}, l.letterSize * 0.62f,
-            Color::White(), true);
+            Palette::TextOn(Palette::Column(i)), true);
   }
 
   // Backing tiles in the same grid as the cells, so every cell reads as a tile before it is marked.
@@ -484,7 +484,7 @@ GameObject* BuildBoard(SceneBuilder& b, GameObject* canvas, const RoundLayout& l
                       {-gridW / 2 + gridX - step - 6, gridY + gridH / 2 - l.boardCell / 2 - r * step},
                       l.boardCell, Palette::Column(r));
     b.Label(disc->gameObject, "Text", kLetters[r], {0, 0}, {l.boardCell, l.boardCell}, l.boardCell * 0.6f,
-            Color::White(), true);
+            Palette::TextOn(Palette::Column(r)), true);
   }
   GameObject* grid = b.Node(root, "Grid", {gridX, gridY}, {gridW, gridH});
   auto* layout = grid->AddComponent<engine::GridLayout>();

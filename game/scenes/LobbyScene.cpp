@@ -205,7 +205,7 @@ void BuildTopBar(SceneBuilder& b, GameObject* bar, LevelManager* levels) {
     // A tap on a balance opens the shop on the page that sells it; the plus says so.
     auto* plus = b.Panel(pill->gameObject, "Plus", {88, 26}, {38, 38}, Palette::Green, 19);
     plus->raycastTarget = false;
-    b.Label(plus->gameObject, "Label", "+", {0, 2}, {38, 38}, 34, Palette::Text, true);
+    b.Label(plus->gameObject, "Label", "+", {0, 2}, {38, 38}, 34, Palette::TextOn(Palette::Green), true);
     const int tab = pills[i].shopTab;
     b.OnClick(pill->gameObject->AddComponent<engine::Button>(), [levels, tab] { levels->OpenIAP(tab); });
   }
@@ -252,7 +252,7 @@ void BuildCityTourCard(SceneBuilder& b, GameObject* lobby, SpecialRoomController
           Palette::Muted, true);
   auto* pill = b.Panel(card->gameObject, "Explore", {0, -245}, {300, 90}, Palette::Green, 45);
   pill->raycastTarget = false;
-  b.Label(pill->gameObject, "Label", "Explore", {0, 0}, {280, 80}, 44, Palette::Text, true);
+  b.Label(pill->gameObject, "Label", "Explore", {0, 0}, {280, 80}, 44, Palette::TextOn(Palette::Green), true);
   b.OnClick(button, [tour] { tour->LoadVoyara(); });
 }
 
@@ -277,7 +277,7 @@ engine::GameObject* MakeCityPage(GameObject* parent) {
   bar->transform().sizeDelta = {-24, 68};
   bar->transform().anchoredPosition = {0, 12};
   auto* barImg = bar->AddComponent<engine::Image>();
-  barImg->color = Palette::Night.WithAlpha(170);
+  barImg->color = Palette::Night.WithAlpha(225);  // the city picture must not show through the names
   barImg->raycastTarget = false;
   GameObject* nameObj = bar->AddChild("Name");
   nameObj->transform().Stretch(30, 0, 320, 0);
@@ -308,6 +308,7 @@ SpecialRoomController* BuildCityTourPanel(SceneBuilder& b, GameObject* canvas) {
 
   b.Label(body, "Title", "City Tour", {0, 345}, {700, 90}, 64, Palette::Gold, true);
   auto* close = RoundButton(b, body, "CloseBtn", "Lobby/Close", {620, 345}, 110, Palette::Red);
+  close->cancel = true;
   b.OnClick(close, [tour] { tour->ClosePanel(); });
 
   // The pager: a masked view whose content holds one page per city. The pager must come after

@@ -47,6 +47,8 @@ class BingoEntryView : public engine::Component {
       }
     }
     if (badge) badge->sprite = engine::Resources::LoadSprite("Opponents/Place" + std::to_string(place >= 1 && place <= 3 ? place : 4));
+    // Ink on the medals, white on the plain disc of the later places.
+    if (position) position->color = place >= 1 && place <= 3 ? Palette::Ink : Palette::Text;
     if (row && mine) row->color = Palette::Gold.WithAlpha(200);
     if (name && mine) name->color = Palette::Ink;
   }

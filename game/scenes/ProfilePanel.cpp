@@ -26,7 +26,7 @@ engine::InputField* Field(SceneBuilder& b, engine::GameObject* parent, const std
   field->textComponent = b.Label(back->gameObject, "Text", "", {0, 0}, {size.x - 50, size.y - 20}, 42, Palette::Ink,
                                  false, engine::TextAlign::MiddleLeft);
   field->placeholder = b.Label(back->gameObject, "Placeholder", hint, {0, 0}, {size.x - 50, size.y - 20}, 42,
-                               Palette::Ink.WithAlpha(110), false, engine::TextAlign::MiddleLeft);
+                               Palette::Ink.WithAlpha(170), false, engine::TextAlign::MiddleLeft);
   return field;
 }
 

@@ -73,7 +73,9 @@ engine::Button* SceneBuilder::LabelledButton(GameObject* parent, const std::stri
                                              std::function<void()> onClick, float fontSize) {
   auto* bg = Panel(parent, name, pos, size, colour, size.y * 0.3f);
   auto* button = bg->gameObject->AddComponent<engine::Button>();
-  Label(bg->gameObject, "Label", label, {0, 0}, {size.x - 24, size.y - 12}, fontSize, Palette::Text, true);
+  // A close or back button is what Escape presses.
+  button->cancel = name == "CloseBtn" || name == "BackBtn";
+  Label(bg->gameObject, "Label", label, {0, 0}, {size.x - 24, size.y - 12}, fontSize, Palette::TextOn(colour), true);
   if (onClick) OnClick(button, std::move(onClick));
   return button;
 }

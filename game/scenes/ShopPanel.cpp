@@ -10,6 +10,7 @@
 #include "game/art/RewardArt.h"
 #include "game/art/SetupArt.h"
 #include "game/rewards/IAPManager.h"
+#include "game/rewards/ShopPriceTags.h"
 #include "game/scenes/SceneBuilder.h"
 #include "game/ui/Palette.h"
 
@@ -44,6 +45,13 @@ constexpr Tab kTabs[] = {{"Gems", "Gems"}, {"Powerups", "Power-ups"}, {"Tickets"
 constexpr int kTicketAmounts[] = {25, 50, 100, 250, 500, 1000};
 constexpr int kKeyAmounts[] = {3, 5, 10, 20, 50, 100};
 
+// Bigger packs get bigger pictures: from `smallest` units for the first tile up to 136.
+Vector2 PictureFor(int index, Vector2 smallest) {
+  const float grow = (136 - smallest.y) / 5 * static_cast<float>(index);
+  const float k = (smallest.y + grow) / smallest.y;
+  return {smallest.x * k, smallest.y * k};
+}
+
 // One tile of a tab: a picture, what it gives, and the buy button with its price or "Buy".
 struct Tile {
   std::string name;
@@ -59,14 +67,25 @@ engine::Button* BuildTile(SceneBuilder& b, GameObject* panel, int index, const T
   const float y = index < 3 ? 170.0f : -170.0f;
   auto* bg = b.Panel(panel, tile.name, {x, y}, {410, 320}, Palette::Deep, 30);
   GameObject* t = bg->gameObject;
-  b.Picture(t, "Picture", tile.picture, {0, 88}, tile.pictureSize)->preserveAspect = true;
+  // The picture stands on the amount, however tall it is.
+  b.Picture(t, "Picture", tile.picture, {0, 24 + tile.pictureSize.y / 2}, tile.pictureSize)->preserveAspect = true;
   b.Label(t, "Amount", tile.what, {0, -8}, {380, 64}, 46, Palette::Text, true);
   auto* buy = b.LabelledButton(t, "BuyBtn", tile.buyLabel, {0, -100}, {300, 110}, Palette::Green, nullptr, 42);
   if (tile.special) {
     b.Panel(t, "Special", {125, 130}, {150, 50}, Palette::Pink, 25);
-    b.Label(t->Find("Special"), "Label", "Special", {0, 0}, {140, 44}, 30, Palette::Text, true);
+    b.Label(t->Find("Special"), "Label", "Special", {0, 0}, {140, 44}, 30, Palette::TextOn(Palette::Pink), true);
   }
   return buy;
+}
+
+// What ShopPriceTags dims on a tile sold for gems: its picture and its buy button.
+ShopPriceTags::GemTag GemTagOf(engine::Button* buy, int cost) {
+  ShopPriceTags::GemTag tag;
+  tag.cost = cost;
+  if (GameObject* picture = buy->gameObject->parent()->Find("Picture")) tag.picture = picture->GetComponent<engine::Image>();
+  tag.button = buy->GetComponent<engine::Image>();
+  if (GameObject* label = buy->gameObject->Find("Label")) tag.buttonLabel = label->GetComponent<engine::Text>();
+  return tag;
 }
 
 GameObject* TabPanel(SceneBuilder& b, GameObject* card, const std::string& name) {
@@ -90,7 +109,7 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
   root->tag = "iap";
   GameObject* card = root->Find("Card");
   auto* shop = root->AddComponent<IAPManager>();
-  shop->tabOnColour = Palette::Orange;
+  shop->tabOnColour = engine::Color::Hex(0xb84f00);  // a deep orange: the white tab label reads on it
   shop->tabOffColour = Palette::Deep;
 
   const engine::Sprite* gem = RewardPicture("Art/Reward/Gem");
@@ -114,22 +133,29 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
     shop->tabButtons.push_back(tabButton->gameObject->GetComponent<engine::Image>());
   }
 
+  // Prices: the store's on the packs sold for money, and the gem-priced tiles dimmed while the
+  // player cannot afford them.
+  auto* tags = root->AddComponent<ShopPriceTags>();
+
   // Tab 0: gem packs for money.
   GameObject* gems = TabPanel(b, card, kTabs[0].name);
   for (int pack = 1; pack <= 6; ++pack) {
     const int amount = IAPManager::gemList[pack];
     auto* buy = BuildTile(b, gems, pack - 1,
-                          {"Pack" + std::to_string(pack), gem, {130, 130}, std::to_string(amount) + " Gems", "Buy", false});
+                          {"Pack" + std::to_string(pack), gem, PictureFor(pack - 1, {76, 76}),
+                           std::to_string(amount) + " Gems", "Buy", false});
     b.OnClick(buy, [shop, amount] { shop->BuyGem(amount); });
+    tags->moneyTags.push_back({"gempack" + std::to_string(pack), buy->gameObject->Find("Label")->GetComponent<engine::Text>()});
   }
   // Tab 1: power-up packs for money.
   GameObject* powers = TabPanel(b, card, kTabs[1].name);
   for (int pack = 1; pack <= 6; ++pack) {
     const int amount = IAPManager::powerList[pack];
     auto* buy = BuildTile(b, powers, pack - 1,
-                          {"Pack" + std::to_string(pack), power, {130, 130}, std::to_string(amount) + " Power-ups", "Buy",
-                           false});
+                          {"Pack" + std::to_string(pack), power, PictureFor(pack - 1, {76, 76}),
+                           std::to_string(amount) + " Power-ups", "Buy", false});
     b.OnClick(buy, [shop, amount] { shop->BuyPowerup(amount); });
+    tags->moneyTags.push_back({"powerpack" + std::to_string(pack), buy->gameObject->Find("Label")->GetComponent<engine::Text>()});
   }
   // Tab 2: bingo tickets for gems.
   GameObject* tickets = TabPanel(b, card, kTabs[2].name);
@@ -137,9 +163,10 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
     const int n = kTicketAmounts[i];
     const int cost = IAPManager::TicketCost(n);
     auto* buy = BuildTile(b, tickets, i,
-                          {"Tickets" + std::to_string(n), ticket, {190, 127}, std::to_string(n) + " Tickets",
+                          {"Tickets" + std::to_string(n), ticket, PictureFor(i, {114, 76}), std::to_string(n) + " Tickets",
                            std::to_string(cost) + " Gems", cost < 2 * n});
     b.OnClick(buy, [shop, n] { shop->BuyTicket(n); });
+    tags->gemTags.push_back(GemTagOf(buy, cost));
   }
   // Tab 3: keys for gems.
   GameObject* keys = TabPanel(b, card, kTabs[3].name);
@@ -147,9 +174,10 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
     const int n = kKeyAmounts[i];
     const int cost = IAPManager::KeyCost(n);
     auto* buy = BuildTile(b, keys, i,
-                          {"Keys" + std::to_string(n), key, {130, 130}, std::to_string(n) + " Keys",
+                          {"Keys" + std::to_string(n), key, PictureFor(i, {76, 76}), std::to_string(n) + " Keys",
                            std::to_string(cost) + " Gems", cost < 3 * n});
     b.OnClick(buy, [shop, n] { shop->BuyKey(n); });
+    tags->gemTags.push_back(GemTagOf(buy, cost));
   }
   shop->panels = {gems, powers, tickets, keys};
 
