@@ -49,7 +49,8 @@ void WireDevice(engine::Platform& platform) {
   handlers.quit = [&platform] { platform.Quit(); };
   engine::Device::SetHandlers(handlers);
   engine::Clock::SetSource([&platform] { return platform.NowUtcMicros(); });
-  engine::Clock::SetLocalOffsetFunction([&platform](int64_t utc) { return platform.LocalOffsetSeconds(utc); });
+  engine::Clock::SetLocalOffsetFunction(
+      [&platform](int64_t utc) { return platform.LocalOffsetSeconds(utc); });
 }
 
 EM_BOOL OnAnimationFrame(double, void*) {
@@ -92,7 +93,8 @@ Options ReadOptions(int argc, char** argv) {
     } else if (name == "--cards") {
       for (int n : game::CardSceneController::kCardCounts)
         if (value == std::to_string(n)) o.cards = n;
-      if (o.cards == 0) engine::Debug::LogWarning("Web: ignoring cards=" + value + "; use 1, 2, 3, 4, 6 or 8");
+      if (o.cards == 0)
+        engine::Debug::LogWarning("Web: ignoring cards=" + value + "; use 1, 2, 3, 4, 6 or 8");
     }
   }
   return o;

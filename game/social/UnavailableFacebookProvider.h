@@ -18,7 +18,8 @@ class UnavailableFacebookProvider : public FacebookProvider {
   void LogInWithReadPermissions(const std::vector<std::string>& permissions,
                                 std::function<void(std::optional<FacebookLoginResult>)> onResult) override;
   void LogOut() override {}
-  void GraphRequest(const std::string& path, std::function<void(const FacebookGraphResult&)> onResult) override;
+  void GraphRequest(const std::string& path,
+                    std::function<void(const FacebookGraphResult&)> onResult) override;
 
  private:
   bool initialized_ = false;

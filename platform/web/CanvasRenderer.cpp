@@ -103,7 +103,9 @@ void CanvasRenderer::EmitSprite(const DrawCommand& c, int depth) {
   // Shapes live in a unit box (y down) stretched over the command's box, then turned with it.
   const Vector2 origin = c.center - c.size * 0.5f;
   const float w = c.size.x, h = c.size.y, k = std::min(std::fabs(w), std::fabs(h));
-  auto place = [&](Vector2 p) { return RotateAbout(origin + Vector2(p.x * w, p.y * h), c.center, c.rotation); };
+  auto place = [&](Vector2 p) {
+    return RotateAbout(origin + Vector2(p.x * w, p.y * h), c.center, c.rotation);
+  };
   const std::size_t outerFloor = clipFloor_;
   clipFloor_ = clips_.size();
   DrawCommand t;
@@ -178,7 +180,8 @@ Vector2 CanvasRenderer::MeasureText(std::string_view text, float fontSize, bool 
   int lines = 0;
   for (std::size_t start = 0;;) {
     std::size_t end = text.find('\n', start);
-    std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+    std::string_view line =
+        text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
     width = std::max(width, LineWidth(line, px, bold));
     ++lines;
     if (end == std::string_view::npos) break;
@@ -217,7 +220,8 @@ void CanvasRenderer::EmitText(const DrawCommand& c) {
   std::string_view text = c.text;
   for (std::size_t start = 0;;) {
     std::size_t end = text.find('\n', start);
-    lines_.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    lines_.push_back(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }

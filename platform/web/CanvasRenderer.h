@@ -58,7 +58,7 @@ class CanvasRenderer {
   std::vector<std::string_view> lines_;
   std::unordered_map<std::string, float> widths_;  // key: bold, size, text
   std::string key_;
-  std::unordered_map<int, FontLine> metrics_;       // key: size * 2 + bold
+  std::unordered_map<int, FontLine> metrics_;  // key: size * 2 + bold
   struct Uploaded {
     int id;
     uint64_t version;

@@ -1,9 +1,9 @@
 #include "platform/web/Fetch.h"
 
 #include <emscripten/emscripten.h>
-#include <nlohmann/json.hpp>
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/io/Http.h"
 #include "platform/web/JsBridge.h"

@@ -2,10 +2,10 @@
 
 #include <emscripten/emscripten.h>
 #include <malloc.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -49,7 +49,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_rect(const char* path) {
   const engine::RectTransform& t = obj->transform();
   const engine::Vector2 size = t.ComputedSize();
   const float left = -size.x * t.pivot.x, top = -size.y * t.pivot.y;
-  engine::Vector2 corners[4] = {{left, top}, {left + size.x, top}, {left, top + size.y}, {left + size.x, top + size.y}};
+  engine::Vector2 corners[4] = {
+      {left, top}, {left + size.x, top}, {left, top + size.y}, {left + size.x, top + size.y}};
   for (auto& c : corners) {
     c = t.LocalToCanvas().Apply(c);
     if (canvas) c = canvas->CanvasToScreen(c);

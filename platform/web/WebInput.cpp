@@ -94,10 +94,10 @@ KeyCode WebInput::KeyFor(const std::string& k) {
     KeyCode key;
   };
   static const Name names[] = {
-      {"Escape", KeyCode::Escape},   {"Enter", KeyCode::Enter},       {"Tab", KeyCode::Tab},
+      {"Escape", KeyCode::Escape},       {"Enter", KeyCode::Enter},   {"Tab", KeyCode::Tab},
       {"Backspace", KeyCode::Backspace}, {"Delete", KeyCode::Delete}, {"ArrowLeft", KeyCode::Left},
-      {"ArrowRight", KeyCode::Right}, {"ArrowUp", KeyCode::Up},       {"ArrowDown", KeyCode::Down},
-      {"Home", KeyCode::Home},       {"End", KeyCode::End},           {"F12", KeyCode::F12},
+      {"ArrowRight", KeyCode::Right},    {"ArrowUp", KeyCode::Up},    {"ArrowDown", KeyCode::Down},
+      {"Home", KeyCode::Home},           {"End", KeyCode::End},       {"F12", KeyCode::F12},
   };
   for (const auto& n : names)
     if (k == n.dom) return n.key;
@@ -111,8 +111,9 @@ int WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
   // Letters, digits and the space reach the hidden text field, which reports them as text; the
   // engine hears only the keys that steer.
   if (key == KeyCode::Other || key == KeyCode::Space || key == KeyCode::F12) return 0;
-  in.events_.push_back(InputEvent::Key(
-      type == EMSCRIPTEN_EVENT_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, key, e->shiftKey));
+  in.events_.push_back(
+      InputEvent::Key(type == EMSCRIPTEN_EVENT_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp,
+                      key, e->shiftKey));
   return 1;  // Tab does not move the page's focus, Backspace does not reach the text field twice
 }
 

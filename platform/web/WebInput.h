@@ -37,7 +37,7 @@ class WebInput {
 
   std::vector<InputEvent> events_;
   double ratio_ = 1;
-  long finger_ = -1;     // the touch that is the pointer, -1 when none is down
+  long finger_ = -1;  // the touch that is the pointer, -1 when none is down
   bool mouseDown_ = false;
 };
 

@@ -98,7 +98,9 @@ void WebPlatform::SetTextInputActive(bool active) {
   bingo_text_input(active);  // the page focuses its hidden field, which brings up the phone's keyboard
 }
 
-int64_t WebPlatform::NowUtcMicros() const { return static_cast<int64_t>(std::llround(bingo_now_ms() * 1000.0)); }
+int64_t WebPlatform::NowUtcMicros() const {
+  return static_cast<int64_t>(std::llround(bingo_now_ms() * 1000.0));
+}
 
 int WebPlatform::LocalOffsetSeconds(int64_t utcMicros) const {
   return bingo_local_offset_seconds(static_cast<double>(utcMicros) / 1000.0);

@@ -31,7 +31,9 @@ void bingo_draw(const void* ops, int count, const char* strings, uint32_t clear)
   g_frame.clear = clear;
 }
 void bingo_sprite_upload(int id, const void*, int, int) { g_uploads.push_back(id); }
-double bingo_measure_line(const char* text, int px, int) { return 0.5 * px * static_cast<double>(std::strlen(text)); }
+double bingo_measure_line(const char* text, int px, int) {
+  return 0.5 * px * static_cast<double>(std::strlen(text));
+}
 double bingo_font_ascent(int px, int) { return 0.75 * px; }
 double bingo_font_descent(int px, int) { return 0.25 * px; }
 }
@@ -62,7 +64,8 @@ std::vector<Op> Ops() {
   for (std::size_t i = 0; i < f.size();) {
     Op op{static_cast<int>(f[i]), {}};
     std::size_t n = op.kind == 3 ? 2 + 2 * static_cast<std::size_t>(f[i + 1]) : kArgs.at(op.kind);
-    op.args.assign(f.begin() + static_cast<std::ptrdiff_t>(i + 1), f.begin() + static_cast<std::ptrdiff_t>(i + 1 + n));
+    op.args.assign(f.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                   f.begin() + static_cast<std::ptrdiff_t>(i + 1 + n));
     out.push_back(op);
     i += 1 + n;
   }
@@ -130,34 +133,31 @@ TEST_F(CanvasRendererTest, AVectorSpriteIsStretchedOverItsBoxAndTinted) {
   EXPECT_FLOAT_EQ(a[1], 100);  // y: top 50 + 0.5 of 100
   EXPECT_FLOAT_EQ(a[2], 100);
   EXPECT_FLOAT_EQ(a[3], 50);
-  EXPECT_FLOAT_EQ(a[5], 10);   // radius 0.1 of 100
+  EXPECT_FLOAT_EQ(a[5], 10);  // radius 0.1 of 100
   EXPECT_EQ(Bits(a[7]), 0xFF000080u) << "white shape tinted red keeps its own half alpha";
   EXPECT_EQ(g_frame.clear, 0x10203AFFu);
 }
 
 TEST_F(CanvasRendererTest, ClipsIntersectAndShapesInAnEmptyClipAreSkipped) {
   auto ops = Render({
-      Clip(0, 0, 100, 100),
-      Clip(50, 50, 100, 100),
-      Shape(DrawCommand::Kind::Circle, {60, 60}, {10, 10}),
-      Pop(),
-      Clip(200, 200, 10, 10),  // outside the outer clip: nothing can show
-      Shape(DrawCommand::Kind::Rect, {205, 205}, {5, 5}),
-      Pop(),
-      Pop(),
-      Pop(),  // one too many: ignored
+      Clip(0, 0, 100, 100), Clip(50, 50, 100, 100), Shape(DrawCommand::Kind::Circle, {60, 60}, {10, 10}),
+      Pop(), Clip(200, 200, 10, 10),  // outside the outer clip: nothing can show
+      Shape(DrawCommand::Kind::Rect, {205, 205}, {5, 5}), Pop(), Pop(),
+      Pop(),                                                           // one too many: ignored
       Shape(DrawCommand::Kind::Rect, {1, 1}, {1, 1}, Color::Clear()),  // invisible: skipped
   });
   std::vector<std::vector<float>> clips;
   int shapes = 0;
   for (const auto& op : ops) {
-    if (op.kind == CanvasRenderer::kClip) clips.push_back(op.args);
-    else ++shapes;
+    if (op.kind == CanvasRenderer::kClip)
+      clips.push_back(op.args);
+    else
+      ++shapes;
   }
   EXPECT_EQ(shapes, 1) << "only the circle inside both clips is drawn";
   const std::vector<std::vector<float>> expected = {
-      {1, 0, 0, 100, 100}, {1, 50, 50, 100, 100}, {1, 0, 0, 100, 100},
-      {1, 200, 200, 100, 100},  // empty: x1 < x0
+      {1, 0, 0, 100, 100}, {1, 50, 50, 100, 100},
+      {1, 0, 0, 100, 100}, {1, 200, 200, 100, 100},  // empty: x1 < x0
       {1, 0, 0, 100, 100}, {0, 0, 0, 0, 0},
   };
   EXPECT_EQ(clips, expected);
@@ -178,14 +178,16 @@ TEST_F(CanvasRendererTest, TextIsLaidOutLineByLineLikeTheDesktop) {
       // 20 px would be 40 wide in a 30 wide box: 15 px is the largest whole size that fits.
       {"shrunk to fit", Label("abcd", {15, 10}, {30, 20}, 20, A::MiddleCenter), {{0, 14.25f, 15, 1}}},
       // Two lines of 20 px: 40 high, the second one line skip (20) lower.
-      {"two lines", Label("ab\nabcd", {100, 100}, {200, 100}, 20, A::UpperCenter),
+      {"two lines",
+       Label("ab\nabcd", {100, 100}, {200, 100}, 20, A::UpperCenter),
        {{90, 65, 20, 1}, {80, 85, 20, 1}}},
   };
   for (const auto& c : cases) {
     auto ops = Render({c.label});
     std::vector<std::vector<float>> lines;
     for (const auto& op : ops)
-      if (op.kind == CanvasRenderer::kTextLine) lines.push_back({op.args[0], op.args[1], op.args[2], op.args[4]});
+      if (op.kind == CanvasRenderer::kTextLine)
+        lines.push_back({op.args[0], op.args[1], op.args[2], op.args[4]});
     EXPECT_EQ(lines, c.lines) << c.name;
   }
   EXPECT_EQ(renderer.MeasureText("ab\nabcd", 20, false), Vector2(40, 40));
