@@ -94,6 +94,10 @@ mergeInto(LibraryManager.library, {
     ctx.fillStyle = B.color(clear | 255);
     ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
     ctx.save();
+    // The canvas parses every colour and font it is given, even the same one again: set only changes.
+    let fill = null, stroke = null, font = null;
+    const setFill = function (c) { if (c !== fill) { ctx.fillStyle = c; fill = c; } };
+    const setStroke = function (c) { if (c !== stroke) { ctx.strokeStyle = c; stroke = c; } };
     while (i < end) {
       const op = f[i];
       if (op === 1) {  // rectangle: centre, size, rotation, corner radius, outline, colour
@@ -102,10 +106,10 @@ mergeInto(LibraryManager.library, {
         if (o > 0) {
           B.roundedRect(ctx, -w / 2 + o / 2, -h / 2 + o / 2, w - o, h - o, Math.max(0, r - o / 2));
           ctx.lineWidth = o;
-          ctx.strokeStyle = B.color(u[i + 8]);
+          setStroke(B.color(u[i + 8]));
           ctx.stroke();
         } else {
-          ctx.fillStyle = B.color(u[i + 8]);
+          setFill(B.color(u[i + 8]));
           if (r > 0) {
             B.roundedRect(ctx, -w / 2, -h / 2, w, h, r);
             ctx.fill();
@@ -121,18 +125,18 @@ mergeInto(LibraryManager.library, {
         if (o > 0) {
           ctx.ellipse(0, 0, Math.max(0, rx - o / 2), Math.max(0, ry - o / 2), 0, 0, 2 * Math.PI);
           ctx.lineWidth = o;
-          ctx.strokeStyle = B.color(u[i + 7]);
+          setStroke(B.color(u[i + 7]));
           ctx.stroke();
         } else {
           ctx.ellipse(0, 0, rx, ry, 0, 0, 2 * Math.PI);
-          ctx.fillStyle = B.color(u[i + 7]);
+          setFill(B.color(u[i + 7]));
           ctx.fill();
         }
         i += 8;
       } else if (op === 3) {  // polygon: point count, colour, points
         const n = f[i + 1];
         ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ctx.fillStyle = B.color(u[i + 2]);
+        setFill(B.color(u[i + 2]));
         ctx.beginPath();
         let p = i + 3;
         ctx.moveTo(f[p], f[p + 1]);
@@ -147,8 +151,9 @@ mergeInto(LibraryManager.library, {
         B.place(ctx, f[i + 7], f[i + 8], rot);
         ctx.translate(f[i + 1] - f[i + 7], f[i + 2] - f[i + 8]);
         if (scale !== 1) ctx.scale(scale, scale);
-        ctx.font = B.font(px, bold);
-        ctx.fillStyle = B.color(u[i + 9]);
+        const wanted = B.font(px, bold);
+        if (wanted !== font) { ctx.font = wanted; font = wanted; }
+        setFill(B.color(u[i + 9]));
         ctx.fillText(text, 0, 0);
         i += 12;
       } else if (op === 5) {  // picture: centre, size, rotation, colour (its alpha), sprite id
@@ -164,6 +169,7 @@ mergeInto(LibraryManager.library, {
       } else if (op === 6) {  // clip: on/off, x0 y0 x1 y1
         ctx.restore();
         ctx.save();
+        fill = stroke = font = null;  // restored to what they were before the first clip
         if (f[i + 1] !== 0) {
           ctx.setTransform(1, 0, 0, 1, 0, 0);
           ctx.beginPath();

@@ -132,6 +132,7 @@ async function wholeGame({ device, profile, cloud, shots, log, figures }) {
     const audio = await waitForAudio(g);
     log(`   audio: ${audio.state}, ${audio.decoded} of ${audio.clips} clips decoded, ${audio.started} sounds started`);
     await g.tap(P.nameField);
+    await g.waitForTextEntry();
     await g.page.keyboard.type('Lucky Star');
     await g.waitForLabel(P.nameField + '/Text', (t) => t === 'Lucky Star');
     await g.page.keyboard.press('Backspace');
@@ -284,6 +285,7 @@ async function mouseAndKeys({ cloud, shots, log, profile }) {
     await g.page.mouse.click(r.x + r.w / 2, r.y + r.h / 2);
     const f = await g.waitSteady(P.nameField);
     await g.page.mouse.click(f.x + f.w / 2, f.y + f.h / 2);
+    await g.waitForTextEntry();
     await g.page.keyboard.type('Mouse Player');
     await g.waitForLabel(P.nameField + '/Text', (t) => t === 'Mouse Player');
     await g.page.keyboard.press('Enter');

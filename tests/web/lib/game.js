@@ -124,6 +124,13 @@ class GamePage {
     await sleep(200);
   }
 
+  // The game's text field has focus when the page's own text field does: that is what brings up
+  // a phone's keyboard, and where typing goes.
+  async waitForTextEntry(seconds = 5) {
+    await this.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'text-entry',
+      { timeout: seconds * 1000 });
+  }
+
   async shot(name) {
     await sleep(50);
     const file = path.join(this.shotsDir, `${this.device.name}-${name}.png`);
