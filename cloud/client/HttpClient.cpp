@@ -126,7 +126,8 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
       } catch (const std::exception&) {
       }
     }
-    return CloudError{response.status, "HttpError", "The cloud answered HTTP " + std::to_string(response.status), {}};
+    return CloudError{
+        response.status, "HttpError", "The cloud answered HTTP " + std::to_string(response.status), {}};
   }
 
   // The common path of every operation: answers decoded by `decode`, errors as the cloud sent them.
@@ -141,7 +142,9 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
       call->body = body.dump();
     } catch (const Json::type_error&) {
       CloudError error = unencodable ? unencodable()
-                                     : CloudError{400, "InvalidParams", "The request holds text that is not UTF-8.",
+                                     : CloudError{400,
+                                                  "InvalidParams",
+                                                  "The request holds text that is not UTF-8.",
                                                   {{"Text", {"not UTF-8 text"}}}};
       call->localAnswer = HttpResponse{error.httpStatus, Json{{"error", wire::ToJson(error)}}.dump(), {}, {}};
     }
@@ -152,13 +155,15 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
       // As the cloud itself would answer, without a round trip (and the same when offline).
       call->localAnswer = HttpResponse{
           401,
-          Json{{"error", wire::ToJson(CloudError{401, "NotAuthenticated",
-                                                 "Log in first: the call carried no session ticket.", {}})}}
+          Json{{"error",
+                wire::ToJson(CloudError{
+                    401, "NotAuthenticated", "Log in first: the call carried no session ticket.", {}})}}
               .dump(),
           {},
           {}};
     }
-    call->finish = [decode = std::move(decode), onSuccess = std::move(onSuccess), onError = std::move(onError),
+    call->finish = [decode = std::move(decode), onSuccess = std::move(onSuccess),
+                    onError = std::move(onError),
                     callTicket = call->ticket](State& s, const HttpResponse& response) {
       CloudError error;
       if (response.status == 200) {
@@ -166,7 +171,8 @@ struct HttpClient::State : std::enable_shared_from_this<HttpClient::State> {
         try {
           value.emplace(decode(s, wire::ParseObject(response.body)));
         } catch (const std::exception& e) {
-          error = CloudError{502, "BadAnswer", std::string("The cloud's answer could not be read: ") + e.what(), {}};
+          error = CloudError{
+              502, "BadAnswer", std::string("The cloud's answer could not be read: ") + e.what(), {}};
         }
         if (value) {
           if (onSuccess) onSuccess(*value);
@@ -208,7 +214,8 @@ Client::Answer<Empty> Plain(Client::Done done) {
 }
 }  // namespace
 
-HttpClient::HttpClient(std::shared_ptr<HttpTransport> transport) : HttpClient(std::move(transport), Options{}) {}
+HttpClient::HttpClient(std::shared_ptr<HttpTransport> transport)
+    : HttpClient(std::move(transport), Options{}) {}
 
 HttpClient::HttpClient(std::shared_ptr<HttpTransport> transport, Options options)
     : state_(std::make_shared<State>()) {
@@ -237,8 +244,8 @@ std::optional<double> HttpClient::RetryAfterSeconds(const HttpResponse& response
   return std::nullopt;
 }
 
-void HttpClient::LoginWithDeviceId(const std::string& deviceId, bool createAccount, Answer<LoginResult> onSuccess,
-                                   Failed onError) {
+void HttpClient::LoginWithDeviceId(const std::string& deviceId, bool createAccount,
+                                   Answer<LoginResult> onSuccess, Failed onError) {
   state_->Login("LoginWithDeviceId", Json{{"deviceId", deviceId}, {"createAccount", createAccount}},
                 std::move(onSuccess), std::move(onError));
 }
@@ -268,8 +275,8 @@ void HttpClient::GetUserData(const std::string& playerId, Answer<std::vector<Use
                              Failed onError) {
   state_->Operation<std::vector<UserDataEntry>>(
       "GetUserData", Json{{"playerId", playerId}}, true, false,
-      [](State&, const Json& j) { return wire::ListFromJson<UserDataEntry>(j, "data"); }, std::move(onSuccess),
-      std::move(onError));
+      [](State&, const Json& j) { return wire::ListFromJson<UserDataEntry>(j, "data"); },
+      std::move(onSuccess), std::move(onError));
 }
 
 namespace {
@@ -285,18 +292,22 @@ bool IsUtf8(const std::string& text) {
 
 void HttpClient::UpdateUserData(const std::vector<UserDataEntry>& data, Done onSuccess, Failed onError) {
   state_->Operation<Empty>(
-      "UpdateUserData", Json{{"data", wire::ListToJson(data)}}, true, true, [](State&, const Json&) { return Empty{}; },
-      Plain(std::move(onSuccess)), std::move(onError), [data] {
+      "UpdateUserData", Json{{"data", wire::ListToJson(data)}}, true, true,
+      [](State&, const Json&) { return Empty{}; }, Plain(std::move(onSuccess)), std::move(onError),
+      [data] {
         CloudError error{400, "InvalidParams", "The user data is not acceptable.", {}};
         for (const auto& entry : data) {
-          if (!IsUtf8(entry.key)) error.details["Data"].push_back("a key must be plain characters");
-          else if (!IsUtf8(entry.value)) error.details[entry.key].push_back("the value is not UTF-8 text");
+          if (!IsUtf8(entry.key))
+            error.details["Data"].push_back("a key must be plain characters");
+          else if (!IsUtf8(entry.value))
+            error.details[entry.key].push_back("the value is not UTF-8 text");
         }
         return error;
       });
 }
 
-void HttpClient::GetPlayerProfile(const std::string& playerId, Answer<PlayerProfile> onSuccess, Failed onError) {
+void HttpClient::GetPlayerProfile(const std::string& playerId, Answer<PlayerProfile> onSuccess,
+                                  Failed onError) {
   state_->Operation<PlayerProfile>(
       "GetPlayerProfile", Json{{"playerId", playerId}}, true, false,
       [](State&, const Json& j) {
@@ -307,12 +318,16 @@ void HttpClient::GetPlayerProfile(const std::string& playerId, Answer<PlayerProf
       std::move(onSuccess), std::move(onError));
 }
 
-void HttpClient::UpdateDisplayName(const std::string& displayName, Answer<std::string> onSuccess, Failed onError) {
+void HttpClient::UpdateDisplayName(const std::string& displayName, Answer<std::string> onSuccess,
+                                   Failed onError) {
   state_->Operation<std::string>(
       "UpdateDisplayName", Json{{"displayName", displayName}}, true, true,
-      [](State&, const Json& j) { return wire::Text(j, "displayName"); }, std::move(onSuccess), std::move(onError),
+      [](State&, const Json& j) { return wire::Text(j, "displayName"); }, std::move(onSuccess),
+      std::move(onError),
       [] {
-        return CloudError{400, "InvalidDisplayName", "A display name is UTF-8 text.",
+        return CloudError{400,
+                          "InvalidDisplayName",
+                          "A display name is UTF-8 text.",
                           {{"DisplayName", {"length or characters not allowed"}}}};
       });
 }
@@ -335,7 +350,9 @@ void HttpClient::GetLeaderboard(const std::string& statisticName, int startPosit
                                 Answer<Leaderboard> onSuccess, Failed onError) {
   state_->Operation<Leaderboard>(
       "GetLeaderboard",
-      Json{{"statisticName", statisticName}, {"startPosition", startPosition}, {"maxResultsCount", maxResultsCount}},
+      Json{{"statisticName", statisticName},
+           {"startPosition", startPosition},
+           {"maxResultsCount", maxResultsCount}},
       true, false,
       [](State&, const Json& j) {
         Leaderboard board;
@@ -348,8 +365,8 @@ void HttpClient::GetLeaderboard(const std::string& statisticName, int startPosit
 void HttpClient::GetLeaderboardAroundPlayer(const std::string& statisticName, int maxResultsCount,
                                             Answer<Leaderboard> onSuccess, Failed onError) {
   state_->Operation<Leaderboard>(
-      "GetLeaderboardAroundPlayer", Json{{"statisticName", statisticName}, {"maxResultsCount", maxResultsCount}},
-      true, false,
+      "GetLeaderboardAroundPlayer",
+      Json{{"statisticName", statisticName}, {"maxResultsCount", maxResultsCount}}, true, false,
       [](State&, const Json& j) {
         Leaderboard board;
         wire::FromJson(j, board);
@@ -361,12 +378,12 @@ void HttpClient::GetLeaderboardAroundPlayer(const std::string& statisticName, in
 void HttpClient::GetUserInventory(Answer<std::vector<ItemInstance>> onSuccess, Failed onError) {
   state_->Operation<std::vector<ItemInstance>>(
       "GetUserInventory", Json::object(), true, false,
-      [](State&, const Json& j) { return wire::ListFromJson<ItemInstance>(j, "inventory"); }, std::move(onSuccess),
-      std::move(onError));
+      [](State&, const Json& j) { return wire::ListFromJson<ItemInstance>(j, "inventory"); },
+      std::move(onSuccess), std::move(onError));
 }
 
-void HttpClient::ConsumeItem(const std::string& itemInstanceId, int consumeCount, Answer<ConsumeResult> onSuccess,
-                             Failed onError) {
+void HttpClient::ConsumeItem(const std::string& itemInstanceId, int consumeCount,
+                             Answer<ConsumeResult> onSuccess, Failed onError) {
   state_->Operation<ConsumeResult>(
       "ConsumeItem", Json{{"itemInstanceId", itemInstanceId}, {"consumeCount", consumeCount}}, true, true,
       [](State&, const Json& j) {

@@ -24,10 +24,10 @@ namespace cloud {
 class HttpClient : public Client {
  public:
   struct Options {
-    double timeoutSeconds = 10;        // per attempt
-    int maxAttempts = 3;               // first try included
+    double timeoutSeconds = 10;         // per attempt
+    int maxAttempts = 3;                // first try included
     double firstBackoffSeconds = 0.25;  // doubled after each failed attempt
-    double maxRetryAfterSeconds = 30;  // a longer Retry-After is not waited for: the call fails
+    double maxRetryAfterSeconds = 30;   // a longer Retry-After is not waited for: the call fails
   };
 
   explicit HttpClient(std::shared_ptr<HttpTransport> transport);

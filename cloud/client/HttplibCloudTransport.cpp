@@ -23,7 +23,8 @@ struct Job {
 // "scheme://host[:port]" and the path prefix of a base address; empty origin when unusable.
 void SplitBase(const std::string& url, std::string& origin, std::string& prefix) {
   auto scheme = url.find("://");
-  if (scheme == std::string::npos || (url.compare(0, scheme, "http") != 0 && url.compare(0, scheme, "https") != 0)) {
+  if (scheme == std::string::npos ||
+      (url.compare(0, scheme, "http") != 0 && url.compare(0, scheme, "https") != 0)) {
     return;
   }
   auto slash = url.find('/', scheme + 3);
@@ -175,8 +176,9 @@ void HttplibCloudTransport::Send(HttpRequest request, std::function<void(HttpRes
 }
 
 void HttplibCloudTransport::After(double seconds, std::function<void()> fn) {
-  auto due = std::chrono::steady_clock::now() +
-             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  auto due =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
   {
     std::unique_lock lock(state_->mutex);
     if (state_->stopping) {

@@ -94,9 +94,8 @@ void Statistics::Store(int64_t accountRowId, const Definition& definition, int64
   bool sameVersion = old && old->version == board.version;
   // An unchanged value keeps its sequence, so the player keeps their place among equals.
   if (sameVersion && old->value == newValue) return;
-  StoredStatistic row{accountRowId, definition.name, newValue, board.version, storage_.NextSequence()};
-  storage_.PutStatistic(row);
-  RankKey key{newValue, row.reachedSeq, accountRowId};
+  int64_t reachedSeq = storage_.PutStatisticReachedNow({accountRowId, definition.name, newValue, board.version, 0});
+  RankKey key{newValue, reachedSeq, accountRowId};
   storage_.AfterCommit([this, board, key] { Rank(board, key); });
 }
 

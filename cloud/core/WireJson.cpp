@@ -90,7 +90,8 @@ Json ParseObject(const std::string& text) {
 Json ToJson(const CloudError& error) {
   Json details = Json::object();
   for (const auto& [name, lines] : error.details) details[name] = lines;
-  return Json{{"status", error.httpStatus}, {"code", error.code}, {"message", error.message}, {"details", details}};
+  return Json{
+      {"status", error.httpStatus}, {"code", error.code}, {"message", error.message}, {"details", details}};
 }
 
 CloudError ErrorFromJson(const Json& j) {
@@ -146,7 +147,9 @@ void FromJson(const Json& j, PlayerProfile& out) {
   out.createdUnixSeconds = Int64(j, "createdUnixSeconds");
 }
 
-Json ToJson(const StatisticValue& v) { return Json{{"name", v.name}, {"value", v.value}, {"version", v.version}}; }
+Json ToJson(const StatisticValue& v) {
+  return Json{{"name", v.name}, {"value", v.value}, {"version", v.version}};
+}
 void FromJson(const Json& j, StatisticValue& out) {
   out.name = Text(j, "name");
   out.value = Int(j, "value");
@@ -173,8 +176,8 @@ void FromJson(const Json& j, Leaderboard& out) {
   out.entries.clear();
   for (const auto& e : Array(j, "entries")) {
     if (!e.is_object()) Wrong("entries", "a list of objects");
-    out.entries.push_back(
-        LeaderboardEntry{Int(e, "position"), Text(e, "playerId"), OptionalText(e, "displayName"), Int(e, "statValue")});
+    out.entries.push_back(LeaderboardEntry{Int(e, "position"), Text(e, "playerId"),
+                                           OptionalText(e, "displayName"), Int(e, "statValue")});
   }
 }
 
@@ -218,7 +221,8 @@ void FromJson(const Json& j, FunctionResult& out) {
 }
 
 Json ToJson(const FunctionCall& v) {
-  Json j{{"functionName", v.functionName}, {"parameterJson", v.parameterJson}, {"recordEvent", v.recordEvent}};
+  Json j{
+      {"functionName", v.functionName}, {"parameterJson", v.parameterJson}, {"recordEvent", v.recordEvent}};
   if (v.revision) j["revision"] = *v.revision;
   return j;
 }
@@ -227,7 +231,7 @@ void FromJson(const Json& j, FunctionCall& out) {
   out.parameterJson = TextOr(j, "parameterJson", "");
   out.recordEvent = BoolOr(j, "recordEvent", false);
   out.revision = j.contains("revision") && !j["revision"].is_null() ? std::optional<int>(Int(j, "revision"))
-                                                                      : std::nullopt;
+                                                                    : std::nullopt;
 }
 
 }  // namespace cloud::wire

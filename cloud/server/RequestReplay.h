@@ -25,7 +25,8 @@ class RequestReplay {
     int retryAfterSeconds = 0;
   };
 
-  RequestReplay(size_t capacity = 100'000, double keepSeconds = 600) : capacity_(capacity), keepSeconds_(keepSeconds) {}
+  RequestReplay(size_t capacity = 100'000, double keepSeconds = 600)
+      : capacity_(capacity), keepSeconds_(keepSeconds) {}
 
   // Runs `apply` once per `key` while its answer is kept; answers the kept one otherwise.
   // `replayed` tells which happened.

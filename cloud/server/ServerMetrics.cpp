@@ -53,8 +53,8 @@ std::string ServerMetrics::Render() const {
   out << "# HELP bingo_cloud_request_errors_total Requests refused or failed, by operation and error code.\n"
       << "# TYPE bingo_cloud_request_errors_total counter\n";
   for (const auto& [key, count] : errors_) {
-    out << "bingo_cloud_request_errors_total{operation=\"" << key.first << "\",code=\"" << key.second << "\"} "
-        << count << "\n";
+    out << "bingo_cloud_request_errors_total{operation=\"" << key.first << "\",code=\"" << key.second
+        << "\"} " << count << "\n";
   }
   out << "# HELP bingo_cloud_request_duration_seconds Time from a request's arrival to its answer.\n"
       << "# TYPE bingo_cloud_request_duration_seconds histogram\n";
@@ -67,8 +67,8 @@ std::string ServerMetrics::Render() const {
     }
     out << "bingo_cloud_request_duration_seconds_bucket{operation=\"" << operation << "\",le=\"+Inf\"} "
         << latency.count << "\n";
-    out << "bingo_cloud_request_duration_seconds_sum{operation=\"" << operation << "\"} " << Number(latency.sum)
-        << "\n";
+    out << "bingo_cloud_request_duration_seconds_sum{operation=\"" << operation << "\"} "
+        << Number(latency.sum) << "\n";
     out << "bingo_cloud_request_duration_seconds_count{operation=\"" << operation << "\"} " << latency.count
         << "\n";
   }

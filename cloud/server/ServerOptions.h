@@ -21,8 +21,8 @@ struct ServerOptions {
   size_t maxBodyBytes = 256 * 1024;  // larger request bodies answer 413
   int readTimeoutSeconds = 5;        // a request that stalls this long is dropped
   int writeTimeoutSeconds = 5;
-  int idleTimeoutSeconds = 5;       // an idle kept-alive connection is closed after this
-  int maxConnections = 64;          // more at once answer 503 "TooManyConnections"
+  int idleTimeoutSeconds = 5;  // an idle kept-alive connection is closed after this
+  int maxConnections = 64;     // more at once answer 503 "TooManyConnections"
 
   // Token buckets: sustained requests per second and the burst allowed on top (0 disables).
   double playerRequestsPerSecond = 20;

@@ -641,6 +641,18 @@ void PostgresStorage::PutStatistic(const StoredStatistic& s) {
       .Run();
 }
 
+int64_t PostgresStorage::PutStatisticReachedNow(StoredStatistic s) {
+  // The sequence is drawn inside the statement: one round trip instead of two.
+  Query query(*this,
+              "INSERT INTO statistics(account_id, name, value, version, reached_seq) "
+              "VALUES($1, $2, $3, $4, nextval('cloud_sequence')) "
+              "ON CONFLICT(account_id, name) DO UPDATE SET value = excluded.value, version = excluded.version, "
+              "reached_seq = excluded.reached_seq RETURNING reached_seq");
+  query.Bind(s.accountRowId).Bind(s.name).Bind(s.value).Bind(s.version).Run();
+  if (query.Rows() == 0) throw StorageError(StorageError::Kind::Failed, "statistic upsert returned nothing");
+  return query.Int(0, 0);
+}
+
 void PostgresStorage::ScanBoard(const std::string& name, int version,
                                 const std::function<void(int64_t, int64_t, int64_t)>& visit) {
   Query query(*this, "SELECT account_id, value, reached_seq FROM statistics WHERE name = $1 AND version = $2");

@@ -70,6 +70,7 @@ class PostgresStorage : public Storage {
   std::vector<StoredStatistic> GetStatistics(int64_t accountRowId) override;
   std::optional<StoredStatistic> GetStatistic(int64_t accountRowId, const std::string& name) override;
   void PutStatistic(const StoredStatistic& statistic) override;
+  int64_t PutStatisticReachedNow(StoredStatistic statistic) override;
   void ScanBoard(
       const std::string& name, int version,
       const std::function<void(int64_t accountRowId, int64_t value, int64_t reachedSeq)>& visit) override;

@@ -73,6 +73,13 @@ class Storage {
   virtual std::vector<StoredStatistic> GetStatistics(int64_t accountRowId) = 0;
   virtual std::optional<StoredStatistic> GetStatistic(int64_t accountRowId, const std::string& name) = 0;
   virtual void PutStatistic(const StoredStatistic& statistic) = 0;
+  // Stores the row with the next number of the sequence as its `reachedSeq`, and answers that
+  // number: a value that changed was reached now. (One step where the database can do both.)
+  virtual int64_t PutStatisticReachedNow(StoredStatistic statistic) {
+    statistic.reachedSeq = NextSequence();
+    PutStatistic(statistic);
+    return statistic.reachedSeq;
+  }
   // Visits every row of one statistic and version: what a board is rebuilt from.
   virtual void ScanBoard(
       const std::string& name, int version,

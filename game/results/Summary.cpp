@@ -251,11 +251,17 @@ void Summary::CheckForLevelup() {
   levelupBonusValus = GetLevelupBonusBTicket(level);
   nBingoTickets += levelupBonusValus;
   nGems += levelupBonusValus;
-  levelupBonuspwrup = std::clamp(levelupBonusValus, 2, 10);
+  const EconomyTables* tables = EconomyController::whatIf;
+  levelupBonuspwrup = tables ? std::clamp(levelupBonusValus, tables->levelupPowerupsMin, tables->levelupPowerupsMax)
+                             : std::clamp(levelupBonusValus, 2, 10);
   for (int i = 0; i < levelupBonuspwrup; ++i) GameController::AddAPowerupByOpeningTreasureChest();
 }
 
 int Summary::GetLevelupBonusBTicket(int level) {
+  if (const EconomyTables* tables = EconomyController::whatIf) {
+    const double tickets = CalculateXpsForNextLevel(level) * tables->levelupShare / CallListGenerator::nBallMatch;
+    return std::clamp(static_cast<int>(tickets), tables->levelupMin, tables->levelupMax);
+  }
   const double tickets = CalculateXpsForNextLevel(level) * 0.2 / CallListGenerator::nBallMatch;
   return std::clamp(static_cast<int>(tickets), 2, 35);
 }

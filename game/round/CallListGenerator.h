@@ -31,6 +31,9 @@ class CallListGenerator {
 
   // The two lists together hold each of 1 to 75 exactly once.
   static bool HasValidLists();
+  // MakeCallList dealt the lists now held (shuffles keep them valid); when not, HasValidLists
+  // has to look.
+  static bool isDealt;
 
   static void ResetStatics();
 };

@@ -37,10 +37,6 @@ const engine::Color kWrongLabel = Rgba(0.9872f, 0.9873f, 0.9874f, 0.975f);
 const engine::Color kPlainLabel = Rgba(0, 0, 0, 1);
 const engine::Color kWonCardNumber = Rgba(1, 0.9f, 0, 1);
 
-void RemoveValue(std::vector<int>& list, int value) {
-  list.erase(std::remove(list.begin(), list.end(), value), list.end());
-}
-
 bool OnBoard(int x, int y) { return x >= 0 && x < 5 && y >= 0 && y < 5; }
 
 }  // namespace
@@ -65,16 +61,7 @@ void CardController::Start() {
       engine::Debug::Log("NO auto Text");
   }
   BuildCells();
-  result.ResetResultBoard();
-  for (auto& column : BonusSpaces) column.fill(kPlain);
-  BonusSpaces[2][2] = kDaubedOrCentre;
-  _nonBonusPosList.clear();
-  _nonDaubedList.clear();
-  for (int p = 0; p < 25; ++p) {
-    if (p == kCentre) continue;
-    _nonBonusPosList.push_back(p);
-    _nonDaubedList.push_back(p);
-  }
+  ResetCard();
   SetAPowerup(PowerUp::TreasureChest);
   SetAPowerup(PowerUp::Key);
   SetAPowerup(PowerUp::Gem);
@@ -82,8 +69,7 @@ void CardController::Start() {
 
 void CardController::BuildCells() {
   if (bingoBtn) bingoBtn->onClick.AddListener([this] { OnClickBingoBtn(); });
-  NumberGenerator generator;
-  onBoardNumbers = generator.GetOnBoardList();
+  GenerateNumbers();
   if (!cellTemplate || !parentPanel) return;
   for (int x = 0; x < columnCount; ++x) {
     for (int y = 0; y < rowCount; ++y) {
@@ -137,13 +123,6 @@ bool CardController::ShowsDaubMark(int x, int y) const {
   const engine::Image* image = CellImage(x, y);
   if (!image || !image->sprite) return false;
   return image->sprite == daubSprite || image->sprite == (wrongDaubSprite ? wrongDaubSprite : daubSprite);
-}
-
-Position CardController::FindNumber(int number) const {
-  for (int x = 0; x < columnCount; ++x)
-    for (int y = 0; y < rowCount; ++y)
-      if (onBoardNumbers[x][y] == number) return {x, y};
-  return {-1, -1};
 }
 
 bool CardController::IsBadBingoShowing() const { return badBingoPopup && badBingoPopup->activeSelf(); }
@@ -205,31 +184,6 @@ void CardController::OnClickOnBoardBtn(int x, int y) {
   ShowEffect(particlesFx, posOfButtonClicked);
 }
 
-void CardController::ProperDaubHappen(int x, int y) {
-  Summary::nDaubs += 1;
-  result.setValueToResult(x, y);
-  RemoveValue(_nonDaubedList, 5 * x + y);
-  ConsumeBonusByDaub(x, y);
-}
-
-void CardController::ConsumeBonusByDaub(int x, int y) {
-  if (!OnBoard(x, y)) return;
-  switch (BonusSpaces[x][y]) {
-    case kPlain:
-      BonusSpaces[x][y] = kDaubedOrCentre;
-      RemoveValue(_nonBonusPosList, 5 * x + y);
-      break;
-    case kChest: Summary::nTreasureChest += 1; break;
-    case kKey: Summary::nKey += 1; break;
-    case kGem: Summary::nGems += 1; break;
-    case kInstantBingo:
-      CardBingoed(std::min(result.CountBingo() + 1, Result::kMaxBingo));
-      OnBingo();
-      break;
-    default: break;
-  }
-}
-
 // ---------------------------------------------------------------- claims and the win
 
 void CardController::OnClickBingoBtn() {
@@ -289,13 +243,6 @@ engine::Task CardController::BadBingoCountDown() {
   }
 }
 
-void CardController::CardBingoed(int nBingo) {
-  if (isCardBingoed) return;
-  Summary::CardBingoed(nBingo, _collectionItem);
-  isCardBingoed = true;
-  TellOnlinePlayers(nBingo);
-}
-
 void CardController::TellOnlinePlayers(int nBingo) {
   engine::GameObject* scripts = engine::GameObject::FindWithTag("GameplayScripts");
   if (!scripts) return;
@@ -304,6 +251,9 @@ void CardController::TellOnlinePlayers(int nBingo) {
 
 // ---------------------------------------------------------------- daubing by itself
 
+// Also the name the auto-bingo check after a power-up is scheduled by.
+void CardController::CheckAutoBingo() { CardRules::CheckAutoBingo(); }
+
 void CardController::AutoDaub(int numberCalled) {
   if (!isCardAutoDaubing || isCardBingoed) return;
   const Position p = FindNumber(numberCalled);
@@ -311,35 +261,10 @@ void CardController::AutoDaub(int numberCalled) {
   CheckAutoBingo();
 }
 
-void CardController::CheckAutoBingo() {
-  if (isCardBingoed) return;
-  const int n = result.CountBingo();
-  if (n > 0) {
-    OnBingo();
-    CardBingoed(n);
-  }
-}
-
 // ---------------------------------------------------------------- power-ups and bonus cells
 
 void CardController::SetAPowerup(PowerUp powerup) {
-  if (isCardBingoed) return;
-  switch (powerup) {
-    case PowerUp::SingleDaub:
-      if (!_nonDaubedList.empty()) PowerupDaub(GetAPositionToDaub());
-      break;
-    case PowerUp::DoubleDaub:
-      for (int i = 0; i < 2; ++i)
-        if (!_nonDaubedList.empty()) PowerupDaub(GetAPositionToDaub());
-      break;
-    case PowerUp::TreasureChest: PlaceBonuses(kChest, 2); break;
-    case PowerUp::InstantBingo: PlaceBonuses(kInstantBingo, 1); break;
-    case PowerUp::Key: PlaceBonuses(kKey, 1); break;
-    case PowerUp::Gem: PlaceBonuses(kGem, 1); break;
-    case PowerUp::CoinBoost:
-    case PowerUp::DoubleXp:
-    case PowerUp::None: break;
-  }
+  if (!ApplyPowerup(powerup)) return;
   ScheduleAutoBingoCheck();
 }
 
@@ -347,56 +272,22 @@ void CardController::ScheduleAutoBingoCheck() {
   if (isCardAutoDaubing) Invoke(&CardController::CheckAutoBingo, cardID / 10.0);
 }
 
-void CardController::PlaceBonuses(int code, int times) {
-  for (int i = 0; i < times; ++i) {
-    if (_nonBonusPosList.empty()) return;
-    const Position p = GetAPositionToAddPowerup();
-    if (p.x < 0) return;
-    SetBonusCell(p, code);
-  }
-}
-
-void CardController::PowerupDaub(Position p) {
-  if (!OnBoard(p.x, p.y)) return;
-  ProperDaubHappen(p.x, p.y);
+void CardController::ShowPowerupDaub(Position p) {
   if (auto* image = CellImage(p.x, p.y)) {
     image->sprite = powerIconsOnCard[0];
     image->color = kPowerupImage;
   }
   if (engine::Text* label = cellLabels_[p.x][p.y]) label->text.clear();
-  BonusSpaces[p.x][p.y] = kDaubedOrCentre;
   if (engine::Button* button = onBoardBtns[p.x][p.y]) button->interactable = false;
   PlaySound(daubClip);
 }
 
-void CardController::SetBonusCell(Position p, int code) {
-  if (!OnBoard(p.x, p.y) || code < kChest || code > kGem) return;
+void CardController::ShowBonusCell(Position p, int code) {
   if (auto* image = CellImage(p.x, p.y)) {
     image->sprite = powerIconsOnCard[code];
     image->color = kPowerupImage;
   }
   if (engine::Text* label = cellLabels_[p.x][p.y]) label->color = kPlainLabel;
-  BonusSpaces[p.x][p.y] = code;
-}
-
-Position CardController::GetAPositionToDaub() {
-  while (!_nonDaubedList.empty()) {
-    const int i = engine::Random::Range(0, static_cast<int>(_nonDaubedList.size()));
-    const int p = _nonDaubedList[i];
-    _nonDaubedList.erase(_nonDaubedList.begin() + i);
-    if (!result.getValueFromResult(p / 5, p % 5)) return Position::FromIndex(p);
-  }
-  return {-1, -1};
-}
-
-Position CardController::GetAPositionToAddPowerup() {
-  while (!_nonBonusPosList.empty()) {
-    const int i = engine::Random::Range(0, static_cast<int>(_nonBonusPosList.size()));
-    const int p = _nonBonusPosList[i];
-    _nonBonusPosList.erase(_nonBonusPosList.begin() + i);
-    if (BonusSpaces[p / 5][p % 5] == kPlain) return Position::FromIndex(p);
-  }
-  return {-1, -1};
 }
 
 // ---------------------------------------------------------------- effects and sound

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Vector.h"
+#include "game/round/CardRules.h"
 #include "game/round/NumberGenerator.h"
 #include "game/round/Position.h"
 #include "game/round/PowerUp.h"
@@ -27,19 +28,12 @@ class GameController;
 // One bingo card of the round: 25 cells with the card's planned numbers, daubs on taps (or by
 // itself on an auto-daub card), bingo claims judged against its daub board, bonus cells (chest,
 // instant bingo, key, gem) and the power-ups the bar applies. It reports every daub, pick-up, bad
-// claim and its one win to the score sheet.
-class CardController : public engine::Component {
+// claim and its one win to the score sheet. What the card decides lives in CardRules; this
+// component adds the cells, taps, pictures, effects and sounds.
+class CardController : public engine::Component, public CardRules {
  public:
   static constexpr int columnCount = 5;
   static constexpr int rowCount = 5;
-  static constexpr int kCentre = 12;
-  // Bonus codes of BonusSpaces.
-  static constexpr int kDaubedOrCentre = -1;
-  static constexpr int kPlain = 0;
-  static constexpr int kChest = 1;
-  static constexpr int kInstantBingo = 2;
-  static constexpr int kKey = 3;
-  static constexpr int kGem = 4;
   // Where the full-card marker sits under the good-bingo pop-up.
   static constexpr const char* kFullCardMarkerPath = "Icon/FullCard";
 
@@ -76,16 +70,8 @@ class CardController : public engine::Component {
   const engine::AudioClip* bingoClip = nullptr;
   const engine::AudioClip* badBingoClip = nullptr;
 
-  // --- state
-  NumberGenerator::Board onBoardNumbers{};
+  // --- state (the card's numbers, board and bonus cells are CardRules')
   std::array<std::array<engine::Button*, 5>, 5> onBoardBtns{};
-  Result result;
-  bool isCardBingoed = false;
-  bool isCardAutoDaubing = false;
-  std::string _collectionItem;
-  std::vector<int> _nonDaubedList;
-  std::array<std::array<int, 5>, 5> BonusSpaces{};
-  std::vector<int> _nonBonusPosList;
   const engine::Template* particlesFx = nullptr;
   engine::Vector3 posOfButtonClicked;
   float _badTime = 0;
@@ -97,13 +83,7 @@ class CardController : public engine::Component {
   void SetAPowerup(PowerUp powerup);
   void OnClickBingoBtn();
   void OnClickOnBoardBtn(int x, int y);
-  // A random cell not yet daubed / still able to take a bonus; x = -1 when none is left.
-  Position GetAPositionToDaub();
-  Position GetAPositionToAddPowerup();
-  void ConsumeBonusByDaub(int x, int y);
-  void ProperDaubHappen(int x, int y);
-  void CardBingoed(int nBingo);
-  void OnBingo();
+  void OnBingo() override;
   void OnBadBingo();
 
   // --- what a cell shows, for the screen and its tests
@@ -112,8 +92,6 @@ class CardController : public engine::Component {
   // The cell carries a daub mark, good or wrong.
   bool ShowsDaubMark(int x, int y) const;
   bool ShowsWrongDaub(int x, int y) const;
-  // The cell holding `number`, x = -1 when the card does not hold it.
-  Position FindNumber(int number) const;
   bool IsBadBingoShowing() const;
 
   void Awake() override;
@@ -121,13 +99,12 @@ class CardController : public engine::Component {
 
  private:
   void BuildCells();
-  void PowerupDaub(Position p);
-  void SetBonusCell(Position p, int code);
-  void PlaceBonuses(int code, int times);
+  void ShowPowerupDaub(Position p) override;
+  void ShowBonusCell(Position p, int code) override;
   void ScheduleAutoBingoCheck();
   void ShowEffect(const engine::Template* fx, engine::Vector3 at);
   void PlaySound(const engine::AudioClip* clip) const;
-  void TellOnlinePlayers(int nBingo);
+  void TellOnlinePlayers(int nBingo) override;
   engine::Task BadBingoCountDown();
 
   std::array<std::array<int, 5>, 5> cellListeners_{};

@@ -9,12 +9,25 @@
 namespace game {
 
 std::vector<int> EconomyController::collItemsPerRounds{0};
+const EconomyTables* EconomyController::whatIf = nullptr;
+
+namespace {
+std::string FillFrom(const EconomyTables& t, int level, int cardBingoed, int cardsPlayed) {
+  if (level < 4) return t.fillBelowLevel4;
+  if (level <= 5) return t.fillLevel4To5;
+  const float q = static_cast<float>(cardBingoed) / static_cast<float>(cardsPlayed) - 0.2f;
+  for (const EconomyTables::FillRow& row : t.fillRows)
+    if (q <= row.upTo) return row.fill;
+  return t.fillOtherwise;
+}
+}  // namespace
 
 std::string EconomyController::GetBingoPercentStr() {
   return GetBingoPercentStr(MasterDataSaver::level, MasterDataSaver::cardBingoed, MasterDataSaver::cardsPlayed);
 }
 
 std::string EconomyController::GetBingoPercentStr(int level, int cardBingoed, int cardsPlayed) {
+  if (whatIf) return FillFrom(*whatIf, level, cardBingoed, cardsPlayed);
   if (level < 4) return "10";
   if (level <= 5) return "10001000";
   // Single precision on purpose: 40 of 100 gives exactly 0.2 and still gets the generous fill.
@@ -28,7 +41,10 @@ std::string EconomyController::GetBingoPercentStr(int level, int cardBingoed, in
   return "100010000000";
 }
 
-std::string EconomyController::GetChestOpeningBonusAsStr() { return "0124561246246"; }
+std::string EconomyController::GetChestOpeningBonusAsStr() {
+  if (whatIf) return "0" + whatIf->chestFill;
+  return "0124561246246";
+}
 
 int EconomyController::CalculateNumberOfCollectableItems(int noCardSelected, int betPerCard) {
   const int a = engine::Random::Range(0, 2);
@@ -52,6 +68,9 @@ int EconomyController::CalculateNumberOfCollectableItems(int noCardSelected, int
   return std::clamp(result, 0, std::max(0, noCardSelected));
 }
 
-void EconomyController::ResetStatics() { collItemsPerRounds = {0}; }
+void EconomyController::ResetStatics() {
+  collItemsPerRounds = {0};
+  whatIf = nullptr;
+}
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/round/EconomyTables.h"
 
 namespace game {
 
@@ -14,6 +15,9 @@ class EconomyController : public engine::Component {
  public:
   // One entry per collectable-item count: 1 when that round got a high count, 0 otherwise.
   static std::vector<int> collItemsPerRounds;
+  // Tables to play instead of the built-in ones; never set by the game itself, only by tools
+  // such as the economy simulator for their own run. Null: the built-in tables.
+  static const EconomyTables* whatIf;
 
   // The next fill of the planned-win bag, from the player's level and record.
   static std::string GetBingoPercentStr();

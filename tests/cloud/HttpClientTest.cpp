@@ -72,7 +72,8 @@ class HttpClientTest : public ::testing::Test {
   void LogIn() {
     transport->answers.push_back(ScriptedTransport::Ok(kLogin));
     bool done = false;
-    client->LoginWithDeviceId("device-1", true, [&](const LoginResult&) { done = true; }, [](const CloudError&) {});
+    client->LoginWithDeviceId(
+        "device-1", true, [&](const LoginResult&) { done = true; }, [](const CloudError&) {});
     engine::MainThread::Drain();
     ASSERT_TRUE(done);
   }
@@ -106,7 +107,8 @@ TEST_F(HttpClientTest, ALoginKeepsTheTicketAndSendsItAsABearerHeader) {
   EXPECT_EQ(transport->requests[0].method, "POST");
   EXPECT_EQ(transport->requests[0].path, "/v1/LoginWithDeviceId");
   EXPECT_EQ(transport->Header(0, "Authorization"), "");
-  transport->answers.push_back(ScriptedTransport::Ok(R"({"statistics":[{"name":"BingoPoints","value":4,"version":2}]})"));
+  transport->answers.push_back(
+      ScriptedTransport::Ok(R"({"statistics":[{"name":"BingoPoints","value":4,"version":2}]})"));
   auto [value, error] = Statistics();
   ASSERT_TRUE(value);
   EXPECT_EQ(value->at(0).value, 4);
@@ -129,11 +131,22 @@ TEST_F(HttpClientTest, TransientFailuresAreRetriedWithBackOffOrAsTheCloudAsks) {
       {"503 twice, then an answer", {T::Status(503), T::Status(503), T::Ok(ok)}, {0.25, 0.5}, 200, ""},
       {"429 with Retry-After", {T::Status(429, "", "2"), T::Ok(ok)}, {2}, 200, ""},
       {"502 and 504", {T::Status(502), T::Status(504), T::Ok(ok)}, {0.25, 0.5}, 200, ""},
-      {"never reachable", {T::NoAnswer(), T::NoAnswer(), T::NoAnswer()}, {0.25, 0.5}, 503, "CloudUnreachable"},
-      {"Retry-After too long to wait", {T::Status(503, R"({"error":{"status":503,"code":"StorageUnavailable","message":"m"}})", "3600")},
-       {}, 503, "StorageUnavailable"},
-      {"a refusal is final", {T::Status(400, R"({"error":{"status":400,"code":"InvalidParams","message":"m","details":{"x":["y"]}}})")},
-       {}, 400, "InvalidParams"},
+      {"never reachable",
+       {T::NoAnswer(), T::NoAnswer(), T::NoAnswer()},
+       {0.25, 0.5},
+       503,
+       "CloudUnreachable"},
+      {"Retry-After too long to wait",
+       {T::Status(503, R"({"error":{"status":503,"code":"StorageUnavailable","message":"m"}})", "3600")},
+       {},
+       503,
+       "StorageUnavailable"},
+      {"a refusal is final",
+       {T::Status(400,
+                  R"({"error":{"status":400,"code":"InvalidParams","message":"m","details":{"x":["y"]}}})")},
+       {},
+       400,
+       "InvalidParams"},
       {"an unreadable answer", {T::Ok("{not json")}, {}, 502, "BadAnswer"},
       {"an answer of the wrong shape", {T::Ok(R"({"statistics":[{"name":1}]})")}, {}, 502, "BadAnswer"},
       {"an error that is not ours", {T::Status(418, "<html>")}, {}, 418, "HttpError"},
@@ -159,11 +172,13 @@ TEST_F(HttpClientTest, TransientFailuresAreRetriedWithBackOffOrAsTheCloudAsks) {
 
 TEST_F(HttpClientTest, AWriteKeepsItsRequestIdOnEveryAttemptAndEachWriteHasItsOwn) {
   LogIn();
-  transport->answers = {ScriptedTransport::NoAnswer(), ScriptedTransport::Status(503), ScriptedTransport::Ok("{}"),
-                        ScriptedTransport::Ok("{}")};
+  transport->answers = {ScriptedTransport::NoAnswer(), ScriptedTransport::Status(503),
+                        ScriptedTransport::Ok("{}"), ScriptedTransport::Ok("{}")};
   int done = 0;
-  client->UpdatePlayerStatistics({{"BingoPoints", 5}}, [&] { ++done; }, [](const CloudError& e) { ADD_FAILURE() << e.code; });
-  client->UpdatePlayerStatistics({{"BingoPoints", 5}}, [&] { ++done; }, [](const CloudError& e) { ADD_FAILURE() << e.code; });
+  client->UpdatePlayerStatistics(
+      {{"BingoPoints", 5}}, [&] { ++done; }, [](const CloudError& e) { ADD_FAILURE() << e.code; });
+  client->UpdatePlayerStatistics(
+      {{"BingoPoints", 5}}, [&] { ++done; }, [](const CloudError& e) { ADD_FAILURE() << e.code; });
   for (int i = 0; i < 20; ++i) engine::MainThread::Drain();
   EXPECT_EQ(done, 2);
   ASSERT_EQ(transport->requests.size(), 5u);
@@ -194,7 +209,8 @@ TEST_F(HttpClientTest, ReadsCarryNoRequestIdAndTheHealthCheckIsAskedOnce) {
 TEST_F(HttpClientTest, AnswersWaitForTheMainThreadAndCallsGoOutOneAtATime) {
   LogIn();
   transport->holdAnswers = true;
-  transport->answers = {ScriptedTransport::Ok(R"({"statistics":[]})"), ScriptedTransport::Ok(R"({"inventory":[]})")};
+  transport->answers = {ScriptedTransport::Ok(R"({"statistics":[]})"),
+                        ScriptedTransport::Ok(R"({"inventory":[]})")};
   std::vector<std::string> answered;
   client->GetPlayerStatistics([&](const auto&) { answered.push_back("stats"); }, [](const CloudError&) {});
   client->GetUserInventory([&](const auto&) { answered.push_back("inventory"); }, [](const CloudError&) {});
@@ -246,7 +262,8 @@ TEST_F(HttpClientTest, NothingIsAnsweredAfterTheClientIsGone) {
 TEST_F(HttpClientTest, TextThatJsonCannotCarryIsRefusedAsTheCloudWouldRefuseIt) {
   LogIn();
   std::optional<CloudError> error;
-  client->UpdateUserData({{"nGems", std::string("\xff")}}, [] { ADD_FAILURE(); }, [&](const CloudError& e) { error = e; });
+  client->UpdateUserData(
+      {{"nGems", std::string("\xff")}}, [] { ADD_FAILURE(); }, [&](const CloudError& e) { error = e; });
   engine::MainThread::Drain();
   ASSERT_TRUE(error);
   EXPECT_EQ(error->httpStatus, 400);
@@ -256,9 +273,17 @@ TEST_F(HttpClientTest, TextThatJsonCannotCarryIsRefusedAsTheCloudWouldRefuseIt) 
 }
 
 TEST(HttpClientRetryAfter, ReadsWholeSecondsOnly) {
-  struct Case { std::string value; std::optional<double> seconds; };
-  const Case cases[] = {{"5", 5.0}, {"0", 0.0}, {"120", 120.0}, {"", std::nullopt}, {"-1", std::nullopt},
-                        {"1.5", std::nullopt}, {"Wed, 21 Oct 2015 07:28:00 GMT", std::nullopt},
+  struct Case {
+    std::string value;
+    std::optional<double> seconds;
+  };
+  const Case cases[] = {{"5", 5.0},
+                        {"0", 0.0},
+                        {"120", 120.0},
+                        {"", std::nullopt},
+                        {"-1", std::nullopt},
+                        {"1.5", std::nullopt},
+                        {"Wed, 21 Oct 2015 07:28:00 GMT", std::nullopt},
                         {"9999999999", std::nullopt}};
   for (const auto& c : cases) {
     HttpResponse r{429, "", {{"Retry-After", c.value}}, ""};

@@ -101,13 +101,23 @@ TEST_P(StorageContractTest, TransactionsRollBackWholeAndRunTheirAfterCommitActio
       << "no write inside a read snapshot";
 }
 
-TEST_P(StorageContractTest, TheSequenceOnlyGrows) {
+TEST_P(StorageContractTest, TheSequenceOnlyGrowsAndMarksWhenAValueWasReached) {
+  int64_t a = Account("00000000000000AA");
   int64_t last = 0;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     int64_t next = 0;
-    storage->Transaction([&] { next = storage->NextSequence(); });
+    // Numbers drawn alone and numbers drawn by a statistic's write come from one sequence.
+    storage->Transaction([&] {
+      next = i % 2 ? storage->NextSequence() : storage->PutStatisticReachedNow({a, "BingoPoints", 10 + i, 3, 0});
+    });
     EXPECT_GT(next, last);
     last = next;
+    if (i % 2 == 0) {
+      auto row = storage->GetStatistic(a, "BingoPoints");
+      ASSERT_TRUE(row);
+      EXPECT_EQ(row->reachedSeq, next);
+      EXPECT_EQ(row->value, 10 + i);
+    }
   }
 }
 

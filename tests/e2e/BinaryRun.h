@@ -13,6 +13,10 @@
 
 namespace e2e {
 
+// The seed the whole-game tour (scripts/demo.script) is played with, as scripts/play does: its
+// rounds give chests and a level-up, which the tour's later lines need.
+inline constexpr const char* kTourSeed = "2";
+
 // Runs a command line; returns its exit status and fills `output` with what it printed.
 inline int RunProgram(const std::string& commandLine, std::string& output) {
   std::string cmd = commandLine + " 2>&1";

@@ -93,7 +93,7 @@ TEST_P(ReadableTextTest, EveryTextStandsOutFromWhatIsUnderIt) {
   ASSERT_NE(tour.find("contrast "), std::string::npos) << "scripts/demo.script could not be read";
   std::ofstream(dir / "tour.script") << tour << kMoreScreens;
   std::string out;
-  const int rc = e2e::RunBingo(std::string("--headless --seed 21 --window ") + GetParam() + " --script " +
+  const int rc = e2e::RunBingo(std::string("--headless --seed ") + e2e::kTourSeed + " --window " + GetParam() + " --script " +
                                    (dir / "tour.script").string() + " --data-dir " + (dir / "data").string(),
                                out);
   ASSERT_EQ(rc, 0) << out;

@@ -24,7 +24,9 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
-std::string DemoScript() { return ReadText(fs::path(BINGO_ASSET_DIR).parent_path() / "scripts" / "demo.script"); }
+std::string DemoScript() {
+  return ReadText(fs::path(BINGO_ASSET_DIR).parent_path() / "scripts" / "demo.script");
+}
 
 // The demo's lines from `firstLine` on.
 std::string DemoFrom(const std::string& firstLine) {
@@ -34,7 +36,8 @@ std::string DemoFrom(const std::string& firstLine) {
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
   return text;
 }
 
@@ -44,7 +47,8 @@ std::string TopBar(const std::string& output) {
   for (const char* item : {"Level", "Gems", "Tickets", "PowerUps", "Keys"}) {
     std::regex line(std::string("label  Canvas/TopBar/") + item + "/Value = ([0-9]+)");
     std::string value = "?";
-    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator();
+         ++it)
       value = (*it)[1];
     last += std::string(item) + "=" + value + " ";
   }
@@ -64,12 +68,14 @@ class ServedCloudGameTest : public ::testing::Test {
     EXPECT_EQ(serve.StopWith(SIGTERM), 0) << serve.output();
     fs::remove_all(dir);
   }
-  // Plays `script` as the device with data folder `device`; answers bingo's exit status.
+  // Plays `script` as the device with data folder `device`, with the seed and size the whole-game
+  // test plays the demo at; answers bingo's exit status.
   int Play(const std::string& device, const std::string& script, std::string& out) {
     std::ofstream(dir / (device + ".script")) << script;
-    return e2e::RunBingo("--headless --seed 21 --script " + (dir / (device + ".script")).string() + " --screenshot-dir " +
-                             (dir / (device + "-shots")).string() + " --data-dir " + (dir / device).string() +
-                             " --settings " + (dir / "settings.json").string(),
+    return e2e::RunBingo(std::string("--headless --seed ") + e2e::kTourSeed +
+                             " --window 1920x1080 --script " + (dir / (device + ".script")).string() +
+                             " --screenshot-dir " + (dir / (device + "-shots")).string() + " --data-dir " +
+                             (dir / device).string() + " --settings " + (dir / "settings.json").string(),
                          out);
   }
 
@@ -97,7 +103,8 @@ TEST_F(ServedCloudGameTest, TheWholeGamePlaysAgainstAServedCloudAndTwoPlayersMee
   EXPECT_NE(second.find("/NameText = Lucky Star"), std::string::npos) << second;
   EXPECT_NE(second.find("/NameText = Moon Light"), std::string::npos) << second;
   EXPECT_NE(first.find("/NameText = Lucky Star"), std::string::npos);
-  EXPECT_EQ(first.find("/NameText = Moon Light"), std::string::npos) << "not there yet when the first one played";
+  EXPECT_EQ(first.find("/NameText = Moon Light"), std::string::npos)
+      << "not there yet when the first one played";
 }
 
 TEST_F(ServedCloudGameTest, AFacebookLoginOnASecondDeviceFindsTheSameAccountAndItsProgress) {
@@ -153,15 +160,20 @@ TEST_F(ServedCloudGameTest, WithTheCloudAwayTheGamePlaysOfflineAndSyncsWhenItIsB
   EXPECT_NE(played, "Level=1 Gems=100 Tickets=30 PowerUps=25 Keys=30 ") << "the round changed the values";
 
   // The cloud comes back at the same address; the next start logs in and uploads what was played.
-  ASSERT_TRUE(serve.Start({"--db", (dir / "served.db").string(), "--no-access-log"}, "127.0.0.1:" + std::to_string(port)))
+  ASSERT_TRUE(serve.Start({"--db", (dir / "served.db").string(), "--no-access-log"},
+                          "127.0.0.1:" + std::to_string(port)))
       << serve.output();
   std::string back;
-  ASSERT_EQ(Play("device", "wait 8\ntap Canvas/LoginPanel/GuestLoginBtn\nwait 4\ntree Canvas\n", back), 0) << back;
+  ASSERT_EQ(Play("device", "wait 8\ntap Canvas/LoginPanel/GuestLoginBtn\nwait 4\ntree Canvas\n", back), 0)
+      << back;
   EXPECT_NE(back.find("(new account)"), std::string::npos) << back;
   EXPECT_NE(back.find("Successfully updated --user data--"), std::string::npos) << back;
   EXPECT_EQ(TopBar(back), played) << "the values played offline are the ones kept";
   std::string players;
-  ASSERT_EQ(e2e::RunProgram(std::string(BINGO_CLOUD_BINARY) + " --db " + (dir / "served.db").string() + " players", players), 0);
+  ASSERT_EQ(
+      e2e::RunProgram(std::string(BINGO_CLOUD_BINARY) + " --db " + (dir / "served.db").string() + " players",
+                      players),
+      0);
   EXPECT_NE(players.find("1 of 1 players"), std::string::npos) << players;
 }
 

@@ -35,7 +35,7 @@ TEST_P(WholeGameTest, ANewPlayerGoesThroughEveryScreen) {
   ASSERT_FALSE(script.empty()) << "scripts/demo.script could not be read";
   std::ofstream(dir / "game.script") << script;
   std::string out;
-  int rc = e2e::RunBingo(std::string("--headless --seed 21 --window ") + GetParam() + " --script " +
+  int rc = e2e::RunBingo(std::string("--headless --seed ") + e2e::kTourSeed + " --window " + GetParam() + " --script " +
                              (dir / "game.script").string() + " --screenshot-dir " + (dir / "shots").string() +
                              " --data-dir " + (dir / "data").string(),
                          out);

@@ -6,15 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
+#include "CloudWay.h"
 #include "cloud/core/DevFacebookTokens.h"
 #include "cloud/core/FunctionTexts.h"
 #include "cloud/core/UtcTime.h"
-#include "CloudWay.h"
 #include "engine/core/MainThread.h"
 
 namespace cloud {
@@ -93,7 +92,9 @@ class CloudContractTest : public ::testing::TestWithParam<std::string> {
     return r.value ? r.value->playerId : std::string();
   }
   void Post(Client& client, int points) {
-    auto r = AskDone([&](auto ok, auto fail) { client.UpdatePlayerStatistics({{"BingoPoints", points}}, ok, fail); });
+    auto r = AskDone([&](auto ok, auto fail) {
+      client.UpdatePlayerStatistics({{"BingoPoints", points}}, ok, fail);
+    });
     EXPECT_FALSE(r.error) << r.error->code;
   }
   void Name(Client& client, const std::string& name) {
@@ -103,11 +104,13 @@ class CloudContractTest : public ::testing::TestWithParam<std::string> {
   static std::string Entries(const Leaderboard& board) {
     std::string text;
     for (const auto& e : board.entries)
-      text += std::to_string(e.position) + ":" + e.displayName.value_or("-") + "=" + std::to_string(e.statValue) + " ";
+      text += std::to_string(e.position) + ":" + e.displayName.value_or("-") + "=" +
+              std::to_string(e.statValue) + " ";
     return text;
   }
   Leaderboard Top(Client& client, int start, int count) {
-    auto r = Ask<Leaderboard>([&](auto ok, auto fail) { client.GetLeaderboard("BingoPoints", start, count, ok, fail); });
+    auto r = Ask<Leaderboard>(
+        [&](auto ok, auto fail) { client.GetLeaderboard("BingoPoints", start, count, ok, fail); });
     return r.value.value_or(Leaderboard{});
   }
   Leaderboard Around(Client& client, int count) {
@@ -124,7 +127,8 @@ class CloudContractTest : public ::testing::TestWithParam<std::string> {
 
 TEST_P(CloudContractTest, ADeviceLoginCreatesTheAccountOnceAndFindsItAfter) {
   Client& first = NewClient();
-  auto created = Ask<LoginResult>([&](auto ok, auto fail) { first.LoginWithDeviceId("device-1", true, ok, fail); });
+  auto created =
+      Ask<LoginResult>([&](auto ok, auto fail) { first.LoginWithDeviceId("device-1", true, ok, fail); });
   ASSERT_TRUE(created.value);
   EXPECT_TRUE(created.value->newlyCreated);
   EXPECT_EQ(created.value->playerId.size(), 16u);
@@ -132,12 +136,19 @@ TEST_P(CloudContractTest, ADeviceLoginCreatesTheAccountOnceAndFindsItAfter) {
   EXPECT_EQ(first.PlayerId(), created.value->playerId);
 
   Client& second = NewClient();
-  auto found = Ask<LoginResult>([&](auto ok, auto fail) { second.LoginWithDeviceId("device-1", false, ok, fail); });
+  auto found =
+      Ask<LoginResult>([&](auto ok, auto fail) { second.LoginWithDeviceId("device-1", false, ok, fail); });
   ASSERT_TRUE(found.value);
   EXPECT_FALSE(found.value->newlyCreated);
   EXPECT_EQ(found.value->playerId, created.value->playerId);
 
-  struct Case { const char* name; std::string device; bool create; int status; const char* code; };
+  struct Case {
+    const char* name;
+    std::string device;
+    bool create;
+    int status;
+    const char* code;
+  };
   const Case refused[] = {
       {"unknown device without create", "device-2", false, 404, "AccountNotFound"},
       {"empty device id", "", true, 400, "InvalidParams"},
@@ -146,7 +157,8 @@ TEST_P(CloudContractTest, ADeviceLoginCreatesTheAccountOnceAndFindsItAfter) {
   };
   for (const auto& c : refused) {
     Client& client = NewClient();
-    auto r = Ask<LoginResult>([&](auto ok, auto fail) { client.LoginWithDeviceId(c.device, c.create, ok, fail); });
+    auto r =
+        Ask<LoginResult>([&](auto ok, auto fail) { client.LoginWithDeviceId(c.device, c.create, ok, fail); });
     ASSERT_TRUE(r.error) << c.name;
     EXPECT_EQ(r.error->httpStatus, c.status) << c.name;
     EXPECT_EQ(r.error->code, c.code) << c.name;
@@ -157,7 +169,9 @@ TEST_P(CloudContractTest, ADeviceLoginCreatesTheAccountOnceAndFindsItAfter) {
 TEST_P(CloudContractTest, EveryPlayerCallWithoutALoginAnswersNotAuthenticated) {
   Client& client = NewClient();
   std::vector<std::pair<std::string, CloudError>> errors;
-  auto failed = [&](const char* name) { return [&errors, name](const CloudError& e) { errors.emplace_back(name, e); }; };
+  auto failed = [&](const char* name) {
+    return [&errors, name](const CloudError& e) { errors.emplace_back(name, e); };
+  };
   auto any = [](const auto&) { ADD_FAILURE() << "answered without a login"; };
   auto none = [] { ADD_FAILURE() << "answered without a login"; };
   client.GetUserData("", any, failed("GetUserData"));
@@ -172,9 +186,12 @@ TEST_P(CloudContractTest, EveryPlayerCallWithoutALoginAnswersNotAuthenticated) {
   client.ConsumeItem("0000000000000000", 1, any, failed("ConsumeItem"));
   client.ExecuteFunction({"getTimeAndOffer", "", std::nullopt, false}, any, failed("ExecuteFunction"));
   ASSERT_TRUE(DrainUntil([&] { return errors.size() == 11; }));
-  const char* order[] = {"GetUserData", "UpdateUserData", "GetPlayerProfile", "UpdateDisplayName",
-                         "GetPlayerStatistics", "UpdatePlayerStatistics", "GetLeaderboard",
-                         "GetLeaderboardAroundPlayer", "GetUserInventory", "ConsumeItem", "ExecuteFunction"};
+  const char* order[] = {"GetUserData",         "UpdateUserData",
+                         "GetPlayerProfile",    "UpdateDisplayName",
+                         "GetPlayerStatistics", "UpdatePlayerStatistics",
+                         "GetLeaderboard",      "GetLeaderboardAroundPlayer",
+                         "GetUserInventory",    "ConsumeItem",
+                         "ExecuteFunction"};
   for (size_t i = 0; i < errors.size(); ++i) {
     EXPECT_EQ(errors[i].first, order[i]) << "answered in call order";
     EXPECT_EQ(errors[i].second.httpStatus, 401) << order[i];
@@ -185,7 +202,8 @@ TEST_P(CloudContractTest, EveryPlayerCallWithoutALoginAnswersNotAuthenticated) {
   client.ForgetLogin();
   EXPECT_FALSE(client.IsLoggedIn());
   EXPECT_EQ(client.PlayerId(), "");
-  auto after = Ask<std::vector<StatisticValue>>([&](auto ok, auto fail) { client.GetPlayerStatistics(ok, fail); });
+  auto after =
+      Ask<std::vector<StatisticValue>>([&](auto ok, auto fail) { client.GetPlayerStatistics(ok, fail); });
   ASSERT_TRUE(after.error);
   EXPECT_EQ(after.error->code, "NotAuthenticated");
 }
@@ -195,8 +213,12 @@ TEST_P(CloudContractTest, UserDataKeepsKeyOrderLimitsAndOwnership) {
   Client& b = NewClient();
   Login(a, "device-a");
   std::string bId = Login(b, "device-b");
-  ASSERT_FALSE(AskDone([&](auto ok, auto fail) { a.UpdateUserData({{"nGems", "10"}, {"Collections", "x"}}, ok, fail); }).error);
-  ASSERT_FALSE(AskDone([&](auto ok, auto fail) { a.UpdateUserData({{"nKeys", "3"}, {"nGems", "12"}}, ok, fail); }).error);
+  ASSERT_FALSE(AskDone([&](auto ok, auto fail) {
+                 a.UpdateUserData({{"nGems", "10"}, {"Collections", "x"}}, ok, fail);
+               }).error);
+  ASSERT_FALSE(AskDone([&](auto ok, auto fail) {
+                 a.UpdateUserData({{"nKeys", "3"}, {"nGems", "12"}}, ok, fail);
+               }).error);
   auto data = Ask<std::vector<UserDataEntry>>([&](auto ok, auto fail) { a.GetUserData("", ok, fail); });
   ASSERT_TRUE(data.value);
   ASSERT_EQ(data.value->size(), 3u);
@@ -212,7 +234,11 @@ TEST_P(CloudContractTest, UserDataKeepsKeyOrderLimitsAndOwnership) {
 
   std::vector<UserDataEntry> tooMany;
   for (int i = 0; i < 17; ++i) tooMany.push_back({"k" + std::to_string(i), "v"});
-  struct Case { const char* name; std::vector<UserDataEntry> data; const char* detailKey; };
+  struct Case {
+    const char* name;
+    std::vector<UserDataEntry> data;
+    const char* detailKey;
+  };
   const Case refused[] = {
       {"no key", {}, "Data"},
       {"too many at once", tooMany, "Data"},
@@ -237,9 +263,16 @@ TEST_P(CloudContractTest, DisplayNamesAndProfiles) {
   Client& b = NewClient();
   std::string aId = Login(a, "device-a");
   Login(b, "device-b");
-  struct Case { std::string name; const char* code; };
-  const Case cases[] = {{"Rosalind", nullptr}, {"ab", "InvalidDisplayName"}, {std::string(16, 'n'), "InvalidDisplayName"},
-                        {"Player", "NameNotAllowed"}, {"BINGO", "NameNotAllowed"}, {"Zoë Ünal", nullptr}};
+  struct Case {
+    std::string name;
+    const char* code;
+  };
+  const Case cases[] = {{"Rosalind", nullptr},
+                        {"ab", "InvalidDisplayName"},
+                        {std::string(16, 'n'), "InvalidDisplayName"},
+                        {"Player", "NameNotAllowed"},
+                        {"BINGO", "NameNotAllowed"},
+                        {"Zoë Ünal", nullptr}};
   for (const auto& c : cases) {
     auto r = Ask<std::string>([&](auto ok, auto fail) { a.UpdateDisplayName(c.name, ok, fail); });
     if (c.code) {
@@ -260,7 +293,8 @@ TEST_P(CloudContractTest, DisplayNamesAndProfiles) {
   auto seen = Ask<PlayerProfile>([&](auto ok, auto fail) { b.GetPlayerProfile(aId, ok, fail); });
   ASSERT_TRUE(seen.value) << "profiles are public";
   EXPECT_EQ(seen.value->displayName, own.value->displayName);
-  auto missing = Ask<PlayerProfile>([&](auto ok, auto fail) { b.GetPlayerProfile("0123456789ABCDEF", ok, fail); });
+  auto missing =
+      Ask<PlayerProfile>([&](auto ok, auto fail) { b.GetPlayerProfile("0123456789ABCDEF", ok, fail); });
   ASSERT_TRUE(missing.error);
   EXPECT_EQ(missing.error->httpStatus, 404);
   EXPECT_EQ(missing.error->code, "AccountNotFound");
@@ -271,8 +305,12 @@ TEST_P(CloudContractTest, StatisticsSumPointsAndRefuseWhatAPlayerMayNotPost) {
   Login(a, "device-a");
   Post(a, 30);
   Post(a, 12);
-  ASSERT_FALSE(AskDone([&](auto ok, auto fail) { a.UpdatePlayerStatistics({{"AppVersion", 7}, {"OnlinePlayers", 3}}, ok, fail); }).error);
-  ASSERT_FALSE(AskDone([&](auto ok, auto fail) { a.UpdatePlayerStatistics({{"AppVersion", 8}}, ok, fail); }).error);
+  ASSERT_FALSE(AskDone([&](auto ok, auto fail) {
+                 a.UpdatePlayerStatistics({{"AppVersion", 7}, {"OnlinePlayers", 3}}, ok, fail);
+               }).error);
+  ASSERT_FALSE(AskDone([&](auto ok, auto fail) {
+                 a.UpdatePlayerStatistics({{"AppVersion", 8}}, ok, fail);
+               }).error);
   auto stats = Ask<std::vector<StatisticValue>>([&](auto ok, auto fail) { a.GetPlayerStatistics(ok, fail); });
   ASSERT_TRUE(stats.value);
   std::map<std::string, StatisticValue> byName;
@@ -282,7 +320,10 @@ TEST_P(CloudContractTest, StatisticsSumPointsAndRefuseWhatAPlayerMayNotPost) {
   EXPECT_EQ(byName["AppVersion"].value, 8) << "kept as the last value";
   EXPECT_EQ(byName["OnlinePlayers"].value, 3);
 
-  struct Case { const char* name; std::vector<StatisticUpdate> updates; };
+  struct Case {
+    const char* name;
+    std::vector<StatisticUpdate> updates;
+  };
   const Case refused[] = {
       {"Referrals is the cloud's", {{"Referrals", 1}}},
       {"unknown name", {{"Gold", 1}}},
@@ -335,7 +376,14 @@ TEST_P(CloudContractTest, BoardsRankByValueThenByWhoGotThereFirst) {
   EXPECT_EQ(Entries(tomorrow), "");
   EXPECT_EQ(tomorrow.version, static_cast<int>(UtcTime::UnixSeconds(2024, 5, 2) / 86400));
 
-  struct Case { const char* name; std::string stat; int start; int count; int status; const char* code; };
+  struct Case {
+    const char* name;
+    std::string stat;
+    int start;
+    int count;
+    int status;
+    const char* code;
+  };
   const Case refused[] = {
       {"unknown statistic", "Gold", 0, 10, 404, "StatisticNotFound"},
       {"negative start", "BingoPoints", -1, 10, 400, "InvalidParams"},
@@ -343,7 +391,8 @@ TEST_P(CloudContractTest, BoardsRankByValueThenByWhoGotThereFirst) {
       {"too many asked", "BingoPoints", 0, 101, 400, "InvalidParams"},
   };
   for (const auto& k : refused) {
-    auto r = Ask<Leaderboard>([&](auto ok, auto fail) { d.GetLeaderboard(k.stat, k.start, k.count, ok, fail); });
+    auto r =
+        Ask<Leaderboard>([&](auto ok, auto fail) { d.GetLeaderboard(k.stat, k.start, k.count, ok, fail); });
     ASSERT_TRUE(r.error) << k.name;
     EXPECT_EQ(r.error->httpStatus, k.status) << k.name;
     EXPECT_EQ(r.error->code, k.code) << k.name;
@@ -366,7 +415,14 @@ TEST_P(CloudContractTest, InventoryItemsAreConsumedByTheirOwnerOnly) {
   EXPECT_EQ((*items.value)[0].annotation, "for rating");
   EXPECT_EQ((*items.value)[0].remainingUses, 3);
 
-  struct Case { const char* name; Client* who; int count; int status; const char* code; int left; };
+  struct Case {
+    const char* name;
+    Client* who;
+    int count;
+    int status;
+    const char* code;
+    int left;
+  };
   const Case steps[] = {
       {"another player's item", &b, 1, 404, "ItemNotFound", 0},
       {"no use", &a, 0, 400, "InvalidParams", 0},
@@ -397,8 +453,9 @@ TEST_P(CloudContractTest, ServerFunctionsAnswerTheCloudsTimeAndOffer) {
   Login(a, "device-a");
   now += 90LL * 1'000'000;
   ASSERT_TRUE(way->Operator().SetSpecialDayOffer("live-Spring-100-5-4.99-50").ok());
-  auto r = Ask<FunctionResult>(
-      [&](auto ok, auto fail) { a.ExecuteFunction({"getTimeAndOffer", "", std::nullopt, false}, ok, fail); });
+  auto r = Ask<FunctionResult>([&](auto ok, auto fail) {
+    a.ExecuteFunction({"getTimeAndOffer", "", std::nullopt, false}, ok, fail);
+  });
   ASSERT_TRUE(r.value);
   EXPECT_EQ(r.value->functionName, "getTimeAndOffer");
   EXPECT_EQ(r.value->revision, 18);
@@ -408,7 +465,12 @@ TEST_P(CloudContractTest, ServerFunctionsAnswerTheCloudsTimeAndOffer) {
   EXPECT_EQ(r.value->logs[1].level, "Debug");
   EXPECT_EQ(r.value->logs[1].message, "live-Spring-100-5-4.99-50");
 
-  struct Case { const char* name; FunctionCall call; int status; const char* code; };
+  struct Case {
+    const char* name;
+    FunctionCall call;
+    int status;
+    const char* code;
+  };
   const Case refused[] = {
       {"unknown function", {"mintGems", "", std::nullopt, false}, 404, "FunctionNotFound"},
       {"another revision", {"getTimeAndOffer", "", 3, false}, 400, "RevisionNotFound"},
@@ -443,10 +505,19 @@ TEST_P(CloudContractTest, ManyCallsAreAnsweredOnceEachInCallOrder) {
   for (int i = 0; i < kCalls; ++i) {
     auto mark = [&answered, i](const auto&...) { answered.push_back(i); };
     switch (i % 4) {
-      case 0: a.UpdatePlayerStatistics({{"BingoPoints", 1}}, [&answered, i] { answered.push_back(i); }, mark); break;
-      case 1: a.GetPlayerStatistics(mark, mark); break;
-      case 2: a.GetLeaderboardAroundPlayer("BingoPoints", 5, mark, mark); break;
-      case 3: a.IsReachable(mark); break;
+      case 0:
+        a.UpdatePlayerStatistics(
+            {{"BingoPoints", 1}}, [&answered, i] { answered.push_back(i); }, mark);
+        break;
+      case 1:
+        a.GetPlayerStatistics(mark, mark);
+        break;
+      case 2:
+        a.GetLeaderboardAroundPlayer("BingoPoints", 5, mark, mark);
+        break;
+      case 3:
+        a.IsReachable(mark);
+        break;
     }
   }
   ASSERT_TRUE(DrainUntil([&] { return answered.size() >= kCalls; }));
@@ -470,7 +541,8 @@ TEST_P(CloudContractTest, AFacebookLoginFollowsThePlayerToAnotherDevice) {
   ASSERT_FALSE(AskDone([&](auto ok, auto fail) { phone.UpdateUserData({{"nGems", "77"}}, ok, fail); }).error);
 
   Client& tablet = NewClient();
-  auto second = Ask<LoginResult>([&](auto ok, auto fail) { tablet.LoginWithFacebook(token, false, ok, fail); });
+  auto second =
+      Ask<LoginResult>([&](auto ok, auto fail) { tablet.LoginWithFacebook(token, false, ok, fail); });
   ASSERT_TRUE(second.value);
   EXPECT_EQ(second.value->playerId, first.value->playerId);
   auto data = Ask<std::vector<UserDataEntry>>([&](auto ok, auto fail) { tablet.GetUserData("", ok, fail); });
@@ -480,7 +552,10 @@ TEST_P(CloudContractTest, AFacebookLoginFollowsThePlayerToAnotherDevice) {
 
   CloudSettings forger = env.settings;
   forger.facebookSigningKey = "not-the-cloud's-key";
-  struct Case { const char* name; std::string token; };
+  struct Case {
+    const char* name;
+    std::string token;
+  };
   const Case refused[] = {
       {"signed with another key", DevFacebookTokens::Sign("fb-1001", "Rosa", nowSeconds + 3600, forger)},
       {"expired", DevFacebookTokens::Sign("fb-1001", "Rosa", nowSeconds - 1, env.settings)},
@@ -525,12 +600,15 @@ TEST_P(CloudContractTest, SqlLikeTextIsKeptAsPlainText) {
   auto key = AskDone([&](auto ok, auto fail) { a.UpdateUserData({{sql, "1"}}, ok, fail); });
   ASSERT_TRUE(key.error);
   EXPECT_EQ(key.error->code, "InvalidParams");
-  auto function = Ask<FunctionResult>([&](auto ok, auto fail) { a.ExecuteFunction({sql, "", std::nullopt, false}, ok, fail); });
+  auto function = Ask<FunctionResult>([&](auto ok, auto fail) {
+    a.ExecuteFunction({sql, "", std::nullopt, false}, ok, fail);
+  });
   ASSERT_TRUE(function.error);
   EXPECT_EQ(function.error->code, "FunctionNotFound");
   nlohmann::json argument{{"referralCode", sql}};
-  auto referral = Ask<FunctionResult>(
-      [&](auto ok, auto fail) { a.ExecuteFunction({"RedeemReferral", argument.dump(), std::nullopt, false}, ok, fail); });
+  auto referral = Ask<FunctionResult>([&](auto ok, auto fail) {
+    a.ExecuteFunction({"RedeemReferral", argument.dump(), std::nullopt, false}, ok, fail);
+  });
   ASSERT_TRUE(referral.value) << "an unreadable code is the function's own answer";
   EXPECT_EQ(referral.value->functionResult, std::optional<std::string>(FunctionTexts::kReferralUnreadable));
   for (int kind = 0; kind < 2; ++kind) {

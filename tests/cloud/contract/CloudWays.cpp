@@ -1,10 +1,10 @@
 #include <thread>
 
+#include "../served/ServedCloud.h"
+#include "CloudWay.h"
 #include "cloud/client/HttpClient.h"
 #include "cloud/client/HttplibCloudTransport.h"
 #include "cloud/storage/SqliteStorage.h"
-#include "CloudWay.h"
-#include "../served/ServedCloud.h"
 
 namespace cloud {
 
@@ -23,7 +23,9 @@ class InProcessWay : public CloudWay {
     storage_ = SqliteStorage::Open(dbPath_);
     operator_ = std::make_unique<CloudService>(*storage_, env_.settings, env_.clock);
   }
-  std::unique_ptr<Client> NewClient() override { return Client::CreateInProcess(dbPath_, env_.settings, env_.clock); }
+  std::unique_ptr<Client> NewClient() override {
+    return Client::CreateInProcess(dbPath_, env_.settings, env_.clock);
+  }
   CloudService& Operator() override { return *operator_; }
 
  private:
@@ -37,8 +39,7 @@ class InProcessWay : public CloudWay {
 // loopback port the system picks.
 class ServedSqliteWay : public CloudWay {
  public:
-  explicit ServedSqliteWay(const WayEnvironment& env)
-      : served_(Options(env)) {}
+  explicit ServedSqliteWay(const WayEnvironment& env) : served_(Options(env)) {}
   std::unique_ptr<Client> NewClient() override {
     return std::make_unique<HttpClient>(std::make_shared<HttplibCloudTransport>(served_.url()));
   }
@@ -55,12 +56,10 @@ class ServedSqliteWay : public CloudWay {
   ServedCloud served_;
 };
 
-WayRegistration inProcess("InProcessSqlite", [](const WayEnvironment& env) {
-  return std::make_unique<InProcessWay>(env);
-});
-WayRegistration served("HttpServedSqlite", [](const WayEnvironment& env) {
-  return std::make_unique<ServedSqliteWay>(env);
-});
+WayRegistration inProcess("InProcessSqlite",
+                          [](const WayEnvironment& env) { return std::make_unique<InProcessWay>(env); });
+WayRegistration served("HttpServedSqlite",
+                       [](const WayEnvironment& env) { return std::make_unique<ServedSqliteWay>(env); });
 
 }  // namespace
 }  // namespace cloud

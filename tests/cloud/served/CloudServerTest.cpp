@@ -13,12 +13,15 @@
 #include <random>
 
 #include "ServedCloud.h"
+#include "cloud/client/HttpClient.h"
+#include "cloud/client/HttplibCloudTransport.h"
 #include "cloud/core/CloudLog.h"
 #include "cloud/core/CloudService.h"
 #include "cloud/core/DevFacebookTokens.h"
 #include "cloud/core/UtcTime.h"
 #include "cloud/core/WireJson.h"
 #include "cloud/server/ServerMetrics.h"
+#include "engine/core/MainThread.h"
 
 namespace cloud {
 namespace {
@@ -29,7 +32,8 @@ class CloudServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device seed;
-    dir = std::filesystem::temp_directory_path() / ("cloud_server_" + std::to_string(seed()) + std::to_string(seed()));
+    dir = std::filesystem::temp_directory_path() /
+          ("cloud_server_" + std::to_string(seed()) + std::to_string(seed()));
     std::filesystem::create_directories(dir);
     now = UtcTime::UnixSeconds(2024, 5, 1, 12) * 1'000'000;
     backend.dbPath = (dir / "cloud.db").string();
@@ -98,15 +102,17 @@ TEST_F(CloudServerTest, RefusedCallsAreAnsweredWithTheirStatusAsJson) {
   };
   const Case cases[] = {
       {"no ticket", "GetUserData", "{}", "", 401, "NotAuthenticated"},
-      {"forged ticket", "GetUserData", "{}", "Zm9yZ2VkLXRpY2tldC1mb3JnZWQtdGlja2V0LWZvcmdlZA", 401, "NotAuthenticated"},
+      {"forged ticket", "GetUserData", "{}", "Zm9yZ2VkLXRpY2tldC1mb3JnZWQtdGlja2V0LWZvcmdlZA", 401,
+       "NotAuthenticated"},
       {"ticket far too long", "GetUserData", "{}", std::string(5000, 'A'), 401, "NotAuthenticated"},
       {"expired ticket", "GetUserData", "{}", a, 401, "SessionExpired"},
       {"another player's data", "GetUserData", Json{{"playerId", bId}}.dump(), fresh, 403, "NotAllowed"},
       {"malformed JSON", "UpdateUserData", "{\"data\": [", fresh, 400, "InvalidParams"},
       {"body not an object", "UpdateUserData", "[1,2]", fresh, 400, "InvalidParams"},
-      {"field of the wrong type", "UpdatePlayerStatistics", R"({"statistics":"lots"})", fresh, 400, "InvalidParams"},
-      {"number out of range", "ConsumeItem", R"({"itemInstanceId":"x","consumeCount":99999999999})", fresh, 400,
+      {"field of the wrong type", "UpdatePlayerStatistics", R"({"statistics":"lots"})", fresh, 400,
        "InvalidParams"},
+      {"number out of range", "ConsumeItem", R"({"itemInstanceId":"x","consumeCount":99999999999})", fresh,
+       400, "InvalidParams"},
       {"missing field", "GetLeaderboard", R"({"statisticName":"BingoPoints"})", fresh, 400, "InvalidParams"},
       {"unknown operation", "DropEverything", "{}", fresh, 404, "NotFound"},
       {"login without a device id", "LoginWithDeviceId", "{}", "", 400, "InvalidParams"},
@@ -122,7 +128,8 @@ TEST_F(CloudServerTest, RefusedCallsAreAnsweredWithTheirStatusAsJson) {
     EXPECT_EQ(error.value("status", 0), c.status) << c.name;
     EXPECT_EQ(r->get_header_value("Content-Type"), "application/json") << c.name;
   }
-  auto wrongScheme = Http().Post("/v1/GetUserData", {{"Authorization", "Basic " + fresh}}, "{}", "application/json");
+  auto wrongScheme =
+      Http().Post("/v1/GetUserData", {{"Authorization", "Basic " + fresh}}, "{}", "application/json");
   EXPECT_EQ(wrongScheme->status, 401) << "only Bearer tickets count";
   auto missing = Http().Get("/nothing-here");
   EXPECT_EQ(missing->status, 404);
@@ -217,7 +224,8 @@ TEST_F(CloudServerTest, AWriteSentAgainWithItsRequestIdIsAppliedOnce) {
   std::atomic<int> answered{0};
   for (int i = 0; i < 6; ++i) {
     racers.emplace_back([&] {
-      if (auto r = Call("UpdatePlayerStatistics", post, ticket, {{"Idempotency-Key", "request-3"}}); r && r->status == 200)
+      if (auto r = Call("UpdatePlayerStatistics", post, ticket, {{"Idempotency-Key", "request-3"}});
+          r && r->status == 200)
         ++answered;
     });
   }
@@ -275,13 +283,15 @@ TEST_F(CloudServerTest, TheAccessLogNamesOperationStatusAndTimeButNeverATicketOr
   for (const auto& line : lines) {
     EXPECT_EQ(line.find(ticket), std::string::npos) << line;
     EXPECT_EQ(line.find(token.substr(0, 40)), std::string::npos) << line;
-    EXPECT_EQ(line.find('\n'), std::string::npos) << "a line break in a path would forge a log line: " << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos)
+        << "a line break in a path would forge a log line: " << line;
     if (line.rfind("access ", 0) == 0) ++access;
   }
   EXPECT_EQ(access, 5);
   bool sawRefusal = false;
   for (const auto& line : lines) {
-    if (line.find("POST LoginWithFacebook 401 InvalidToken") != std::string::npos && line.find(" ms") != std::string::npos)
+    if (line.find("POST LoginWithFacebook 401 InvalidToken") != std::string::npos &&
+        line.find(" ms") != std::string::npos)
       sawRefusal = true;
   }
   EXPECT_TRUE(sawRefusal);
@@ -295,7 +305,11 @@ TEST_F(CloudServerTest, StaticFilesComeWithTheirTypesAndStayInsideTheirFolder) {
   std::ofstream(dir / "secret.txt") << "operator's notes";
   options.webDir = (dir / "web").string();
   Serve();
-  struct Case { const char* path; int status; const char* type; };
+  struct Case {
+    const char* path;
+    int status;
+    const char* type;
+  };
   const Case cases[] = {
       {"/", 200, "text/html"},
       {"/index.html", 200, "text/html"},
@@ -386,9 +400,10 @@ TEST_F(CloudServerTest, StalledAndVanishingClientsAreDroppedAndTheServerGoesOn) 
   // A write whose sender hangs up before the answer is still applied whole, once.
   Json post{{"statistics", {{{"name", "BingoPoints"}, {"value", 7}}}}};
   std::string body = post.dump();
-  std::string request = "POST /v1/UpdatePlayerStatistics HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + ticket +
-                        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-                        "\r\n\r\n" + body;
+  std::string request =
+      "POST /v1/UpdatePlayerStatistics HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + ticket +
+      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+      body;
   int vanishing = Connect(served->port());
   send(vanishing, request.data(), request.size(), MSG_NOSIGNAL);
   close(vanishing);
@@ -419,8 +434,10 @@ TEST_F(CloudServerTest, AFullStoreAnswers503WithRetryAfterAndKeepsServingReads) 
     Json big{{"data", {{{"key", "k" + std::to_string(i)}, {"value", std::string(60'000, 'x')}}}}};
     auto r = Call("UpdateUserData", big, ticket);
     ASSERT_TRUE(r);
-    if (r->status == 503) full = *r;
-    else ASSERT_EQ(r->status, 200) << r->body;
+    if (r->status == 503)
+      full = *r;
+    else
+      ASSERT_EQ(r->status, 200) << r->body;
   }
   ASSERT_TRUE(full) << "the store filled up";
   Json error = Json::parse(full->body)["error"];
@@ -443,6 +460,44 @@ TEST_F(CloudServerTest, ARestartedNodeKeepsSessionsAndData) {
   options.port = port;  // the same address, as a restarted node has
   Serve();
   EXPECT_EQ(Points(ticket), 12);
+}
+
+TEST_F(CloudServerTest, TheGamesClientRidesThroughARestartOfItsNode) {
+  Serve();
+  engine::MainThread::Clear();
+  HttpClient client(std::make_shared<HttplibCloudTransport>(served->url()));
+  auto drainUntil = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 10000 && !done(); ++i) {
+      engine::MainThread::Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  bool loggedIn = false;
+  client.LoginWithDeviceId("device-a", true, [&](const LoginResult&) { loggedIn = true; }, {});
+  ASSERT_TRUE(drainUntil([&] { return loggedIn; }));
+  int posted = 0;
+  client.UpdatePlayerStatistics(
+      {{"BingoPoints", 5}}, [&] { ++posted; }, [](const CloudError& e) { ADD_FAILURE() << e.code; });
+  ASSERT_TRUE(drainUntil([&] { return posted == 1; }));
+
+  // The node goes down and comes back at its address while the client holds a kept-alive connection.
+  int port = served->port();
+  served.reset();
+  options.port = port;
+  Serve();
+  std::optional<std::vector<StatisticValue>> stats;
+  std::optional<CloudError> error;
+  client.UpdatePlayerStatistics(
+      {{"BingoPoints", 5}}, [&] { ++posted; }, [&](const CloudError& e) { error = e; });
+  client.GetPlayerStatistics([&](const auto& v) { stats = v; }, [&](const CloudError& e) { error = e; });
+  ASSERT_TRUE(drainUntil([&] { return stats.has_value() || error.has_value(); }));
+  ASSERT_FALSE(error) << error->code << " " << error->message;
+  EXPECT_EQ(posted, 2);
+  EXPECT_TRUE(client.IsLoggedIn()) << "the session lives in the store, not in the node";
+  ASSERT_EQ(stats->size(), 1u);
+  EXPECT_EQ((*stats)[0].value, 10) << "each post applied once";
+  engine::MainThread::Clear();
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ class ServeProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device seed;
-    dir = std::filesystem::temp_directory_path() / ("cloud_serve_" + std::to_string(seed()) + std::to_string(seed()));
+    dir = std::filesystem::temp_directory_path() /
+          ("cloud_serve_" + std::to_string(seed()) + std::to_string(seed()));
     std::filesystem::create_directories(dir);
     dbPath = (dir / "cloud.db").string();
   }
@@ -75,7 +76,8 @@ TEST_F(ServeProcessTest, AShutdownDuringLoadLosesNoAcknowledgedWrite) {
       http.set_keep_alive(true);
       http.set_tcp_nodelay(true);
       http.set_read_timeout(10, 0);
-      auto login = http.Post("/v1/LoginWithDeviceId", Json{{"deviceId", "load-" + std::to_string(p)}, {"createAccount", true}}.dump(),
+      auto login = http.Post("/v1/LoginWithDeviceId",
+                             Json{{"deviceId", "load-" + std::to_string(p)}, {"createAccount", true}}.dump(),
                              "application/json");
       if (!login || login->status != 200) return;
       Json answer = Json::parse(login->body);
@@ -116,9 +118,10 @@ TEST_F(ServeProcessTest, AShutdownDuringLoadLosesNoAcknowledgedWrite) {
 
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool for this test only.
 bool MakeCertificate(const std::filesystem::path& dir) {
-  std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
-                        (dir / "key.pem").string() + " -out " + (dir / "cert.pem").string() + " >/dev/null 2>&1";
+  std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+      "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+      (dir / "key.pem").string() + " -out " + (dir / "cert.pem").string() + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
@@ -133,7 +136,11 @@ TEST_F(ServeProcessTest, HttpsIsVerifiedAgainstTheAuthorityTheSettingsName) {
   ASSERT_EQ(served.url().rfind("https://127.0.0.1:", 0), 0u);
   engine::MainThread::Clear();
 
-  struct Case { const char* name; std::string caFile; bool loggedIn; };
+  struct Case {
+    const char* name;
+    std::string caFile;
+    bool loggedIn;
+  };
   const Case cases[] = {
       {"trusted through the CA file", (dir / "cert.pem").string(), true},
       {"an unknown authority is refused", "", false},

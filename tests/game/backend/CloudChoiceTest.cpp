@@ -82,8 +82,8 @@ TEST_F(CloudChoiceTest, APlatformCanBringItsOwnTransport) {
     askedCa = ca;
     return transport;
   });
-  ASSERT_TRUE(game::BuildSettings::LoadText(R"({"cloud": "https://cloud.example.org", "cloudCaFile": "/etc/ca.pem"})",
-                                            "test"));
+  ASSERT_TRUE(game::BuildSettings::LoadText(
+      R"({"cloud": "https://cloud.example.org", "cloudCaFile": "/etc/ca.pem"})", "test"));
   cloud::Client* client = game::CloudService::Get();
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(askedUrl, "https://cloud.example.org");

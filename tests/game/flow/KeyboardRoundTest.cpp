@@ -1,4 +1,5 @@
 #include <cmath>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -37,6 +38,7 @@ class KeyboardRoundTest : public roundtest::RoundSceneTest,
   // Walks the focus to `target` with the arrow keys, heading along the longer way first.
   bool ArrowTo(engine::Button* target) {
     if (!Focused()) Key(KeyCode::Tab);
+    std::set<engine::IFocusable*> visited;
     for (int step = 0; step < 40 && Focused() != target; ++step) {
       engine::Rect from;
       if (!engine::EventSystem::ScreenRectOf(Focused(), from)) return false;
@@ -46,9 +48,11 @@ class KeyboardRoundTest : public roundtest::RoundSceneTest,
           across ? (d.x > 0 ? KeyCode::Right : KeyCode::Left) : (d.y > 0 ? KeyCode::Down : KeyCode::Up);
       const KeyCode second =
           across ? (d.y > 0 ? KeyCode::Down : KeyCode::Up) : (d.x > 0 ? KeyCode::Right : KeyCode::Left);
-      engine::IFocusable* before = Focused();
+      visited.insert(Focused());
       Key(first);
-      if (Focused() == before && (across ? std::abs(d.y) : std::abs(d.x)) > 1) Key(second);
+      // Where the first key leads back to a widget already passed (the next cell along is
+      // daubed, so the key skips past it and the walk would swing to and fro), go the other way.
+      if (visited.count(Focused()) && (across ? std::abs(d.y) : std::abs(d.x)) > 1) Key(second);
     }
     return Focused() == target;
   }

@@ -36,7 +36,8 @@ class ServedTrustedTimeTest : public TimedRewardsTest {
     game::CloudService::Use(
         std::make_unique<cloud::HttpClient>(std::make_shared<cloud::HttplibCloudTransport>(served->url())));
     for (const char* name : {"Start", "RoomSelection", "CardSelection"})
-      engine::SceneManager::RegisterScene(name, [](engine::Scene& s) { s.CreateRoot("TimeTracker")->AddComponent<TimeTracker>(); });
+      engine::SceneManager::RegisterScene(
+          name, [](engine::Scene& s) { s.CreateRoot("TimeTracker")->AddComponent<TimeTracker>(); });
   }
   void TearDown() override {
     game::CloudService::ResetStatics();

@@ -83,10 +83,7 @@ TEST(ResultBoard, CellsOffTheBoardAreIgnored) {
   EXPECT_FALSE(board.getValueFromResult(5, 0));
   EXPECT_FALSE(board.getValueFromResult(-1, 2));
   EXPECT_EQ(board.CountBingo(), 0);
-  int marked = 0;
-  for (const auto& group : board.items)
-    for (bool cell : group) marked += cell ? 1 : 0;
-  EXPECT_EQ(marked, 1);
+  EXPECT_EQ(board.cells, game::Result::kCentre);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "game/round/CardRules.h"
+
+namespace game {
+class OnlinePlayers;
+}
+
+namespace sim {
+
+// A card of a simulated round: the game's card rules without a screen. Its bingos are placed
+// among the opponents' by the round's crowd, as the card on the screen does it.
+class SimCard : public game::CardRules {
+ public:
+  game::OnlinePlayers* players = nullptr;
+  int cardID = 1;
+
+ protected:
+  void TellOnlinePlayers(int nBingo) override;
+};
+
+}  // namespace sim
