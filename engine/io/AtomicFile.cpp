@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -54,6 +55,8 @@ void MaybeKillAt(const char* point) {
   if (k.count <= 0 || k.point != point) return;
   if (++k.seen == k.count) ::kill(::getpid(), SIGKILL);
 }
+
+std::function<void(const std::string&)> g_onWritten;
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -115,7 +118,12 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes) {
   }
   MaybeKillAt("after-rename");
   if (g_sync) SyncFolderOf(path);
+  if (g_onWritten) g_onWritten(path);
   return true;
+}
+
+void AtomicFile::SetWrittenHook(std::function<void(const std::string& path)> hook) {
+  g_onWritten = std::move(hook);
 }
 
 std::optional<std::string> AtomicFile::Read(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ class AtomicFile {
   // nullopt when the file is missing or cannot be read; no log, the caller knows what it means.
   static std::optional<std::string> Read(const std::string& path);
   static std::string TempPathFor(const std::string& path);
+
+  // Runs on the writing thread after each successful Write, with the target's path. A platform
+  // whose files live in memory (the browser) uses it to copy them to durable storage.
+  static void SetWrittenHook(std::function<void(const std::string& path)> hook);
 
   // For tests: Write stops right after the temporary file is synced and reports failure, which
   // leaves the disk exactly as a process killed before the rename would.

@@ -10,7 +10,9 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
+#ifndef __EMSCRIPTEN__
 #include "engine/io/HttplibTransport.h"
+#endif
 
 namespace engine {
 namespace {
@@ -35,7 +37,10 @@ class Pool {
 
   void Add(std::string url, std::function<void(HttpResponse)> callback) {
     std::lock_guard lock(mutex_);
+#ifndef __EMSCRIPTEN__
     if (!transport_) transport_ = std::make_shared<HttplibTransport>();
+#endif
+    if (!transport_) return FailAt(std::move(url), std::move(callback), "no HTTP transport on this platform");
     jobs_.push_back(Job{std::move(url), std::move(callback), transport_, generation_});
     if (jobs_.size() > idle_ && workers_.size() < kMaxWorkers) {
       try {
@@ -47,6 +52,18 @@ class Pool {
       }
     }
     wake_.notify_one();
+  }
+
+  void AddAsync(const Http::AsyncSend& send, const std::string& url, std::function<void(HttpResponse)> callback) {
+    uint64_t generation;
+    {
+      std::lock_guard lock(mutex_);
+      generation = generation_;
+    }
+    send(url, [generation, callback = std::move(callback)](HttpResponse response) mutable {
+      Job job{"", std::move(callback), nullptr, generation};
+      Deliver(job, std::move(response));
+    });
   }
 
   void SetTransport(std::shared_ptr<HttpTransport> transport) {
@@ -80,6 +97,12 @@ class Pool {
   }
 
  private:
+  // Called with the lock held.
+  void FailAt(std::string url, std::function<void(HttpResponse)> callback, const std::string& why) {
+    Job job{std::move(url), std::move(callback), nullptr, generation_};
+    Deliver(job, HttpResponse{0, "", why});
+  }
+
   void FailNewest(const std::string& why) {
     Job job = std::move(jobs_.back());
     jobs_.pop_back();
@@ -143,11 +166,21 @@ Pool& pool() {
   return p;
 }
 
+Http::AsyncSend& AsyncTransport() {
+  static Http::AsyncSend send;
+  return send;
+}
+
 }  // namespace
 
 void Http::Get(const std::string& url, std::function<void(HttpResponse)> callback) {
-  pool().Add(url, std::move(callback));
+  if (AsyncTransport())
+    pool().AddAsync(AsyncTransport(), url, std::move(callback));
+  else
+    pool().Add(url, std::move(callback));
 }
+
+void Http::SetAsyncTransport(AsyncSend send) { AsyncTransport() = std::move(send); }
 
 void Http::SetTransport(std::shared_ptr<HttpTransport> transport) {
   pool().SetTransport(std::move(transport));
@@ -155,6 +188,9 @@ void Http::SetTransport(std::shared_ptr<HttpTransport> transport) {
 
 void Http::WaitUntilIdle() { pool().WaitUntilIdle(); }
 
-void Http::ResetStatics() { pool().Stop(); }
+void Http::ResetStatics() {
+  pool().Stop();
+  AsyncTransport() = nullptr;
+}
 
 }  // namespace engine

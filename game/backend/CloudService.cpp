@@ -70,7 +70,13 @@ cloud::Client* CloudService::Get() {
     engine::Debug::Log("CloudService: playing against the cloud at " + which);
     g_client = std::make_unique<cloud::HttpClient>(std::move(transport));
   } else {
+#ifdef __EMSCRIPTEN__
+    // The browser build carries no database: its cloud is the one that served the page.
+    engine::Debug::LogError("CloudService: this build has no embedded cloud; playing with the device's values only");
+    return nullptr;
+#else
     g_client = cloud::Client::CreateInProcess(DatabasePath());
+#endif
   }
   // The client's worker answers through this engine's frame loop: it stops with the engine, and a
   // later engine starts its own.

@@ -9,6 +9,7 @@
 #include "game/player/BackendSync.h"
 #include "game/session/BuildSettings.h"
 #include "game/social/DevFacebookProvider.h"
+#include "game/social/UnavailableFacebookProvider.h"
 
 namespace game {
 
@@ -24,7 +25,12 @@ const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
 FacebookProvider& FBController::Provider() {
+#ifdef __EMSCRIPTEN__
+  // The browser build has neither a provider SDK nor the development tokens' signing.
+  if (!g_provider) g_provider = std::make_unique<UnavailableFacebookProvider>();
+#else
   if (!g_provider) g_provider = std::make_unique<DevFacebookProvider>();
+#endif
   return *g_provider;
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
-#include "platform/sdl/AudioFileProbe.h"
+#include "engine/audio/AudioFileProbe.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/AudioFileProbe.h"
+#include "engine/audio/AudioFileProbe.h"
 #include "tests/platform/SoundFiles.h"
 
 using engine::AudioFileProbe;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -153,6 +154,46 @@ TEST_F(HttpTest, ResetWaitsForARequestInFlightAndSilencesIt) {
   DeliverAll();
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->status, 0);
+}
+
+// The browser's kind of network: the platform sends, and answers later from its own event loop.
+TEST_F(HttpTest, AnAsyncTransportAnswersThroughTheMainThreadQueueOnly) {
+  std::vector<std::pair<std::string, std::function<void(HttpResponse)>>> sent;
+  Http::SetAsyncTransport([&](const std::string& url, std::function<void(HttpResponse)> done) {
+    sent.emplace_back(url, std::move(done));
+  });
+  std::vector<std::string> answers;
+  Http::Get("first", [&](HttpResponse r) { answers.push_back(r.body); });
+  Http::Get("second", [&](HttpResponse r) { answers.push_back(r.body); });
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].first, "first");
+  MainThread::Drain();
+  EXPECT_TRUE(answers.empty()) << "nothing answers before the platform does";
+
+  sent[1].second(HttpResponse{200, "two", ""});
+  sent[0].second(HttpResponse{0, "", "timed out"});
+  EXPECT_TRUE(answers.empty()) << "answers wait for the frame's drain";
+  MainThread::Drain();
+  EXPECT_EQ(answers, (std::vector<std::string>{"two", ""}));
+}
+
+TEST_F(HttpTest, AnAsyncAnswerToARequestFromBeforeAResetIsSilenced) {
+  std::function<void(HttpResponse)> pending;
+  Http::SetAsyncTransport([&](const std::string&, std::function<void(HttpResponse)> done) { pending = done; });
+  int calls = 0;
+  Http::Get("a", [&](HttpResponse) { ++calls; });
+  Http::ResetStatics();
+  pending(HttpResponse{200, "late", ""});
+  MainThread::Drain();
+  EXPECT_EQ(calls, 0);
+
+  // The reset also hands requests back to the worker threads.
+  auto echo = std::make_shared<EchoTransport>();
+  Http::SetTransport(echo);
+  std::string body;
+  Http::Get("b", [&](HttpResponse r) { body = r.body; });
+  DeliverAll();
+  EXPECT_EQ(body, "echo b");
 }
 
 TEST(HttplibTransportTest, MalformedUrlsAnswerStatusZeroWithAReason) {

@@ -1,4 +1,4 @@
-#include "platform/sdl/AudioFileProbe.h"
+#include "engine/audio/AudioFileProbe.h"
 
 #include <algorithm>
 #include <cstdint>

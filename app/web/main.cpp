@@ -1,0 +1,149 @@
+// The browser's entry point: the page has mounted the data folder (filled from IndexedDB) and
+// loaded the fonts before this runs. The same game as on the desktop starts here; the browser
+// then calls one frame per animation frame.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/io/Clock.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Device.h"
+#include "engine/io/Prefs.h"
+#include "game/backend/CloudService.h"
+#include "game/player/SaveSystem.h"
+#include "game/results/CardSceneController.h"
+#include "game/scenes/CardSelectionScene.h"
+#include "game/scenes/GameScenes.h"
+#include "game/session/BuildSettings.h"
+#include "game/session/GameState.h"
+#include "platform/web/Fetch.h"
+#include "platform/web/FetchCloudTransport.h"
+#include "platform/web/JsBridge.h"
+#include "platform/web/TestHook.h"
+#include "platform/web/WebPlatform.h"
+#include "platform/web/WebStorage.h"
+
+namespace {
+
+// Where the page mounted the IndexedDB-backed folder.
+constexpr const char* kDataFolder = "/data";
+
+struct Game {
+  std::unique_ptr<engine::WebPlatform> platform;
+  std::unique_ptr<engine::Engine> engine;
+};
+Game* g_game = nullptr;
+
+void WireDevice(engine::Platform& platform) {
+  engine::DeviceHandlers handlers;
+  handlers.openURL = [&platform](const std::string& url) { return platform.OpenUrl(url); };
+  handlers.share = [&platform](const std::string& text) { platform.Share(text); };
+  handlers.setBusyIndicator = [&platform](bool shown) { platform.SetBusyIndicator(shown); };
+  handlers.quit = [&platform] { platform.Quit(); };
+  engine::Device::SetHandlers(handlers);
+  engine::Clock::SetSource([&platform] { return platform.NowUtcMicros(); });
+  engine::Clock::SetLocalOffsetFunction(
+      [&platform](int64_t utc) { return platform.LocalOffsetSeconds(utc); });
+}
+
+EM_BOOL OnAnimationFrame(double, void*) {
+  g_game->engine->Tick();
+  if (g_game->engine->quitRequested) {
+    engine::Prefs::Save();
+    return EM_FALSE;
+  }
+  return EM_TRUE;
+}
+
+// The page may be closed at any moment; what is in memory is written now, while it is still shown.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (e->hidden) engine::Prefs::Save();
+  g_game->platform->SetPageHidden(e->hidden);
+  return EM_FALSE;
+}
+
+// The page's address, which serves the cloud as well.
+std::string PageOrigin() {
+  char origin[512] = {};
+  bingo_page_origin(origin, sizeof origin);
+  return origin;
+}
+
+// The page passes its address's query as options, for development and tests:
+//   ?scene=NAME opens that scene first (as the desktop's --scene does);
+//   ?scene=GamePlay&cards=N plays a round with N cards (1, 2, 3, 4, 6 or 8) straight away.
+struct Options {
+  std::string scene;
+  int cards = 0;
+};
+
+Options ReadOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i], value = argv[i + 1];
+    if (name == "--scene") {
+      o.scene = value;
+    } else if (name == "--cards") {
+      for (int n : game::CardSceneController::kCardCounts)
+        if (value == std::to_string(n)) o.cards = n;
+      if (o.cards == 0)
+        engine::Debug::LogWarning("Web: ignoring cards=" + value + "; use 1, 2, 3, 4, 6 or 8");
+    }
+  }
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ReadOptions(argc, argv);
+  engine::DataFolder::Ensure(kDataFolder);
+  engine::WebStorage::Attach(kDataFolder);
+  engine::TestHook::Keep();
+  engine::Fetch::InstallForHttp();
+  game::CloudService::SetTransportFactory([](const std::string& url, const std::string&) {
+    return std::make_shared<engine::FetchCloudTransport>(url);  // the browser checks certificates itself
+  });
+
+  auto& settings = game::BuildSettings::Current();
+  settings.cloud = PageOrigin();
+  game::BuildSettings::LoadFile(std::string(kDataFolder) + "/bingo.json");
+  engine::Random::SeedFromDevice();
+
+  g_game = new Game;
+  g_game->platform = std::make_unique<engine::WebPlatform>(kDataFolder);
+  engine::Resources::SetAssetFolder(BINGO_ASSET_DIR);
+  engine::Prefs::Open(std::string(kDataFolder) + "/prefs.json");
+  engine::Device::SetDataFolder(kDataFolder);
+  game::SaveSystem::SetDataFolder(kDataFolder);
+
+  g_game->engine = std::make_unique<engine::Engine>(*g_game->platform);
+  WireDevice(*g_game->platform);
+  game::RegisterScenes();
+  game::Bootstrap();
+  std::string first = game::FirstScene();
+  if (!options.scene.empty()) {
+    if (engine::SceneManager::HasScene(options.scene))
+      first = options.scene;
+    else
+      engine::Debug::LogWarning("Web: there is no scene called " + options.scene);
+  }
+  if (first == "CardSelection") game::ConfigureCardSelectionStart(false, "");
+  if (options.cards > 0) game::CardSceneController::noOfCardSelected = options.cards;
+  // Opening a later scene directly skips "Start", where the round's layout is chosen.
+  if (game::GameState::instance) game::GameState::instance->ChooseSceneNamesForScreen();
+  g_game->engine->LoadSceneNow(first);
+
+  emscripten_set_visibilitychange_callback(nullptr, 0, &OnVisibilityChange);
+  emscripten_request_animation_frame_loop(&OnAnimationFrame, nullptr);
+  engine::Debug::Log("Web: the game runs at " + std::to_string(g_game->platform->ScreenWidth()) + "x" +
+                     std::to_string(g_game->platform->ScreenHeight()));
+  return 0;
+}

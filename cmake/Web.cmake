@@ -1,0 +1,80 @@
+# The browser build: the same engine and game compiled to WebAssembly with emscripten, on the
+# browser platform of platform/web. Included from the top-level CMakeLists.txt when the
+# emscripten toolchain is in use; none of the desktop libraries (SDL, SQLite, OpenSSL, httplib)
+# take part. The build folder ends up holding everything a static web server needs: index.html,
+# bingo.js, bingo.wasm, bingo.data (the assets) and the fonts.
+
+# nlohmann-json is header-only; only its own folder goes on the include path, so nothing else
+# from the host's /usr/include mixes into the browser's libc.
+set(BINGO_WEB_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
+if(NOT EXISTS /usr/include/nlohmann/json.hpp)
+  message(FATAL_ERROR "nlohmann-json3-dev is needed for the browser build (scripts/setup installs it)")
+endif()
+file(COPY /usr/include/nlohmann DESTINATION ${BINGO_WEB_JSON_INCLUDE})
+
+# Outside input is parsed with exceptions caught; the browser's own wasm exceptions are the
+# small and fast kind.
+set(BINGO_WEB_FLAGS -fwasm-exceptions)
+# The coroutine header is chosen on purpose (engine/core/Coroutine.h); its deprecation note is no news.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine ${BINGO_WEB_FLAGS})
+add_link_options(${BINGO_WEB_FLAGS})
+option(BINGO_WERROR "Treat compiler warnings as errors" OFF)
+if(BINGO_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+function(bingo_web_library name)
+  set(srcs)
+  foreach(folder ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  list(FILTER srcs EXCLUDE REGEX "${BINGO_WEB_EXCLUDE}")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_include_directories(${name} SYSTEM PUBLIC ${BINGO_WEB_JSON_INCLUDE})
+endfunction()
+
+# What the browser has no use for or cannot run: the desktop HTTP transport (the page brings
+# fetch), the headless script runner, the development Facebook sign-in (its tokens are signed
+# with OpenSSL), and everything of the cloud but its HTTP client.
+set(BINGO_WEB_EXCLUDE "engine/io/HttplibTransport\\.cpp$|engine/script/|game/social/DevFacebookProvider\\.cpp$")
+bingo_web_library(engine engine)
+bingo_web_library(bingo_game game)
+target_link_libraries(bingo_game PUBLIC engine)
+bingo_web_library(bingo_platform platform/web platform/services)
+target_link_libraries(bingo_platform PUBLIC engine)
+
+# Of the cloud, only the HTTP client and the wire format it speaks.
+add_library(bingo_cloud_client STATIC ${CMAKE_SOURCE_DIR}/cloud/client/HttpClient.cpp
+                                      ${CMAKE_SOURCE_DIR}/cloud/core/WireJson.cpp)
+target_include_directories(bingo_cloud_client PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(bingo_cloud_client SYSTEM PUBLIC ${BINGO_WEB_JSON_INCLUDE})
+target_link_libraries(bingo_cloud_client PUBLIC engine)
+
+set(BINGO_WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web/page)
+add_executable(bingo ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
+target_link_libraries(bingo PRIVATE bingo_game bingo_platform bingo_cloud_client)
+target_compile_definitions(bingo PRIVATE BINGO_ASSET_DIR="/assets")
+target_link_options(bingo PRIVATE
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sENVIRONMENT=web
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createBingo
+  -sEXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+  -lidbfs.js
+  --js-library ${BINGO_WEB_PAGE}/library_bingo.js
+  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+set_target_properties(bingo PROPERTIES SUFFIX ".js"
+  LINK_DEPENDS "${BINGO_WEB_PAGE}/library_bingo.js")
+
+# The page, its script and the fonts sit beside the program.
+set(web_files index.html bingo-page.js bingo-page.css)
+foreach(f ${web_files})
+  configure_file(${BINGO_WEB_PAGE}/${f} ${CMAKE_BINARY_DIR}/${f} COPYONLY)
+endforeach()
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  configure_file(/usr/share/fonts/truetype/dejavu/${font} ${CMAKE_BINARY_DIR}/fonts/${font} COPYONLY)
+endforeach()

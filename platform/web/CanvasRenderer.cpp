@@ -1,0 +1,269 @@
+#include "platform/web/CanvasRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/assets/Sprite.h"
+#include "platform/web/JsBridge.h"
+
+namespace engine {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Vector sprites may hold sprites; deeper than this is a mistake in the art.
+constexpr int kMaxSpriteDepth = 8;
+// Sizes beyond this are a layout mistake; the desktop refuses them as well.
+constexpr int kLargestPixelSize = 512;
+// Text widths are remembered; the game lays out the same labels every frame.
+constexpr std::size_t kMaxRememberedWidths = 8192;
+
+uint8_t Multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+Color Tint(Color c, Color by) {
+  return {Multiply(c.r, by.r), Multiply(c.g, by.g), Multiply(c.b, by.b), Multiply(c.a, by.a)};
+}
+
+// Counter-clockwise on a y-down screen, as everywhere in the draw list.
+Vector2 RotateAbout(Vector2 p, Vector2 pivot, float degrees) {
+  if (degrees == 0) return p;
+  float t = degrees * kPi / 180.0f;
+  float c = std::cos(t), s = std::sin(t);
+  Vector2 d = p - pivot;
+  return {pivot.x + d.x * c + d.y * s, pivot.y - d.x * s + d.y * c};
+}
+
+uint32_t Pack(Color c) {
+  return uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | uint32_t{c.a};
+}
+
+}  // namespace
+
+int CanvasRenderer::PixelSize(float fontSize) {
+  if (!(fontSize > 0)) return 0;
+  return std::clamp(static_cast<int>(std::lround(fontSize)), 1, kLargestPixelSize);
+}
+
+void CanvasRenderer::PutColor(Color c) {
+  uint32_t bits = Pack(c);
+  float f;
+  std::memcpy(&f, &bits, sizeof f);  // the page reads this slot as a 32-bit integer
+  ops_.push_back(f);
+}
+
+void CanvasRenderer::Render(const DrawList& list, Color clear) {
+  ops_.clear();
+  strings_.clear();
+  clips_.clear();
+  clipFloor_ = 0;
+  opCount_ = 0;
+  for (const auto& c : list.Commands()) Emit(c, 0);
+  strings_.push_back('\0');
+  bingo_draw(ops_.data(), static_cast<int>(ops_.size()), strings_.data(), Pack(clear));
+}
+
+void CanvasRenderer::Emit(const DrawCommand& c, int depth) {
+  const bool hidden = !clips_.empty() && clips_.back().Empty();
+  switch (c.kind) {
+    case DrawCommand::Kind::Rect:
+      if (hidden || c.color.a == 0) return;
+      ++opCount_;
+      Put(kRect), Put(c.center.x), Put(c.center.y), Put(c.size.x), Put(c.size.y), Put(c.rotation),
+          Put(c.radius), Put(c.outline), PutColor(c.color);
+      return;
+    case DrawCommand::Kind::Circle:
+      if (hidden || c.color.a == 0) return;
+      ++opCount_;
+      Put(kEllipse), Put(c.center.x), Put(c.center.y), Put(c.size.x), Put(c.size.y), Put(c.rotation),
+          Put(c.outline), PutColor(c.color);
+      return;
+    case DrawCommand::Kind::Polygon:
+      if (hidden || c.color.a == 0 || c.points.size() < 3) return;
+      ++opCount_;
+      Put(kPolygon), Put(static_cast<float>(c.points.size())), PutColor(c.color);
+      for (const auto& p : c.points) Put(p.x), Put(p.y);
+      return;
+    case DrawCommand::Kind::Sprite:
+      if (!hidden && c.sprite) EmitSprite(c, depth);
+      return;
+    case DrawCommand::Kind::Text:
+      if (!hidden) EmitText(c);
+      return;
+    case DrawCommand::Kind::PushClip:
+      PushClip(c.clip);
+      return;
+    case DrawCommand::Kind::PopClip:
+      PopClip();
+      return;
+  }
+}
+
+void CanvasRenderer::EmitSprite(const DrawCommand& c, int depth) {
+  if (!c.sprite->IsVector()) return EmitImage(c);
+  if (depth >= kMaxSpriteDepth) return;
+  // Shapes live in a unit box (y down) stretched over the command's box, then turned with it.
+  const Vector2 origin = c.center - c.size * 0.5f;
+  const float w = c.size.x, h = c.size.y, k = std::min(std::fabs(w), std::fabs(h));
+  auto place = [&](Vector2 p) {
+    return RotateAbout(origin + Vector2(p.x * w, p.y * h), c.center, c.rotation);
+  };
+  const std::size_t outerFloor = clipFloor_;
+  clipFloor_ = clips_.size();
+  DrawCommand t;
+  for (const auto& s : c.sprite->shapes) {
+    t = s;
+    t.center = place(s.center);
+    t.size = {s.size.x * w, s.size.y * h};
+    t.rotation = s.rotation + c.rotation;
+    t.radius = s.radius * k;
+    t.outline = s.outline * k;
+    t.color = Tint(s.color, c.color);
+    for (auto& p : t.points) p = place(p);
+    t.fontSize = s.fontSize * h;
+    t.clip = {origin.x + s.clip.x * w, origin.y + s.clip.y * h, s.clip.w * w, s.clip.h * h};
+    Emit(t, depth + 1);
+  }
+  while (clips_.size() > clipFloor_) PopClip();
+  clipFloor_ = outerFloor;
+}
+
+int CanvasRenderer::SpriteIdFor(const Sprite& sprite) {
+  auto it = sprites_.find(&sprite);
+  if (it != sprites_.end() && it->second.version == sprite.version) return it->second.id;
+  int id = it != sprites_.end() ? it->second.id : nextSpriteId_++;
+  bingo_sprite_upload(id, sprite.pixels.data(), sprite.pixelWidth, sprite.pixelHeight);
+  sprites_[&sprite] = {id, sprite.version};
+  return id;
+}
+
+void CanvasRenderer::EmitImage(const DrawCommand& c) {
+  const Sprite& s = *c.sprite;
+  if (s.pixelWidth <= 0 || s.pixelHeight <= 0 ||
+      s.pixels.size() != static_cast<std::size_t>(s.pixelWidth) * s.pixelHeight)
+    return;
+  if (!(c.size.x > 0) || !(c.size.y > 0) || c.color.a == 0) return;
+  ++opCount_;
+  Put(kImage), Put(c.center.x), Put(c.center.y), Put(c.size.x), Put(c.size.y), Put(c.rotation),
+      PutColor(c.color), Put(static_cast<float>(SpriteIdFor(s)));
+}
+
+const CanvasRenderer::FontLine& CanvasRenderer::Metrics(int px, bool bold) {
+  auto [it, added] = metrics_.try_emplace(px * 2 + (bold ? 1 : 0));
+  if (added) {
+    float ascent = static_cast<float>(bingo_font_ascent(px, bold));
+    float descent = static_cast<float>(bingo_font_descent(px, bold));
+    // Whole pixels, as the desktop's font library reports its heights.
+    float height = std::round(ascent + descent);
+    it->second = {height, height, ascent};
+  }
+  return it->second;
+}
+
+float CanvasRenderer::LineWidth(std::string_view line, int px, bool bold) {
+  if (line.empty()) return 0;
+  key_.assign(bold ? "b" : "r");
+  key_ += std::to_string(px);
+  key_ += ':';
+  key_ += line;
+  auto it = widths_.find(key_);
+  if (it != widths_.end()) return it->second;
+  if (widths_.size() >= kMaxRememberedWidths) widths_.clear();
+  std::string text(line);
+  float w = std::ceil(static_cast<float>(bingo_measure_line(text.c_str(), px, bold)));
+  widths_.emplace(key_, w);
+  return w;
+}
+
+Vector2 CanvasRenderer::MeasureText(std::string_view text, float fontSize, bool bold) {
+  const int px = PixelSize(fontSize);
+  if (px <= 0) return {};
+  float width = 0;
+  int lines = 0;
+  for (std::size_t start = 0;;) {
+    std::size_t end = text.find('\n', start);
+    std::string_view line =
+        text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+    width = std::max(width, LineWidth(line, px, bold));
+    ++lines;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  const FontLine& m = Metrics(px, bold);
+  return {width, m.lineHeight + (lines - 1) * m.lineSkip};
+}
+
+void CanvasRenderer::EmitText(const DrawCommand& c) {
+  if (c.text.empty() || c.color.a == 0) return;
+  int px = PixelSize(c.fontSize);
+  if (px == 0) return;
+  Vector2 block = MeasureText(c.text, static_cast<float>(px), c.bold);
+  const float boxW = c.size.x;
+  if (boxW > 0 && block.x > boxW) {
+    // Too wide for its box: the largest whole pixel size that fits, as on the desktop.
+    int fitted = std::max(1, static_cast<int>(std::floor(px * boxW / block.x)));
+    for (int tries = 0; tries < 4; ++tries) {
+      block = MeasureText(c.text, static_cast<float>(fitted), c.bold);
+      if (block.x <= boxW || fitted == 1) break;
+      --fitted;
+    }
+    px = fitted;
+  }
+  // Whatever is still too wide (tiny boxes) is squeezed rather than cut off.
+  const float scale = boxW > 0 && block.x > boxW ? boxW / block.x : 1.0f;
+  const FontLine& m = Metrics(px, c.bold);
+  const float skip = m.lineSkip * scale;
+  const int column = static_cast<int>(c.align) % 3, row = static_cast<int>(c.align) / 3;
+  const float left = c.center.x - c.size.x / 2, top = c.center.y - c.size.y / 2;
+  const float blockH = block.y * scale;
+  float y = row == 0 ? top : row == 1 ? top + (c.size.y - blockH) / 2 : top + c.size.y - blockH;
+
+  lines_.clear();
+  std::string_view text = c.text;
+  for (std::size_t start = 0;;) {
+    std::size_t end = text.find('\n', start);
+    lines_.push_back(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  for (std::string_view line : lines_) {
+    if (!line.empty()) {
+      const float w = LineWidth(line, px, c.bold) * scale;
+      const float x = column == 0 ? left : column == 1 ? left + (c.size.x - w) / 2 : left + c.size.x - w;
+      ++opCount_;
+      Put(kTextLine), Put(std::round(x)), Put(std::round(y) + m.ascent * scale), Put(static_cast<float>(px)),
+          Put(c.bold ? 1.0f : 0.0f), Put(scale), Put(c.rotation), Put(c.center.x), Put(c.center.y),
+          PutColor(c.color), Put(static_cast<float>(strings_.size())), Put(static_cast<float>(line.size()));
+      strings_.append(line);
+    }
+    y += skip;
+  }
+}
+
+void CanvasRenderer::PushClip(const Rect& r) {
+  Clip next{std::round(r.x), std::round(r.y), std::round(r.x + r.w), std::round(r.y + r.h)};
+  if (!clips_.empty()) {
+    const Clip& outer = clips_.back();
+    next = {std::max(next.x0, outer.x0), std::max(next.y0, outer.y0), std::min(next.x1, outer.x1),
+            std::min(next.y1, outer.y1)};
+  }
+  clips_.push_back(next);
+  EmitClip();
+}
+
+void CanvasRenderer::PopClip() {
+  if (clips_.size() <= clipFloor_) return;
+  clips_.pop_back();
+  EmitClip();
+}
+
+void CanvasRenderer::EmitClip() {
+  Put(kClip);
+  if (clips_.empty()) {
+    Put(0), Put(0), Put(0), Put(0), Put(0);  // drawing everywhere again
+  } else {
+    const Clip& c = clips_.back();
+    Put(1), Put(c.x0), Put(c.y0), Put(c.x1), Put(c.y1);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/DrawList.h"
+
+namespace engine {
+
+class Sprite;
+
+// Draws the engine's draw list on the page's 2D canvas. The list is flattened here (vector sprites
+// expanded, clips intersected, text laid out line by line exactly as the desktop renderer does)
+// into one buffer of numbers that the page draws in a single call, so a frame costs one crossing
+// into JavaScript instead of one per shape.
+class CanvasRenderer {
+ public:
+  // Buffer operations; the page reads the same numbers.
+  enum Op : uint32_t { kRect = 1, kEllipse = 2, kPolygon = 3, kTextLine = 4, kImage = 5, kClip = 6 };
+
+  void Render(const DrawList& list, Color clear);
+  // Width and height of a (possibly multi-line) text block, as the desktop's font code gives them.
+  Vector2 MeasureText(std::string_view text, float fontSize, bool bold);
+  static int PixelSize(float fontSize);
+
+  // What the last frame sent, for the frame figures.
+  std::size_t LastOpCount() const { return opCount_; }
+
+ private:
+  struct Clip {
+    float x0, y0, x1, y1;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  struct FontLine {
+    float lineHeight, lineSkip, ascent;
+  };
+  void Emit(const DrawCommand& c, int depth);
+  void EmitSprite(const DrawCommand& c, int depth);
+  void EmitImage(const DrawCommand& c);
+  void EmitText(const DrawCommand& c);
+  void PushClip(const Rect& r);
+  void PopClip();
+  void EmitClip();
+  void PutColor(Color c);
+  void Put(float v) { ops_.push_back(v); }
+  float LineWidth(std::string_view line, int px, bool bold);
+  const FontLine& Metrics(int px, bool bold);
+  int SpriteIdFor(const Sprite& sprite);
+
+  std::vector<float> ops_;
+  std::string strings_;
+  std::vector<Clip> clips_;
+  std::size_t clipFloor_ = 0;
+  std::size_t opCount_ = 0;
+  std::vector<std::string_view> lines_;
+  std::unordered_map<std::string, float> widths_;  // key: bold, size, text
+  std::string key_;
+  std::unordered_map<int, FontLine> metrics_;  // key: size * 2 + bold
+  struct Uploaded {
+    int id;
+    uint64_t version;
+  };
+  std::unordered_map<const Sprite*, Uploaded> sprites_;
+  int nextSpriteId_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,544 @@
+// The page's side of the browser platform (platform/web/JsBridge.h): canvas drawing, fonts,
+// Web Audio, storage, fetch and the device services. Linked into bingo.js with --js-library.
+
+mergeInto(LibraryManager.library, {
+  // ---------------------------------------------------------------- canvas
+  $BingoCanvas: {
+    ctx: null,
+    // Plain objects: the library is copied into bingo.js as text, where collections made with
+    // `new` would arrive empty.
+    colors: {},
+    colorCount: 0,
+    fonts: {},
+    sprites: {},
+    canvas: function () {
+      return document.getElementById('canvas');
+    },
+    context: function () {
+      if (!BingoCanvas.ctx) BingoCanvas.ctx = BingoCanvas.canvas().getContext('2d', { alpha: false });
+      return BingoCanvas.ctx;
+    },
+    color: function (packed) {
+      let c = BingoCanvas.colors[packed];
+      if (c === undefined) {
+        if (++BingoCanvas.colorCount > 4096) {
+          BingoCanvas.colors = {};
+          BingoCanvas.colorCount = 0;
+        }
+        c = 'rgba(' + (packed >>> 24) + ',' + ((packed >>> 16) & 255) + ',' + ((packed >>> 8) & 255) + ',' +
+            ((packed & 255) / 255) + ')';
+        BingoCanvas.colors[packed] = c;
+      }
+      return c;
+    },
+    font: function (px, bold) {
+      const key = px * 2 + (bold ? 1 : 0);
+      let f = BingoCanvas.fonts[key];
+      if (f === undefined) {
+        f = (bold ? 'bold ' : '') + px + 'px BingoSans, "DejaVu Sans", sans-serif';
+        BingoCanvas.fonts[key] = f;
+      }
+      return f;
+    },
+    // The font's own ascent and descent at a size, measured once.
+    metrics: function (px, bold) {
+      const ctx = BingoCanvas.context();
+      ctx.font = BingoCanvas.font(px, bold);
+      const m = ctx.measureText('Hg');
+      return { ascent: m.fontBoundingBoxAscent, descent: m.fontBoundingBoxDescent };
+    },
+    place: function (ctx, cx, cy, rot) {
+      ctx.setTransform(1, 0, 0, 1, cx, cy);
+      // Degrees counter-clockwise on a y-down screen: the canvas turns the other way.
+      if (rot !== 0) ctx.rotate(-rot * Math.PI / 180);
+    },
+    roundedRect: function (ctx, x, y, w, h, r) {
+      r = Math.max(0, Math.min(r, w / 2, h / 2));
+      ctx.beginPath();
+      if (r <= 0) {
+        ctx.rect(x, y, w, h);
+        return;
+      }
+      ctx.moveTo(x + r, y);
+      ctx.arcTo(x + w, y, x + w, y + h, r);
+      ctx.arcTo(x + w, y + h, x, y + h, r);
+      ctx.arcTo(x, y + h, x, y, r);
+      ctx.arcTo(x, y, x + w, y, r);
+      ctx.closePath();
+    },
+  },
+
+  bingo_canvas_width__deps: ['$BingoCanvas'],
+  bingo_canvas_width: function () {
+    return BingoCanvas.canvas().width;
+  },
+  bingo_canvas_height__deps: ['$BingoCanvas'],
+  bingo_canvas_height: function () {
+    return BingoCanvas.canvas().height;
+  },
+  bingo_pixel_ratio__deps: ['$BingoCanvas'],
+  bingo_pixel_ratio: function () {
+    const c = BingoCanvas.canvas();
+    return c.clientWidth > 0 ? c.width / c.clientWidth : (window.devicePixelRatio || 1);
+  },
+
+  bingo_draw__deps: ['$BingoCanvas'],
+  bingo_draw: function (ops, count, strings, clear) {
+    const B = BingoCanvas;
+    const ctx = B.context();
+    const f = HEAPF32, u = HEAPU32;
+    let i = ops >> 2;
+    const end = i + count;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = B.color(clear | 255);
+    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+    ctx.save();
+    // The canvas parses every colour and font it is given, even the same one again: set only changes.
+    let fill = null, stroke = null, font = null;
+    const setFill = function (c) { if (c !== fill) { ctx.fillStyle = c; fill = c; } };
+    const setStroke = function (c) { if (c !== stroke) { ctx.strokeStyle = c; stroke = c; } };
+    while (i < end) {
+      const op = f[i];
+      if (op === 1) {  // rectangle: centre, size, rotation, corner radius, outline, colour
+        const w = f[i + 3], h = f[i + 4], r = f[i + 6], o = f[i + 7];
+        B.place(ctx, f[i + 1], f[i + 2], f[i + 5]);
+        if (o > 0) {
+          B.roundedRect(ctx, -w / 2 + o / 2, -h / 2 + o / 2, w - o, h - o, Math.max(0, r - o / 2));
+          ctx.lineWidth = o;
+          setStroke(B.color(u[i + 8]));
+          ctx.stroke();
+        } else {
+          setFill(B.color(u[i + 8]));
+          if (r > 0) {
+            B.roundedRect(ctx, -w / 2, -h / 2, w, h, r);
+            ctx.fill();
+          } else {
+            ctx.fillRect(-w / 2, -h / 2, w, h);
+          }
+        }
+        i += 9;
+      } else if (op === 2) {  // ellipse in the box: centre, size, rotation, outline, colour
+        const rx = Math.abs(f[i + 3]) / 2, ry = Math.abs(f[i + 4]) / 2, o = f[i + 6];
+        B.place(ctx, f[i + 1], f[i + 2], f[i + 5]);
+        ctx.beginPath();
+        if (o > 0) {
+          ctx.ellipse(0, 0, Math.max(0, rx - o / 2), Math.max(0, ry - o / 2), 0, 0, 2 * Math.PI);
+          ctx.lineWidth = o;
+          setStroke(B.color(u[i + 7]));
+          ctx.stroke();
+        } else {
+          ctx.ellipse(0, 0, rx, ry, 0, 0, 2 * Math.PI);
+          setFill(B.color(u[i + 7]));
+          ctx.fill();
+        }
+        i += 8;
+      } else if (op === 3) {  // polygon: point count, colour, points
+        const n = f[i + 1];
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        setFill(B.color(u[i + 2]));
+        ctx.beginPath();
+        let p = i + 3;
+        ctx.moveTo(f[p], f[p + 1]);
+        for (let k = 1; k < n; ++k) ctx.lineTo(f[p + 2 * k], f[p + 2 * k + 1]);
+        ctx.closePath();
+        ctx.fill();
+        i += 3 + 2 * n;
+      } else if (op === 4) {  // one line of text: left, baseline, size, bold, squeeze, rotation, pivot, colour, text
+        const px = f[i + 3], bold = f[i + 4] !== 0, scale = f[i + 5], rot = f[i + 6];
+        const at = strings + f[i + 10], len = f[i + 11];
+        const text = UTF8ToString(at, len);
+        B.place(ctx, f[i + 7], f[i + 8], rot);
+        ctx.translate(f[i + 1] - f[i + 7], f[i + 2] - f[i + 8]);
+        if (scale !== 1) ctx.scale(scale, scale);
+        const wanted = B.font(px, bold);
+        if (wanted !== font) { ctx.font = wanted; font = wanted; }
+        setFill(B.color(u[i + 9]));
+        ctx.fillText(text, 0, 0);
+        i += 12;
+      } else if (op === 5) {  // picture: centre, size, rotation, colour (its alpha), sprite id
+        const picture = B.sprites[f[i + 7]];
+        if (picture) {
+          const w = f[i + 3], h = f[i + 4];
+          B.place(ctx, f[i + 1], f[i + 2], f[i + 5]);
+          ctx.globalAlpha = (u[i + 6] & 255) / 255;
+          ctx.drawImage(picture, -w / 2, -h / 2, w, h);
+          ctx.globalAlpha = 1;
+        }
+        i += 8;
+      } else if (op === 6) {  // clip: on/off, x0 y0 x1 y1
+        ctx.restore();
+        ctx.save();
+        fill = stroke = font = null;  // restored to what they were before the first clip
+        if (f[i + 1] !== 0) {
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.beginPath();
+          ctx.rect(f[i + 2], f[i + 3], Math.max(0, f[i + 4] - f[i + 2]), Math.max(0, f[i + 5] - f[i + 3]));
+          ctx.clip();
+        }
+        i += 6;
+      } else {
+        console.warn('Renderer: unknown drawing operation ' + op + '; the rest of the frame is skipped');
+        break;
+      }
+    }
+    ctx.restore();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    if (!Module.bingoFirstFrameAt) {
+      Module.bingoFirstFrameAt = performance.now();
+      if (Module.onFirstFrame) Module.onFirstFrame();
+    }
+  },
+
+  bingo_sprite_upload__deps: ['$BingoCanvas'],
+  bingo_sprite_upload: function (id, rgba, width, height) {
+    const picture = document.createElement('canvas');
+    picture.width = width;
+    picture.height = height;
+    const image = new ImageData(width, height);
+    // RGBA8888 words as the engine packs them: red in the top byte.
+    const words = HEAPU32.subarray(rgba >> 2, (rgba >> 2) + width * height);
+    const bytes = image.data;
+    for (let k = 0; k < words.length; ++k) {
+      const w = words[k];
+      bytes[4 * k] = w >>> 24;
+      bytes[4 * k + 1] = (w >>> 16) & 255;
+      bytes[4 * k + 2] = (w >>> 8) & 255;
+      bytes[4 * k + 3] = w & 255;
+    }
+    picture.getContext('2d').putImageData(image, 0, 0);
+    BingoCanvas.sprites[id] = picture;
+  },
+  bingo_sprite_forget__deps: ['$BingoCanvas'],
+  bingo_sprite_forget: function (id) {
+    delete BingoCanvas.sprites[id];
+  },
+
+  bingo_measure_line__deps: ['$BingoCanvas'],
+  bingo_measure_line: function (text, px, bold) {
+    const ctx = BingoCanvas.context();
+    ctx.font = BingoCanvas.font(px, bold);
+    return ctx.measureText(UTF8ToString(text)).width;
+  },
+  bingo_font_ascent__deps: ['$BingoCanvas'],
+  bingo_font_ascent: function (px, bold) {
+    return BingoCanvas.metrics(px, bold).ascent;
+  },
+  bingo_font_descent__deps: ['$BingoCanvas'],
+  bingo_font_descent: function (px, bold) {
+    return BingoCanvas.metrics(px, bold).descent;
+  },
+
+  bingo_screenshot__deps: ['$BingoCanvas', '$FS'],
+  bingo_screenshot: function (path) {
+    try {
+      const url = BingoCanvas.canvas().toDataURL('image/png');
+      const binary = atob(url.substring(url.indexOf(',') + 1));
+      const bytes = new Uint8Array(binary.length);
+      for (let k = 0; k < binary.length; ++k) bytes[k] = binary.charCodeAt(k);
+      FS.writeFile(UTF8ToString(path), bytes);
+      return 1;
+    } catch (e) {
+      console.warn('Screenshot failed: ' + e);
+      return 0;
+    }
+  },
+
+  // ---------------------------------------------------------------- device
+  bingo_now_ms: function () {
+    return Date.now();
+  },
+  bingo_local_offset_seconds: function (utcMs) {
+    return -new Date(utcMs).getTimezoneOffset() * 60;
+  },
+  bingo_page_origin: function (out, size) {
+    stringToUTF8(location.origin, out, size);
+  },
+  bingo_open_url: function (url) {
+    const target = UTF8ToString(url);
+    if (/^mailto:/i.test(target)) {
+      window.location.href = target;
+      return 1;
+    }
+    if (/^https?:/i.test(target)) {
+      const opened = window.open(target, '_blank');
+      if (!opened) return 0;  // a pop-up blocker said no
+      opened.opener = null;
+      return 1;
+    }
+    console.warn('Not opening ' + target + ': only web and mail links open from the browser');
+    return 0;
+  },
+  $BingoNotice: function (text) {
+    const notice = document.getElementById('notice');
+    if (!notice) return;
+    notice.textContent = text;
+    notice.classList.add('shown');
+    clearTimeout(notice.bingoTimer);
+    notice.bingoTimer = setTimeout(function () { notice.classList.remove('shown'); }, 2500);
+  },
+  bingo_share__deps: ['$BingoNotice'],
+  bingo_share: function (textPtr) {
+    const text = UTF8ToString(textPtr);
+    const copy = function () {
+      const writing = navigator.clipboard && navigator.clipboard.writeText
+          ? navigator.clipboard.writeText(text) : Promise.reject(new Error('no clipboard'));
+      writing.then(function () { BingoNotice('Copied to the clipboard'); },
+                   function () { BingoNotice('Sharing is not available here'); });
+    };
+    if (navigator.share) {
+      navigator.share({ text: text }).catch(function (e) {
+        if (!e || e.name !== 'AbortError') copy();  // the player closing the sheet is no failure
+      });
+    } else {
+      copy();
+    }
+  },
+  bingo_busy: function (shown) {
+    const busy = document.getElementById('busy');
+    if (busy) busy.classList.toggle('shown', !!shown);
+  },
+  bingo_text_input: function (active) {
+    const field = document.getElementById('text-entry');
+    if (!field) return;
+    if (active) {
+      field.value = Module.bingoTextSentinel;
+      field.focus({ preventScroll: true });
+    } else {
+      field.blur();
+    }
+  },
+  bingo_quit: function () {
+    const ended = document.getElementById('ended');
+    if (ended) ended.classList.add('shown');
+  },
+
+  // ---------------------------------------------------------------- storage
+  // The data folder is IndexedDB-backed; it is filled before the game starts.
+  $BingoStorage: {
+    syncing: false,
+    again: false,
+    writes: 0,
+    mount: function () {
+      FS.mkdir('/data');
+      FS.mount(IDBFS, {}, '/data');
+      addRunDependency('bingo-data');
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('Storage: the saved game could not be read (' + err + '); starting fresh');
+        removeRunDependency('bingo-data');
+      });
+    },
+    persist: function () {
+      if (BingoStorage.syncing) {
+        BingoStorage.again = true;
+        return;
+      }
+      BingoStorage.syncing = true;
+      FS.syncfs(false, function (err) {
+        BingoStorage.syncing = false;
+        if (err) console.warn('Storage: could not keep the saved game (' + err + ')');
+        else BingoStorage.writes++;
+        Module.bingoStorageWrites = BingoStorage.writes;
+        if (BingoStorage.again) {
+          BingoStorage.again = false;
+          BingoStorage.persist();
+        }
+      });
+    },
+  },
+  bingo_persist__deps: ['$BingoStorage', '$FS', '$IDBFS'],
+  bingo_persist__postset: 'addOnPreRun(function () { BingoStorage.mount(); });',
+  bingo_persist: function () {
+    BingoStorage.persist();
+  },
+
+  // ---------------------------------------------------------------- audio
+  // Browsers start sound only after the player touched the page: until then voices play silently
+  // (they still take their time), and looping ones (music) start audibly at the first touch.
+  $BingoAudio: {
+    ctx: null,
+    master: null,
+    masterVolume: 1,
+    clips: [],
+    voices: {},
+    voiceCount: 0,
+    nextVoice: 1,
+    // What the page's tests may read: Module.bingoAudio.
+    report: function () {
+      const A = BingoAudio;
+      Module.bingoAudio = { state: A.ctx ? A.ctx.state : 'none', clips: A.clips.length,
+                            decoded: A.clips.filter(function (c) { return !!c.buffer; }).length,
+                            started: A.started || 0 };
+    },
+    unlock: function () {
+      const A = BingoAudio;
+      if (!A.ctx) {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        A.ctx = new Context();
+        A.master = A.ctx.createGain();
+        A.master.gain.value = A.masterVolume;
+        A.master.connect(A.ctx.destination);
+        A.clips.forEach(A.decode);
+      }
+      A.ctx.resume().then(function () {
+        A.report();
+        Object.keys(A.voices).forEach(function (key) {
+          const v = A.voices[key];
+          if (v.loop && !v.source && !v.stopped) A.start(v);
+        });
+      }, function () {});
+    },
+    decode: function (clip) {
+      const A = BingoAudio;
+      if (!A.ctx || clip.buffer || clip.decoding || !clip.bytes) return;
+      clip.decoding = true;
+      A.ctx.decodeAudioData(clip.bytes.slice().buffer).then(function (buffer) {
+        clip.buffer = buffer;
+        clip.bytes = null;
+        A.report();
+      }, function (e) {
+        console.warn('Audio: cannot decode ' + clip.path + ' (' + e + ')');
+      });
+    },
+    start: function (v) {
+      const A = BingoAudio;
+      const clip = A.clips[v.clip];
+      if (!A.ctx || A.ctx.state !== 'running' || !clip || !clip.buffer) return;
+      v.gain = A.ctx.createGain();
+      v.gain.gain.value = v.volume;
+      v.gain.connect(A.master);
+      v.source = A.ctx.createBufferSource();
+      v.source.buffer = clip.buffer;
+      v.source.loop = v.loop;
+      v.source.connect(v.gain);
+      v.source.onended = function () { v.ended = true; };
+      v.source.start();
+      A.started = (A.started || 0) + 1;
+      A.report();
+    },
+  },
+  bingo_audio_load__deps: ['$BingoAudio', '$FS'],
+  bingo_audio_load: function (path, seconds) {
+    const A = BingoAudio;
+    if (!A.listening) {
+      A.listening = true;
+      ['touchend', 'mousedown', 'keydown'].forEach(function (type) {
+        window.addEventListener(type, A.unlock, { capture: true, passive: true });
+      });
+    }
+    const name = UTF8ToString(path);
+    let bytes;
+    try {
+      bytes = FS.readFile(name);
+    } catch (e) {
+      return -1;
+    }
+    const clip = { path: name, seconds: seconds, bytes: bytes, buffer: null, decoding: false };
+    A.clips.push(clip);
+    A.decode(clip);
+    return A.clips.length - 1;
+  },
+  bingo_audio_play__deps: ['$BingoAudio'],
+  bingo_audio_play: function (clip, volume, loop) {
+    const A = BingoAudio;
+    if (!A.clips[clip]) return -1;
+    const id = A.nextVoice++;
+    const v = { clip: clip, volume: volume, loop: !!loop, startedAt: performance.now(), source: null,
+                gain: null, ended: false, stopped: false };
+    A.voices[id] = v;
+    A.start(v);
+    // Finished voices are forgotten after a while; the game asks about recent ones only.
+    if (++A.voiceCount > 256) {
+      Object.keys(A.voices).forEach(function (key) {
+        const old = A.voices[key];
+        const clip = A.clips[old.clip];
+        const over = old.ended || (!old.loop && !old.source &&
+                                   performance.now() - old.startedAt > clip.seconds * 1000);
+        if (over) delete A.voices[key];
+      });
+      A.voiceCount = Object.keys(A.voices).length;
+    }
+    return id;
+  },
+  bingo_audio_stop__deps: ['$BingoAudio'],
+  bingo_audio_stop: function (voice) {
+    const v = BingoAudio.voices[voice];
+    if (!v) return;
+    v.stopped = true;
+    if (v.source) {
+      try { v.source.stop(); } catch (e) {}
+      v.source.disconnect();
+    }
+    delete BingoAudio.voices[voice];
+    BingoAudio.voiceCount--;
+  },
+  bingo_audio_playing__deps: ['$BingoAudio'],
+  bingo_audio_playing: function (voice) {
+    const v = BingoAudio.voices[voice];
+    if (!v || v.stopped) return 0;
+    if (v.loop) return 1;
+    if (v.source) return v.ended ? 0 : 1;
+    const clip = BingoAudio.clips[v.clip];
+    return performance.now() - v.startedAt < clip.seconds * 1000 ? 1 : 0;
+  },
+  bingo_audio_volume__deps: ['$BingoAudio'],
+  bingo_audio_volume: function (voice, volume) {
+    const v = BingoAudio.voices[voice];
+    if (!v) return;
+    v.volume = volume;
+    if (v.gain) v.gain.gain.value = volume;
+  },
+  bingo_audio_master__deps: ['$BingoAudio'],
+  bingo_audio_master: function (volume) {
+    BingoAudio.masterVolume = volume;
+    if (BingoAudio.master) BingoAudio.master.gain.value = volume;
+  },
+  bingo_audio_paused__deps: ['$BingoAudio'],
+  bingo_audio_paused: function (paused) {
+    const ctx = BingoAudio.ctx;
+    if (!ctx) return;
+    (paused ? ctx.suspend() : ctx.resume()).catch(function () {});
+  },
+
+  // ---------------------------------------------------------------- fetch
+  bingo_fetch: function (id, method, url, headers, body, bodyLength, timeoutMs) {
+    const verb = UTF8ToString(method);
+    const options = { method: verb, headers: [], cache: 'no-store' };
+    try {
+      options.headers = JSON.parse(UTF8ToString(headers));
+    } catch (e) {}
+    if (verb !== 'GET' && verb !== 'HEAD') options.body = HEAPU8.slice(body, body + bodyLength);
+    const abort = new AbortController();
+    options.signal = abort.signal;
+    let timedOut = false;
+    const timer = setTimeout(function () { timedOut = true; abort.abort(); }, timeoutMs);
+    const answer = function (status, bytes, pairs, error) {
+      clearTimeout(timer);
+      const bodyPtr = _malloc(Math.max(1, bytes.length));
+      HEAPU8.set(bytes, bodyPtr);
+      const headerText = JSON.stringify(pairs);
+      const headerPtr = _malloc(lengthBytesUTF8(headerText) + 1);
+      stringToUTF8(headerText, headerPtr, lengthBytesUTF8(headerText) + 1);
+      const errorPtr = _malloc(lengthBytesUTF8(error) + 1);
+      stringToUTF8(error, errorPtr, lengthBytesUTF8(error) + 1);
+      try {
+        _bingo_fetch_done(id, status, bodyPtr, bytes.length, headerPtr, errorPtr);
+      } finally {
+        _free(bodyPtr);
+        _free(headerPtr);
+        _free(errorPtr);
+      }
+    };
+    fetch(UTF8ToString(url), options).then(function (response) {
+      return response.arrayBuffer().then(function (buffer) {
+        const pairs = [];
+        response.headers.forEach(function (value, name) { pairs.push([name, value]); });
+        answer(response.status, new Uint8Array(buffer), pairs, '');
+      });
+    }).catch(function (e) {
+      answer(0, new Uint8Array(0), [], timedOut ? 'timed out' : String((e && e.message) || e));
+    });
+  },
+  bingo_fetch__deps: ['malloc', 'free', 'bingo_fetch_done'],
+});

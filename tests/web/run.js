@@ -1,0 +1,109 @@
+// Browser tests of the web build: the game served by the game cloud, played in headless Chromium
+// with real touch input at phone and tablet sizes. Prints the figures of the build (download
+// size, start-up times, frame time with eight cards, memory) and exits non-zero on any failure.
+//
+//   node tests/web/run.js --web build-web --cloud build/bingo-cloud [--shots DIR] [--only phone]
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { launch, freshProfile, devices } = require('./lib/browser');
+const { GamePage, sleep } = require('./lib/game');
+const { startCloud } = require('./lib/cloud');
+const { downloadSize } = require('./lib/figures');
+const flows = require('./lib/flows');
+
+function options() {
+  const args = process.argv.slice(2);
+  const o = { web: 'build-web', cloud: 'build/bingo-cloud', shots: '', only: '' };
+  for (let i = 0; i < args.length; i += 2) {
+    const name = args[i].replace(/^--/, '');
+    if (!(name in o)) throw new Error('unknown option ' + args[i]);
+    o[name] = args[i + 1];
+  }
+  o.web = path.resolve(o.web);
+  o.cloud = path.resolve(o.cloud);
+  return o;
+}
+
+async function main() {
+  const o = options();
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bingo-web-'));
+  const shots = o.shots ? path.resolve(o.shots) : path.join(work, 'screenshots');
+  fs.mkdirSync(shots, { recursive: true });
+  const log = (text) => console.log(text);
+  const failures = [];
+  const figures = {};
+  const started = Date.now();
+
+  figures.download = downloadSize(o.web);
+  const cloud = await startCloud(o.cloud, o.web, path.join(work, 'cloud'));
+  log(`cloud serving ${o.web} at ${cloud.url}`);
+
+  const run = async (name, fn) => {
+    const t0 = Date.now();
+    log(`-- ${name}`);
+    try {
+      await fn();
+      log(`   ok (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failures.push(`${name}: ${e.message}`);
+      log(`   FAILED: ${e.stack || e.message}`);
+    }
+  };
+
+  try {
+    for (const device of Object.values(devices)) {
+      if (o.only && o.only !== device.name) continue;
+      const profile = freshProfile(work, device.name);
+      await run(`${device.name}: the whole game with touch, then a reload, offline play and the sync`, async () => {
+        await flows.wholeGame({ device, profile, cloud, shots, log, figures });
+      });
+    }
+    await run('phone: the portrait overlay', async () => {
+      await flows.portrait({ cloud, shots, log, profile: freshProfile(work, 'portrait') });
+    });
+    await run('desktop: mouse and keyboard', async () => {
+      await flows.mouseAndKeys({ cloud, shots, log, profile: freshProfile(work, 'desktop') });
+    });
+    await run('phone: a round with eight cards (frame time, memory)', async () => {
+      await flows.eightCards({ cloud, shots, log, figures, profile: freshProfile(work, 'eight') });
+    });
+  } finally {
+    await cloud.stop();
+  }
+
+  log('');
+  log('== figures');
+  const d = figures.download;
+  log(`download: ${d.files.map((f) => `${f.name} ${kb(f.raw)}/${kb(f.gzip)}`).join(', ')}`);
+  log(`download in all: ${mb(d.raw)} MB raw, ${mb(d.gzip)} MB gzip`);
+  for (const [device, t] of Object.entries(figures.startup || {})) {
+    log(`${device}: first frame ${t.firstFrame} ms, start screen ready ${t.loginShown} ms, ` +
+        `lobby ${t.lobbyAfterTap} ms after the tap (returning player, loopback)`);
+  }
+  if (figures.frames) {
+    const f = figures.frames;
+    log(`round with eight cards (${f.count} frames, ${f.drawOps} draw operations): mean ${f.mean} ms, ` +
+        `median ${f.median} ms, 95th percentile ${f.p95} ms, worst ${f.max} ms of work per frame`);
+  }
+  if (figures.memory) {
+    const m = figures.memory;
+    log(`memory: ${mb(m.heapInUse)} MB in use of a ${mb(m.wasmBytes)} MB wasm heap, JS heap ${mb(m.jsHeapUsed)} MB`);
+  }
+  log(`browser tests took ${((Date.now() - started) / 1000).toFixed(0)} s; screenshots in ${shots}`);
+  if (failures.length) {
+    log('');
+    log(`${failures.length} failed:\n  ` + failures.join('\n  '));
+    process.exit(1);
+  }
+  log('all browser tests passed');
+}
+
+const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
+const mb = (n) => (n / 1024 / 1024).toFixed(2);
+
+main().catch((e) => {
+  console.error(e.stack || e);
+  process.exit(1);
+});
