@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/assets/Sprite.h"
+#include "engine/platform/PictureSpace.h"
 
 namespace engine {
 
@@ -17,19 +18,6 @@ constexpr int kAcross = 7;
 constexpr float kHeights[] = {0.35f, 0.5f, 0.65f};
 // Something drawn over a text with at least this opacity hides it.
 constexpr unsigned char kCoveringAlpha = 100;
-
-unsigned char Mul(unsigned char a, unsigned char b) {
-  return static_cast<unsigned char>((a * b + 127) / 255);
-}
-Color Tint(Color c, Color by) { return {Mul(c.r, by.r), Mul(c.g, by.g), Mul(c.b, by.b), Mul(c.a, by.a)}; }
-
-Vector2 RotateAbout(Vector2 p, Vector2 pivot, float degrees) {
-  if (degrees == 0) return p;
-  const float t = degrees * std::numbers::pi_v<float> / 180.0f;
-  const float c = std::cos(t), s = std::sin(t);
-  const Vector2 d = p - pivot;
-  return {pivot.x + d.x * c + d.y * s, pivot.y - d.x * s + d.y * c};
-}
 
 Rect Intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -95,24 +83,12 @@ class Flattener {
   // turned with it; their colours are tinted by the picture's.
   void OpenPicture(const DrawCommand& c, int depth) {
     if (depth >= kMaxPictureDepth) return;
-    const Vector2 origin = c.center - c.size * 0.5f;
-    const float w = c.size.x, h = c.size.y, k = std::min(std::fabs(w), std::fabs(h));
-    auto place = [&](Vector2 p) {
-      return RotateAbout(origin + Vector2(p.x * w, p.y * h), c.center, c.rotation);
-    };
+    const PictureSpace space(c);
     const std::size_t outerFloor = floor_;
     floor_ = clips_.size() - 1;
+    DrawCommand t;
     for (const DrawCommand& s : c.sprite->shapes) {
-      DrawCommand t = s;
-      t.center = place(s.center);
-      t.size = {s.size.x * w, s.size.y * h};
-      t.rotation = s.rotation + c.rotation;
-      t.radius = s.radius * k;
-      t.outline = s.outline * k;
-      t.color = Tint(s.color, c.color);
-      for (auto& p : t.points) p = place(p);
-      t.fontSize = s.fontSize * h;
-      t.clip = {origin.x + s.clip.x * w, origin.y + s.clip.y * h, s.clip.w * w, s.clip.h * h};
+      space.Place(s, t);
       Add(t, true, depth + 1);
     }
     clips_.resize(floor_ + 1);
@@ -152,7 +128,7 @@ bool InPolygon(const std::vector<Vector2>& pts, Vector2 p) {
 Color ColourAt(const Flat& f, Vector2 p) {
   const DrawCommand& c = f.c;
   if (!f.bounds.Contains(p)) return {0, 0, 0, 0};
-  const Vector2 local = RotateAbout(p, c.center, -c.rotation) - c.center;
+  const Vector2 local = PictureSpace::RotateAbout(p, c.center, -c.rotation) - c.center;
   const float hw = std::fabs(c.size.x) / 2, hh = std::fabs(c.size.y) / 2;
   bool hit = false;
   switch (c.kind) {
@@ -177,7 +153,7 @@ Color ColourAt(const Flat& f, Vector2 p) {
       const uint32_t px = s.pixels[static_cast<std::size_t>(y) * s.pixelWidth + x];
       const Color texel{static_cast<unsigned char>(px >> 24), static_cast<unsigned char>(px >> 16),
                         static_cast<unsigned char>(px >> 8), static_cast<unsigned char>(px)};
-      return Tint(texel, c.color);
+      return PictureSpace::Tint(texel, c.color);
     }
     default:
       return {0, 0, 0, 0};

@@ -7,33 +7,12 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/Debug.h"
+#include "engine/platform/PictureSpace.h"
 #include "platform/sdl/FontCache.h"
 #include "platform/sdl/Tessellator.h"
 #include "platform/sdl/TextCache.h"
 
 namespace engine {
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-unsigned char Multiply(unsigned char a, unsigned char b) {
-  return static_cast<unsigned char>((a * b + 127) / 255);
-}
-
-Color Tint(Color c, Color by) {
-  return {Multiply(c.r, by.r), Multiply(c.g, by.g), Multiply(c.b, by.b), Multiply(c.a, by.a)};
-}
-
-// Same turning sense as the tessellator: counter-clockwise on a y-down screen.
-Vector2 RotateAbout(Vector2 p, Vector2 pivot, float degrees) {
-  if (degrees == 0) return p;
-  float t = degrees * kPi / 180.0f;
-  float c = std::cos(t), s = std::sin(t);
-  Vector2 d = p - pivot;
-  return {pivot.x + d.x * c + d.y * s, pivot.y - d.x * s + d.y * c};
-}
-
-}  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontCache& fonts)
     : renderer_(renderer), fonts_(fonts), texts_(std::make_unique<TextCache>(renderer, fonts)) {
@@ -126,27 +105,12 @@ void SdlRenderer::DrawSprite(const DrawCommand& c, int depth) {
     WarnOnce("Renderer: sprite '" + c.sprite->name + "' nests sprites too deeply; inner ones skipped");
     return;
   }
-  // Shapes live in a unit box (y down) stretched over the command's box, then turned with it.
-  const Vector2 origin = c.center - c.size * 0.5f;
-  const float w = c.size.x, h = c.size.y, k = std::min(std::fabs(w), std::fabs(h));
-  auto place = [&](Vector2 p) {
-    return RotateAbout(origin + Vector2(p.x * w, p.y * h), c.center, c.rotation);
-  };
-
+  const PictureSpace space(c);
   std::size_t outerFloor = clipFloor_;
   clipFloor_ = clips_.size();
   DrawCommand t;
   for (const auto& s : c.sprite->shapes) {
-    t = s;
-    t.center = place(s.center);
-    t.size = {s.size.x * w, s.size.y * h};
-    t.rotation = s.rotation + c.rotation;
-    t.radius = s.radius * k;
-    t.outline = s.outline * k;
-    t.color = Tint(s.color, c.color);
-    for (auto& p : t.points) p = place(p);
-    t.fontSize = s.fontSize * h;
-    t.clip = {origin.x + s.clip.x * w, origin.y + s.clip.y * h, s.clip.w * w, s.clip.h * h};
+    space.Place(s, t);
     DrawCommandNow(t, depth + 1);
   }
   while (clips_.size() > clipFloor_) PopClip();

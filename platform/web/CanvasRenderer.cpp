@@ -5,32 +5,18 @@
 #include <cstring>
 
 #include "engine/assets/Sprite.h"
+#include "engine/platform/PictureSpace.h"
 #include "platform/web/JsBridge.h"
 
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Vector sprites may hold sprites; deeper than this is a mistake in the art.
 constexpr int kMaxSpriteDepth = 8;
 // Sizes beyond this are a layout mistake; the desktop refuses them as well.
 constexpr int kLargestPixelSize = 512;
 // Text widths are remembered; the game lays out the same labels every frame.
 constexpr std::size_t kMaxRememberedWidths = 8192;
-
-uint8_t Multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
-Color Tint(Color c, Color by) {
-  return {Multiply(c.r, by.r), Multiply(c.g, by.g), Multiply(c.b, by.b), Multiply(c.a, by.a)};
-}
-
-// Counter-clockwise on a y-down screen, as everywhere in the draw list.
-Vector2 RotateAbout(Vector2 p, Vector2 pivot, float degrees) {
-  if (degrees == 0) return p;
-  float t = degrees * kPi / 180.0f;
-  float c = std::cos(t), s = std::sin(t);
-  Vector2 d = p - pivot;
-  return {pivot.x + d.x * c + d.y * s, pivot.y - d.x * s + d.y * c};
-}
 
 uint32_t Pack(Color c) {
   return uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | uint32_t{c.a};
@@ -100,26 +86,12 @@ void CanvasRenderer::Emit(const DrawCommand& c, int depth) {
 void CanvasRenderer::EmitSprite(const DrawCommand& c, int depth) {
   if (!c.sprite->IsVector()) return EmitImage(c);
   if (depth >= kMaxSpriteDepth) return;
-  // Shapes live in a unit box (y down) stretched over the command's box, then turned with it.
-  const Vector2 origin = c.center - c.size * 0.5f;
-  const float w = c.size.x, h = c.size.y, k = std::min(std::fabs(w), std::fabs(h));
-  auto place = [&](Vector2 p) {
-    return RotateAbout(origin + Vector2(p.x * w, p.y * h), c.center, c.rotation);
-  };
+  const PictureSpace space(c);
   const std::size_t outerFloor = clipFloor_;
   clipFloor_ = clips_.size();
   DrawCommand t;
   for (const auto& s : c.sprite->shapes) {
-    t = s;
-    t.center = place(s.center);
-    t.size = {s.size.x * w, s.size.y * h};
-    t.rotation = s.rotation + c.rotation;
-    t.radius = s.radius * k;
-    t.outline = s.outline * k;
-    t.color = Tint(s.color, c.color);
-    for (auto& p : t.points) p = place(p);
-    t.fontSize = s.fontSize * h;
-    t.clip = {origin.x + s.clip.x * w, origin.y + s.clip.y * h, s.clip.w * w, s.clip.h * h};
+    space.Place(s, t);
     Emit(t, depth + 1);
   }
   while (clips_.size() > clipFloor_) PopClip();
