@@ -57,6 +57,30 @@ std::string DailyBonus::ClockText(long long seconds) {
   return buf;
 }
 
+std::string DailyBonus::ButtonTitle(const std::string& title) {
+  // Code points, so a title in another script is measured as it reads.
+  auto length = [](const std::string& t, size_t from, size_t to) {
+    size_t n = 0;
+    for (size_t i = from; i < to; ++i) n += (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80;
+    return n;
+  };
+  const size_t total = length(title, 0, title.size());
+  if (total <= kButtonTitleLine || title.find('\n') != std::string::npos) return title;
+  // The space nearest the middle splits it into two lines of about the same length.
+  size_t best = std::string::npos, bestDiff = total;
+  for (size_t i = 0; i < title.size(); ++i) {
+    if (title[i] != ' ') continue;
+    const size_t left = length(title, 0, i), right = total - left - 1;
+    const size_t diff = left > right ? left - right : right - left;
+    if (diff < bestDiff) {
+      bestDiff = diff;
+      best = i;
+    }
+  }
+  if (best == std::string::npos) return title;
+  return title.substr(0, best) + "\n" + title.substr(best + 1);
+}
+
 std::vector<std::string> DailyBonus::SplitOffer(const std::string& text) {
   std::vector<std::string> fields;
   size_t start = 0;
@@ -124,7 +148,7 @@ bool DailyBonus::CheckTimeSpanOfSpecialDayOffers() {
 void DailyBonus::CheckSpecialDayOffer() {
   const auto fields = SplitOffer(Offer::specialDayOfferDetails);
   if (fields.size() < 6 || !spDayOfferOpenBtn) return;
-  if (auto* label = spDayOfferOpenBtn->GetComponentInChildren<engine::Text>(true)) label->text = fields[1];
+  if (auto* label = spDayOfferOpenBtn->GetComponentInChildren<engine::Text>(true)) label->text = ButtonTitle(fields[1]);
   spDayOfferOpenBtn->SetActive(true);
 }
 

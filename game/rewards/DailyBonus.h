@@ -86,6 +86,11 @@ class DailyBonus : public engine::Component {
   void ShowMonthlyOffer();
   // "hh:mm:ss" of a non-negative number of seconds (hours may pass 99).
   static std::string ClockText(long long seconds);
+  // The special-day button's label for an offer title: a title too long for one line at a
+  // readable size is split at the space nearest its middle, so it shows on two lines instead of
+  // shrinking.
+  static std::string ButtonTitle(const std::string& title);
+  static constexpr size_t kButtonTitleLine = 14;  // characters that fit one line of the button
   // The offer text's fields between hyphens (empty fields kept).
   static std::vector<std::string> SplitOffer(const std::string& text);
 
