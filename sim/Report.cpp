@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "game/results/Summary.h"
+
 namespace sim {
 
 namespace {
@@ -133,10 +135,12 @@ std::string Report::LevelsCsv(const SimStats& s) {
         << Number(Ratio(at(S::kCards), at(S::kRounds)));
     // Flows per round played at the level.
     Flows(out, at, at(S::kRounds));
-    // Every round played at the level over the level-ups made there: players still at the level
-    // when the run ended count with the rounds they had played, so slow players are not left out.
-    out << ',' << Number(Ratio(at(S::kRoundsToNext), at(S::kLeftLevel))) << ','
-        << Number(Ratio(at(S::kOutOfTickets), players));
+    // The experience the level needs over what a round brings there. Every round played at the
+    // level counts, also those of players still there when the run ended: averaging only the
+    // players who left would count the fast ones alone, and rounds over level-ups would count
+    // the first rounds of those who just arrived as rounds that failed to level up.
+    out << ',' << Number(Ratio(game::Summary::CalculateXpsForNextLevel(l) * at(S::kRounds), at(S::kXp)))
+        << ',' << Number(Ratio(at(S::kOutOfTickets), players));
     for (int f : {S::kTicketsHeld, S::kGemsHeld, S::kKeysHeld, S::kPowerupsHeld})
       out << ',' << Number(Ratio(at(f), players));
     out << ',' << at(S::kLeftLevel) << '\n';

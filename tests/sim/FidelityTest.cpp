@@ -79,9 +79,9 @@ class FidelityTest : public ::testing::Test {
   Outcome PlayTheGame(int seed) {
     const std::filesystem::path script = dir / "rounds.script";
     std::ofstream(script) << RoundsScript(kRounds);
-    const std::filesystem::path data = dir / ("data-" + std::to_string(seed));
+    const std::filesystem::path data = dir / ("data-" + std::to_string(seed) + "-" + std::to_string(++runs));
     testsupport::ChildProcess::Options options;
-    options.logFile = (dir / ("game-" + std::to_string(seed) + ".log")).string();
+    options.logFile = (dir / ("game-" + std::to_string(seed) + "-" + std::to_string(runs) + ".log")).string();
     const int status = testsupport::ChildProcess::Run(
         {"timeout", "300", BINGO_BINARY, "--headless", "--seed", std::to_string(seed), "--clock", kClock,
          "--script", script.string(), "--data-dir", data.string()},
@@ -106,12 +106,16 @@ class FidelityTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
+  int runs = 0;
 };
 
 TEST_F(FidelityTest, SimulatedPlayersEndWhereTheGamesPlayersEnd) {
   std::vector<Outcome> game;
   for (int seed : {101, 102, 103, 104}) game.push_back(PlayTheGame(seed));
   ASSERT_FALSE(HasFailure());
+  // A seeded run with its embedded cloud is the same run every time.
+  const Outcome again = PlayTheGame(101);
+  for (const char* m : kMeasures) EXPECT_EQ(again.values.at(m), game[0].values.at(m)) << m;
 
   // The same player in the simulator: 80 tickets and no gems after the shop, the bonuses
   // waiting at the start claimed (the script never goes back to the lobby), two cards of which
