@@ -237,17 +237,32 @@ std::string Report::BalancesCsv(const SimStats& s) {
   return out.str();
 }
 
+const std::vector<std::string>& Report::CsvFiles() {
+  static const std::vector<std::string> kFiles = {
+      "days.csv",    "levels.csv", "segments.csv", "days_to_level_10.csv",
+      "players.csv", "flows.csv",  "balances.csv"};
+  return kFiles;
+}
+
 void Report::WriteCsv(const SimStats& stats, const std::vector<std::string>& segments,
                       const std::string& folder) {
   const std::filesystem::path dir(folder);
   std::filesystem::create_directories(dir);
-  WriteFile(dir / "days.csv", DaysCsv(stats));
-  WriteFile(dir / "levels.csv", LevelsCsv(stats));
-  WriteFile(dir / "segments.csv", SegmentsCsv(stats, segments));
-  WriteFile(dir / "days_to_level_10.csv", DaysToLevel10Csv(stats, segments));
-  WriteFile(dir / "players.csv", PlayersCsv(stats, segments));
-  WriteFile(dir / "flows.csv", FlowsCsv(stats));
-  WriteFile(dir / "balances.csv", BalancesCsv(stats));
+  const std::string tables[] = {DaysCsv(stats),
+                                LevelsCsv(stats),
+                                SegmentsCsv(stats, segments),
+                                DaysToLevel10Csv(stats, segments),
+                                PlayersCsv(stats, segments),
+                                FlowsCsv(stats),
+                                BalancesCsv(stats)};
+  for (size_t i = 0; i < CsvFiles().size(); ++i) WriteFile(dir / CsvFiles()[i], tables[i]);
+}
+
+void Report::RemoveCsv(const std::string& folder) {
+  std::error_code ignored;
+  for (const std::string& file : CsvFiles())
+    std::filesystem::remove(std::filesystem::path(folder) / file, ignored);
+  if (std::filesystem::is_empty(folder, ignored)) std::filesystem::remove(folder, ignored);
 }
 
 void Report::WriteRecord(const std::string& folder, const std::string& json) {

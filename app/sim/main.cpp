@@ -246,7 +246,12 @@ int main(int argc, char** argv) {
   record["seconds"] = seconds;
   try {
     sim::Report::WriteCsv(stats, names, out);
-    if (withBaseline) sim::Report::WriteCsv(base, names, (std::filesystem::path(out) / "baseline").string());
+    // The baseline of an earlier what-if run would no longer belong to these answers.
+    const std::string baselineFolder = (std::filesystem::path(out) / "baseline").string();
+    if (withBaseline)
+      sim::Report::WriteCsv(base, names, baselineFolder);
+    else
+      sim::Report::RemoveCsv(baselineFolder);
     sim::Report::WriteRecord(out, record.dump(2));
   } catch (const std::exception& e) {
     std::cerr << "bingo-sim: " << e.what() << "\n";
