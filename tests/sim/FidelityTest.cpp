@@ -22,7 +22,15 @@
 
 namespace {
 
-constexpr int kRounds = 40;
+// Under the sanitizers the game runs some forty times slower: there one player plays eight rounds
+// (and again, to be the same run), so the test stays within its time; the plain build plays four
+// players' 40 rounds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kShortRun = true;
+#else
+constexpr bool kShortRun = false;
+#endif
+constexpr int kRounds = kShortRun ? 8 : 40;
 constexpr const char* kClock = "2027-03-10T14:00:00Z";
 
 // A new player: guest login, a name, the daily and the hourly bonus (with its extra gems), 50
@@ -111,7 +119,8 @@ class FidelityTest : public ::testing::Test {
 
 TEST_F(FidelityTest, SimulatedPlayersEndWhereTheGamesPlayersEnd) {
   std::vector<Outcome> game;
-  for (int seed : {101, 102, 103, 104}) game.push_back(PlayTheGame(seed));
+  for (int seed : {101, 102, 103, 104})
+    if (!kShortRun || seed == 101) game.push_back(PlayTheGame(seed));
   ASSERT_FALSE(HasFailure());
   // A seeded run with its embedded cloud is the same run every time.
   const Outcome again = PlayTheGame(101);
