@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -274,6 +277,47 @@ TEST_F(SummaryScreenTest, TheSubmittedRoundIsSavedToTheStoreAndTheSaveFile) {
   auto stored = game::SaveSystem::LoadPlayer();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->xp, 10);
+}
+
+// A round that levels up changes the values and the record together; they must reach the store in
+// one save, so that a kill between two saves cannot leave the record a level ahead of the values.
+// The generation before the round's save shows the store as it was: the record and the values of
+// one moment.
+TEST_F(SummaryScreenTest, ALevelUpRoundLandsInOnePreferencesSave) {
+  GameState::instance->player.level = 9;
+  GameState::instance->player.xp = 235;
+  MasterDataSaver::level = 9;
+  GameState::instance->SavePlayer();
+  MasterDataSaver::saveDataToPlayerPref(false);
+  Round r;
+  r.xps = 15;
+  Open(r);
+  Tap("Canvas/SummaryPanel/Card/ContinueBtn");
+  ASSERT_EQ(MasterDataSaver::level, 10);
+
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, false);
+  };
+  struct Generation {
+    const char* file;
+    int level, cardsPlayed;
+  };
+  for (const Generation& g : {Generation{"/prefs.json", 10, 1}, Generation{"/prefs.json.previous", 9, 0}}) {
+    const auto prefs = read(dataDir + g.file);
+    ASSERT_TRUE(prefs.is_object()) << g.file;
+    const auto record =
+        nlohmann::json::parse(prefs["strings"].value("playerdatajsonstring", ""), nullptr, false);
+    ASSERT_TRUE(record.is_object()) << g.file;
+    EXPECT_EQ(prefs["ints"].value("level", 0), g.level) << g.file;
+    EXPECT_EQ(record.value("level", 0), g.level) << g.file;
+    EXPECT_EQ(prefs["ints"].value("cardsPlayed", -1), g.cardsPlayed) << g.file;
+  }
+  const auto stored = game::SaveSystem::LoadPlayer();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->level, 10);
 }
 
 }  // namespace
