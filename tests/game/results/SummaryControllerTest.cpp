@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/player/PlayerData.h"
 #include "game/results/SummaryController.h"
+#include "game/round/RoundStanding.h"
 #include "game/scenes/SummaryScene.h"
 #include "tests/game/results/SetupSessionFixture.h"
 
@@ -74,12 +75,23 @@ class SummaryScreenTest : public resultstest::SetupSessionFixture {
 TEST_F(SummaryScreenTest, TheResultsShowTheRoundsNumbers) {
   struct Case {
     int bingos;
+    int closestToGo;  // what the round's cards last counted; -1 when none was counted
     const char* toBingo;
+    const char* hint;
   };
-  // Without a bingo the tile keeps the scene's text.
-  for (const Case& c : {Case{0, "-"}, Case{2, "0"}}) {
+  // Without a bingo the tile says how near the closest card came, as the card's "N to go" did;
+  // the scene's text stays only when nothing was counted.
+  const Case cases[] = {
+      {0, -1, "-", "To bingo counts the numbers your closest card still needed"},
+      {0, 3, "3", "To bingo: your closest card still needed 3 numbers"},
+      {0, 0, "0", "To bingo: your closest card had a whole pattern called but not claimed"},
+      {2, 0, "0", "To bingo counts the numbers a card still needs: yours got there"},
+  };
+  for (const Case& c : cases) {
     Round r;
     r.xps = 23, r.gems = 4, r.ticketsWon = 3, r.keysWon = 1, r.bingos = c.bingos, r.daubs = 17;
+    game::RoundStanding::ResetStatics();
+    game::RoundStanding::closestToGo = c.closestToGo;
     Open(r);
     EXPECT_TRUE(Shown("SummaryPanel"));
     EXPECT_FALSE(Shown("ChestOpenPromotion"));
@@ -90,7 +102,8 @@ TEST_F(SummaryScreenTest, TheResultsShowTheRoundsNumbers) {
     EXPECT_EQ(TextAt("SummaryPanel/Card/Keys/Value"), "1");
     EXPECT_EQ(TextAt("SummaryPanel/Card/Bingos/Value"), std::to_string(c.bingos));
     EXPECT_EQ(TextAt("SummaryPanel/Card/Daubs/Value"), "17");
-    EXPECT_EQ(TextAt("SummaryPanel/Card/ToBingo/Value"), c.toBingo);
+    EXPECT_EQ(TextAt("SummaryPanel/Card/ToBingo/Value"), c.toBingo) << c.closestToGo;
+    EXPECT_EQ(TextAt("SummaryPanel/Card/ToBingoHint"), c.hint) << c.closestToGo;
   }
 }
 
