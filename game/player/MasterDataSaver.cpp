@@ -170,6 +170,8 @@ void MasterDataSaver::saveDataToPlayerPref(bool uploadToBackend) {
         "MasterDataSaver: no collections service, stored collections left as they were");
   }
   engine::Prefs::SetString("kenaKata", bosta);
+  // The record goes with the values in this one write (see SaveSystem::SetPrefsCopy).
+  if (GameState::instance) GameState::instance->SetPlayerPrefsCopy();
   engine::Prefs::Save();
   if (uploadToBackend) SaveUserDataToBackend();
 }

@@ -68,6 +68,10 @@ void SaveSystem::WritePlayer(const Player& player) {
   engine::Prefs::SetString(kPrefsKey, json);
 }
 
+void SaveSystem::SetPrefsCopy(const Player& player) {
+  engine::Prefs::SetString(kPrefsKey, PlayerData(player).ToJsonString());
+}
+
 std::optional<PlayerData> SaveSystem::LoadPlayer() {
   const auto read = engine::RecordFile::Read(SavePath(), kRecordType, kRecordVersion);
   if (read.missing) {

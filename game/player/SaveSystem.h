@@ -29,6 +29,10 @@ class SaveSystem {
   // next preferences save commits the record together with whatever else it writes, so a round's
   // values and its record land in one atomic write.
   static void WritePlayer(const Player& player);
+  // Only the preferences copy, unflushed: every save of the player's values carries the record
+  // as it is in memory, so the store never holds values of one moment beside a record of another.
+  // The file catches up at the next WritePlayer, or from the copy on the next load.
+  static void SetPrefsCopy(const Player& player);
   // The stored record. Nothing when the file is missing; the preferences copy when the file is
   // there but damaged or of another record type, and also when the file holds a record other than
   // the copy: the copy was committed with the player's values, so a file that disagrees was

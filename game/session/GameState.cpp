@@ -67,6 +67,7 @@ void GameState::InitPayer() {
     player.SetToMasterData();
   }
   if (CollectionManager::Instance) CollectionManager::Instance->LoadCollections(player.collectionsStr);
+  playerBuilt_ = true;
 }
 
 void GameState::OnSceneWasLoaded(engine::Scene& scene) {
@@ -124,10 +125,17 @@ void GameState::WritePlayer() {
   SaveSystem::WritePlayer(player);
 }
 
+void GameState::SetPlayerPrefsCopy() {
+  if (!playerBuilt_) return;
+  if (CollectionManager::Instance) player.collectionsStr = CollectionManager::Instance->GetCollectionsAsJsonString();
+  SaveSystem::SetPrefsCopy(player);
+}
+
 void GameState::DeletePlayer() {
   player.SetToDefaultValue();
   if (CollectionManager::Instance) CollectionManager::Instance->LoadCollections(player.collectionsStr);
   SaveSystem::WritePlayer(player);
+  playerBuilt_ = true;
 }
 
 void GameState::SetPlayer(const std::string& backendId, const std::string& playerDataJson) {

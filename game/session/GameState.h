@@ -50,6 +50,9 @@ class GameState : public engine::Component {
   // The same without the flush: for a caller whose own preferences save follows at once, so the
   // record and the player's values land in one write.
   void WritePlayer();
+  // Puts the record's copy into the preferences (unflushed), once the record has been built:
+  // before that the record is the default one and must not replace what is stored.
+  void SetPlayerPrefsCopy();
   // Resets the record and writes it like WritePlayer; the profile deletion saves right after.
   void DeletePlayer();
   void SetPlayer(const std::string& backendId, const std::string& playerDataJson);
@@ -58,6 +61,7 @@ class GameState : public engine::Component {
 
  private:
   int sceneLoadedListener_ = 0;
+  bool playerBuilt_ = false;
 };
 
 }  // namespace game
