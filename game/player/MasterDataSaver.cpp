@@ -259,7 +259,8 @@ void MasterDataSaver::SetXpsFromString(const std::string& xpsAsString) {
   if (level < 1) {
     // No play reaches level 0: the cloud's copy is damaged there, and a level below 1 would lock
     // card counts and level-ups.
-    engine::Debug::LogWarning("MasterDataSaver: level " + std::to_string(level) + " from the cloud is below 1; taken as 1");
+    engine::Debug::LogWarning("MasterDataSaver: level " + std::to_string(level) +
+                              " from the cloud is below 1; taken as 1");
     level = 1;
   }
   daubs = v[2];

@@ -127,7 +127,8 @@ void GameState::WritePlayer() {
 
 void GameState::SetPlayerPrefsCopy() {
   if (!playerBuilt_) return;
-  if (CollectionManager::Instance) player.collectionsStr = CollectionManager::Instance->GetCollectionsAsJsonString();
+  if (CollectionManager::Instance)
+    player.collectionsStr = CollectionManager::Instance->GetCollectionsAsJsonString();
   SaveSystem::SetPrefsCopy(player);
 }
 
