@@ -662,13 +662,15 @@ TEST_P(CloudContractTest, RacingRedemptionsOfOneReferralGiveOneRewardAndTellTheR
   }
   EXPECT_EQ(redeemed, 1);
   EXPECT_EQ(used, kRacers - 1);
-  auto stats = Ask<std::vector<StatisticValue>>([&](auto ok, auto fail) { referrer.GetPlayerStatistics(ok, fail); });
+  auto stats =
+      Ask<std::vector<StatisticValue>>([&](auto ok, auto fail) { referrer.GetPlayerStatistics(ok, fail); });
   ASSERT_TRUE(stats.value);
   int referrals = -1;
   for (const auto& s : *stats.value)
     if (s.name == "Referrals") referrals = s.value;
   EXPECT_EQ(referrals, 1) << "the referrer is counted once";
-  auto items = Ask<std::vector<ItemInstance>>([&](auto ok, auto fail) { racers[0]->GetUserInventory(ok, fail); });
+  auto items =
+      Ask<std::vector<ItemInstance>>([&](auto ok, auto fail) { racers[0]->GetUserInventory(ok, fail); });
   ASSERT_TRUE(items.value);
   int badges = 0;
   for (const auto& item : *items.value) badges += item.itemId == "referralBadge" ? 1 : 0;
@@ -691,8 +693,9 @@ TEST_P(CloudContractTest, CraftedOpponentCallsLeaveTheCloudUpAndTheOpponentsFoll
   };
   for (int round = 0; round < 3; ++round) {
     for (const char* parameters : calls) {
-      auto r = Ask<FunctionResult>(
-          [&](auto ok, auto fail) { a.ExecuteFunction({"updateBotStat", parameters, std::nullopt, false}, ok, fail); });
+      auto r = Ask<FunctionResult>([&](auto ok, auto fail) {
+        a.ExecuteFunction({"updateBotStat", parameters, std::nullopt, false}, ok, fail);
+      });
       ASSERT_TRUE(r.value) << parameters << ": " << (r.error ? r.error->code : "");
     }
   }
@@ -704,8 +707,9 @@ TEST_P(CloudContractTest, CraftedOpponentCallsLeaveTheCloudUpAndTheOpponentsFoll
     EXPECT_GE(entry.statValue, 2500) << Entries(board);
     EXPECT_LE(entry.statValue, 4000) << Entries(board);
   }
-  auto time = Ask<FunctionResult>(
-      [&](auto ok, auto fail) { a.ExecuteFunction({"getTimeAndOffer", "", std::nullopt, false}, ok, fail); });
+  auto time = Ask<FunctionResult>([&](auto ok, auto fail) {
+    a.ExecuteFunction({"getTimeAndOffer", "", std::nullopt, false}, ok, fail);
+  });
   EXPECT_TRUE(time.value);
 }
 
