@@ -23,6 +23,7 @@ class ServeCommand {
  private:
   CLI::App* command_ = nullptr;
   std::string listen_ = "127.0.0.1:8787";
+  std::string metricsListen_;
   std::string facebookKeyFile_;
   cloud::BackendOptions backend_;
   cloud::ServerOptions server_;
