@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <boost/asio/ip/address.hpp>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "cloud/core/CloudLog.h"
+#include "cloud/core/UtcTime.h"
 #include "cloud/core/ServicePool.h"
 #include "cloud/server/CloudServer.h"
 #include "cloud/server/RequestId.h"
@@ -33,6 +35,20 @@ bool SplitListen(const std::string& text, std::string& host, int& port) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// "2027-03-10T14:00:00Z" (UTC only) as Unix seconds.
+bool ParseUtcInstant(const std::string& text, int64_t& unixSeconds) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6) return false;
+  const std::string zone = text.substr(used);
+  if (zone != "Z" && zone != "+00:00") return false;
+  if (y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return false;
+  const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(mo)},
+                                         std::chrono::day{static_cast<unsigned>(d)}};
+  if (!date.ok()) return false;
+  unixSeconds = cloud::UtcTime::UnixSeconds(y, mo, d, h, mi, s);
+  return true;
 }
 
 }  // namespace
@@ -98,6 +114,9 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
   c->add_option("--facebook-key-file", facebookKeyFile_,
                 "file holding the key that signs the development Facebook provider's tokens");
   c->add_flag("!--no-access-log", server_.accessLog, "do not log a line per request");
+  c->add_option("--clock", clock_,
+                "for tests and demonstrations: the cloud's clock starts at this UTC instant "
+                "(2027-03-10T14:00:00Z) and runs on in real time, instead of the machine's date");
 }
 
 bool ServeCommand::chosen() const { return command_->parsed(); }
@@ -137,6 +156,20 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
       return 2;
     }
     backend_.settings.facebookSigningKey = text;
+  }
+
+  if (!clock_.empty()) {
+    int64_t start = 0;
+    if (!ParseUtcInstant(clock_, start)) {
+      std::cerr << "bingo-cloud: --clock wants a UTC instant such as 2027-03-10T14:00:00Z, not \"" << clock_
+                << "\"\n";
+      return 2;
+    }
+    const auto began = std::chrono::steady_clock::now();
+    backend_.clock = [start, began] {
+      return start * 1'000'000 +
+             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+    };
   }
 
   // SIGTERM and SIGINT are taken by one thread of our own, so a signal never interrupts a request
