@@ -620,10 +620,14 @@ struct CloudServer::State : ConnectionHost {
   }
 
   Reply RunOperation(const Operation& operation, const HttpRequest& req, const std::string& ticket) {
-    Json body;
+    return WithService([&](CloudService& service) { return RunOn(service, operation, req, ticket); });
+  }
+
+  static Reply RunOn(CloudService& service, const Operation& operation, const HttpRequest& req,
+                     const std::string& ticket) {
     try {
-      body = wire::ParseObject(req.body());
-      return WithService([&](CloudService& service) { return operation.run(service, body, ticket); });
+      Json body = wire::ParseObject(req.body());
+      return operation.run(service, body, ticket);
     } catch (const WireError& error) {
       return ErrorReply(CloudError{400, "InvalidParams", error.what(), {{error.field(), {error.what()}}}});
     }
@@ -642,9 +646,11 @@ struct CloudServer::State : ConnectionHost {
     const Operation& operation = found->second;
     const std::string ticket = BearerTicket(req);
 
+    std::string playerId;
     if (operation.needsSession) {
       auto player = PlayerOf(ticket);
       if (!player.ok()) return ErrorReply(player.error());
+      playerId = player.value();
       if (int wait = playerLimit.Take(player.value(), MonotonicSeconds())) {
         metrics.RateLimited("player");
         Reply limited = ErrorReply(CloudError{
@@ -655,26 +661,28 @@ struct CloudServer::State : ConnectionHost {
     }
 
     const std::string requestId(req["Idempotency-Key"]);
-    if (!operation.writes || requestId.empty()) return RunOperation(operation, req, ticket);
+    // Logins are not kept: their answer holds a session ticket, and one sent again makes no
+    // second account anyway.
+    if (!operation.writes || !operation.needsSession || requestId.empty()) {
+      return RunOperation(operation, req, ticket);
+    }
     if (!IsPlainToken(requestId, 128)) {
       return ErrorReply(CloudError{400,
                                    "InvalidParams",
                                    "The request id is not acceptable.",
                                    {{"Idempotency-Key", {"1 to 128 printable characters"}}}});
     }
-    // The same id with another body or session is another request.
-    std::string key = Crypto::Sha256Hex(name + '\n' + ticket + '\n' + requestId + '\n' + req.body());
-    bool replayed = false;
-    auto answer = replay.Run(
-        key, MonotonicSeconds(),
-        [&] {
-          Reply reply = RunOperation(operation, req, ticket);
-          return RequestReplay::Answer{reply.status,
-                                       reply.body.dump(-1, ' ', false, Json::error_handler_t::replace), 0};
-        },
-        &replayed);
-    Reply reply{answer.status, Json::parse(answer.body, nullptr, false)};
-    reply.replayed = replayed;
+    // Kept in the database with the write itself: a copy sent again to any node gets this answer.
+    auto answer = WithService([&](CloudService& service) {
+      return replay.Run(
+          service, RequestReplay::KeyOf(name, playerId, requestId, req.body()), [&](CloudService& s) {
+            Reply reply = RunOn(s, operation, req, ticket);
+            return WriteAnswer{reply.status, reply.body.dump(-1, ' ', false, Json::error_handler_t::replace)};
+          });
+    });
+    if (!answer.ok()) return ErrorReply(answer.error());
+    Reply reply{answer.value().status, Json::parse(answer.value().body, nullptr, false)};
+    reply.replayed = answer.value().replayed;
     return reply;
   }
 
