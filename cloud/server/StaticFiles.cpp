@@ -206,7 +206,7 @@ StaticFiles::Answer StaticFiles::Find(std::string_view path, std::string_view ac
       break;
     }
   }
-  int fd = ::open(sent.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = ::open(sent.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Answer{};
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -70,7 +70,8 @@ TEST_F(ServedPostgresTest, WhilePostgresIsAwayCallsAnswer503WithRetryAfterThenTh
   auto stats = Call("GetPlayerStatistics", Json::object(), ticket);
   ASSERT_TRUE(stats);
   ASSERT_EQ(stats->status, 200);
-  EXPECT_EQ(Json::parse(stats->body)["statistics"][0].value("value", 0), 10) << "the refused post was not counted";
+  EXPECT_EQ(Json::parse(stats->body)["statistics"][0].value("value", 0), 10)
+      << "the refused post was not counted";
 }
 
 TEST_F(ServedPostgresTest, WhileRedisIsAwayScoresAreKeptAndTheBoardComesBackWithThem) {
