@@ -6,13 +6,16 @@
 namespace cloud {
 
 class Storage;
+class TicketCache;
 
 // Session tickets: 32 random bytes, base64url. The storage keeps only their SHA-256, so a copy of
 // the database does not hand out working tickets.
 class SessionTickets {
  public:
-  SessionTickets(Storage& storage, int64_t lifetimeSeconds)
-      : storage_(storage), lifetimeSeconds_(lifetimeSeconds) {}
+  // `cache`: where this node keeps the sessions it looked up (may be null: every check reads).
+  SessionTickets(Storage& storage, int64_t lifetimeSeconds, TicketCache* cache = nullptr)
+      : storage_(storage), lifetimeSeconds_(lifetimeSeconds), cache_(cache) {}
+  void UseCache(TicketCache* cache) { cache_ = cache; }
 
   std::string Issue(int64_t accountRowId, int64_t nowUnixSeconds);
   // The account the ticket was issued to. Throws CloudFailure 401: "NotAuthenticated" for a
@@ -22,6 +25,7 @@ class SessionTickets {
  private:
   Storage& storage_;
   int64_t lifetimeSeconds_;
+  TicketCache* cache_;
 };
 
 }  // namespace cloud

@@ -128,6 +128,30 @@ void Statistics::CountInWindow(int64_t accountRowId, const std::vector<Statistic
   }
 }
 
+StatisticPost::Result Statistics::PostInOneStep(int64_t accountRowId, const std::vector<StatisticUpdate>& updates,
+                                                int64_t nowUnixSeconds, StatisticPost post) {
+  post.accountRowId = accountRowId;
+  post.maxValue = kMaxValue;
+  for (const auto& update : updates) {
+    const Definition* definition = Find(update.name);
+    post.changes.push_back({definition->name, update.value, definition->summing, CurrentVersion(*definition, nowUnixSeconds)});
+    // One statistic is windowed ("BingoPoints"); the step counts one window.
+    if (IsWindowed(*definition) && update.value > 0) {
+      post.windowName = WindowRowName(*definition);
+      post.windowPoints += update.value;
+    }
+  }
+  post.window = WindowNumber(nowUnixSeconds);
+  post.windowCap = maxPerWindow_;
+  StatisticPost::Result result = storage_.PostStatistics(post);
+  if (result.outcome == StatisticPost::Result::Outcome::Applied) {
+    for (const auto& row : result.written) {
+      Rank(BoardOf(*Find(row.name), nowUnixSeconds), RankKey{row.value, row.reachedSeq, accountRowId});
+    }
+  }
+  return result;
+}
+
 RankBoard Statistics::BoardOf(const Definition& definition, int64_t nowUnixSeconds) const {
   int version = CurrentVersion(definition, nowUnixSeconds);
   int64_t ttl = 0;

@@ -11,6 +11,7 @@
 #include "cloud/core/StatisticValue.h"
 #include "cloud/rank/RankBoard.h"
 #include "cloud/rank/RankEntry.h"
+#include "cloud/storage/StatisticPost.h"
 #include "cloud/storage/StoredStatistic.h"
 
 namespace cloud {
@@ -58,6 +59,13 @@ class Statistics {
                                                                     int64_t nowUnixSeconds) const;
   // Counts accepted posts against their window; inside the caller's transaction.
   void CountInWindow(int64_t accountRowId, const std::vector<StatisticUpdate>& updates, int64_t nowUnixSeconds);
+
+  // A player's post, already checked by CheckPlayerPost, as one step of a storage that can do it
+  // (Storage::PostsStatisticsInOneStep), outside any transaction: the window's cap, the writes,
+  // the window's count and the idempotency key given in `keyed` at once; then the boards are
+  // told. A refusal writes nothing (the checked path says why).
+  StatisticPost::Result PostInOneStep(int64_t accountRowId, const std::vector<StatisticUpdate>& updates,
+                                      int64_t nowUnixSeconds, StatisticPost keyed);
 
   // The writes below run inside the caller's transaction. A sum that would leave the range of a
   // statistic value throws CloudFailure.

@@ -71,6 +71,8 @@ class PostgresStorage : public Storage {
   std::optional<StoredStatistic> GetStatistic(int64_t accountRowId, const std::string& name) override;
   void PutStatistic(const StoredStatistic& statistic) override;
   int64_t PutStatisticReachedNow(StoredStatistic statistic) override;
+  bool PostsStatisticsInOneStep() const override { return true; }
+  StatisticPost::Result PostStatistics(const StatisticPost& post) override;
   void ScanBoard(
       const std::string& name, int version,
       const std::function<void(int64_t accountRowId, int64_t value, int64_t reachedSeq)>& visit) override;
@@ -118,6 +120,8 @@ class PostgresStorage : public Storage {
   // next command.
   bool deferredResult_ = false;
   std::vector<std::function<void()>> afterCommit_;
+  // The SQLSTATE of the last failed statement.
+  std::string lastErrorState_;
 };
 
 }  // namespace cloud

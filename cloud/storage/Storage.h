@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cloud/core/UserDataEntry.h"
 #include "cloud/storage/StoredAccount.h"
+#include "cloud/storage/StatisticPost.h"
 #include "cloud/storage/StoredItem.h"
 #include "cloud/storage/StoredRequest.h"
 #include "cloud/storage/StoredSession.h"
@@ -82,6 +84,13 @@ class Storage {
     statistic.reachedSeq = NextSequence();
     PutStatistic(statistic);
     return statistic.reachedSeq;
+  }
+  // Whether PostStatistics does a player's post in one step; the core then uses it outside any
+  // transaction instead of reading and writing row by row.
+  virtual bool PostsStatisticsInOneStep() const { return false; }
+  virtual StatisticPost::Result PostStatistics(const StatisticPost& post) {
+    (void)post;
+    throw std::logic_error("this storage posts statistics row by row");
   }
   // Visits every row of one statistic and version: what a board is rebuilt from.
   virtual void ScanBoard(
