@@ -11,8 +11,8 @@
 #include "cloud/core/ServerFunctions.h"
 #include "cloud/core/SessionTickets.h"
 #include "cloud/core/Statistics.h"
-#include "cloud/core/TicketCache.h"
 #include "cloud/core/TextRules.h"
+#include "cloud/core/TicketCache.h"
 #include "cloud/core/UtcTime.h"
 #include "cloud/rank/MemoryRankIndex.h"
 #include "cloud/storage/Storage.h"
@@ -66,7 +66,8 @@ CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock
   }
   accounts_ = std::make_unique<Accounts>(storage_);
   ownTicketCache_ = std::make_unique<TicketCache>();
-  tickets_ = std::make_unique<SessionTickets>(storage_, settings_.sessionLifetimeSeconds, ownTicketCache_.get());
+  tickets_ =
+      std::make_unique<SessionTickets>(storage_, settings_.sessionLifetimeSeconds, ownTicketCache_.get());
   statistics_ = std::make_unique<Statistics>(storage_, *rank, settings_);
   functions_ = std::make_unique<ServerFunctions>(storage_, *accounts_, *statistics_, settings_);
 }
@@ -118,15 +119,22 @@ auto CloudService::GuardRead(const char* operation, F&& body) -> Outcome<decltyp
 Outcome<LoginGrant> CloudService::Login(const char* kind, const std::string& key, bool createAccount) {
   return Guard("login", [&] {
     int64_t now = NowSeconds();
-    Accounts::Found found = accounts_->FindOrCreate(kind, key, createAccount, now);
+    if (++loginsSinceClearing_ >= kClearEvery) {
+      loginsSinceClearing_ = 0;
+      storage_.DeleteSessionsExpiredBefore(now, kClearAtMost);
+    }
     LoginGrant grant;
-    storage_.Transaction([&] {
-      if (++loginsSinceClearing_ >= kClearEvery) {
-        loginsSinceClearing_ = 0;
-        storage_.DeleteSessionsExpiredBefore(now, kClearAtMost);
-      }
+    Accounts::Found found;
+    // A returning player: the account and the new session in one step.
+    std::string ticket = SessionTickets::NewTicket();
+    if (auto account =
+            storage_.StartSession(kind, key, SessionTickets::HashOf(ticket), tickets_->ExpiryFor(now))) {
+      found = {*account, false};
+      grant.sessionTicket = ticket;
+    } else {
+      found = accounts_->FindOrCreate(kind, key, createAccount, now);
       grant.sessionTicket = tickets_->Issue(found.account.rowId, now);
-    });
+    }
     grant.result = LoginResult{found.account.playerId, found.created, found.account.displayName};
     if (found.created) CloudLog::Info("cloud: new account " + found.account.playerId + " (" + kind + ")");
     return grant;

@@ -12,6 +12,10 @@ constexpr size_t kTicketBytes = 32;
 constexpr size_t kMaxTicketLength = 128;
 }  // namespace
 
+std::string SessionTickets::NewTicket() { return Base64Url::Encode(Crypto::RandomBytes(kTicketBytes)); }
+
+std::string SessionTickets::HashOf(const std::string& ticket) { return Crypto::Sha256Hex(ticket); }
+
 std::string SessionTickets::Issue(int64_t accountRowId, int64_t nowUnixSeconds) {
   std::string ticket = Base64Url::Encode(Crypto::RandomBytes(kTicketBytes));
   // Not cached here: the session is known only once the login's transaction commits.
@@ -23,7 +27,8 @@ std::string SessionTickets::Issue(int64_t accountRowId, int64_t nowUnixSeconds) 
 int64_t SessionTickets::Check(const std::string& ticket, int64_t nowUnixSeconds) {
   if (ticket.empty())
     throw CloudFailure(401, "NotAuthenticated", "Log in first: the call carried no session ticket.");
-  if (ticket.size() > kMaxTicketLength) throw CloudFailure(401, "NotAuthenticated", "The session ticket is not valid.");
+  if (ticket.size() > kMaxTicketLength)
+    throw CloudFailure(401, "NotAuthenticated", "The session ticket is not valid.");
   const std::string hash = Crypto::Sha256Hex(ticket);
   std::optional<TicketCache::Entry> session = cache_ ? cache_->Find(hash) : std::nullopt;
   if (!session) {

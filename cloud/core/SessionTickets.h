@@ -18,6 +18,10 @@ class SessionTickets {
   void UseCache(TicketCache* cache) { cache_ = cache; }
 
   std::string Issue(int64_t accountRowId, int64_t nowUnixSeconds);
+  // A new ticket and the hash the storage keeps it by, for a caller that stores the session itself.
+  static std::string NewTicket();
+  static std::string HashOf(const std::string& ticket);
+  int64_t ExpiryFor(int64_t nowUnixSeconds) const { return nowUnixSeconds + lifetimeSeconds_; }
   // The account the ticket was issued to. Throws CloudFailure 401: "NotAuthenticated" for a
   // missing or unknown ticket, "SessionExpired" for one past its lifetime.
   int64_t Check(const std::string& ticket, int64_t nowUnixSeconds);

@@ -267,6 +267,7 @@ class PostgresStorage::Query {
       return *this;
     }
     const std::string& name = owner_.StatementName(sql_, static_cast<int>(values_.size()));
+    ++owner_.roundTrips_;
     result_ = PQexecPrepared(owner_.conn_, name.c_str(), static_cast<int>(values_.size()), pointers.data(),
                              lengths.data(), formats_.data(), 1);
     Check(result_);
@@ -297,6 +298,7 @@ class PostgresStorage::Query {
             1 &&
         PQpipelineSync(conn) == 1;
     std::vector<pg_result*> answers;  // BEGIN, [PREPARE], the statement
+    ++owner_.roundTrips_;
     if (sent) {
       for (int nulls = 0; nulls < 2;) {
         pg_result* r = PQgetResult(conn);
@@ -408,6 +410,7 @@ const std::string& PostgresStorage::StatementName(const char* sql, int parameter
   auto found = prepared_.find(sql);
   if (found != prepared_.end()) return found->second;
   std::string name = "s" + std::to_string(prepared_.size());
+  ++roundTrips_;
   pg_result* result = PQprepare(conn_, name.c_str(), sql, parameters, nullptr);
   if (PQresultStatus(result) != PGRES_COMMAND_OK) Fail(result, "prepare");
   PQclear(result);
@@ -429,6 +432,7 @@ void PostgresStorage::Fail(pg_result* result, const std::string& what) {
 void PostgresStorage::SendPendingBegin() {
   const char* begin = pendingBegin_;
   pendingBegin_ = nullptr;
+  ++roundTrips_;
   pg_result* result = PQexec(conn_, begin);
   if (PQresultStatus(result) != PGRES_COMMAND_OK) Fail(result, "begin");
   PQclear(result);
@@ -438,6 +442,7 @@ void PostgresStorage::SendPendingBegin() {
 void PostgresStorage::Exec(const char* sql) {
   EnsureConnected();
   if (pendingBegin_) SendPendingBegin();
+  ++roundTrips_;
   pg_result* result = PQexec(conn_, sql);
   ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(result, "exec");
@@ -499,6 +504,7 @@ void PostgresStorage::Transaction(const std::function<void()>& body) {
     // a connection lost by now must fail the commit, never be opened again for a COMMIT that
     // would find no transaction and answer "done".
     if (end()) {
+      ++roundTrips_;
       pg_result* result = PQexec(conn_, "COMMIT");
       if (PQresultStatus(result) != PGRES_COMMAND_OK) Fail(result, "commit");
       PQclear(result);
@@ -646,6 +652,22 @@ int64_t PostgresStorage::CountAccounts() {
   Query query(*this, "SELECT COUNT(*) FROM accounts");
   query.Run();
   return query.Rows() > 0 ? query.Int(0, 0) : 0;
+}
+
+std::optional<StoredAccount> PostgresStorage::StartSession(const std::string& kind, const std::string& key,
+                                                           const std::string& ticketHash,
+                                                           int64_t expiresUnixSeconds) {
+  if (transactionDepth_ > 0) return Storage::StartSession(kind, key, ticketHash, expiresUnixSeconds);
+  // One statement, one round trip: the account found and its session stored, or neither.
+  Query query(*this,
+              "WITH found AS (SELECT a.id, a.player_id, a.display_name, a.created_at FROM logins l "
+              "JOIN accounts a ON a.id = l.account_id WHERE l.kind = $1 AND l.key = $2), "
+              "started AS (INSERT INTO sessions(ticket_hash, account_id, expires_at) "
+              "SELECT $3, id, $4 FROM found) "
+              "SELECT id, player_id, display_name, created_at FROM found");
+  query.Once().Bind(kind).Bind(key).Bind(ticketHash).Bind(expiresUnixSeconds).Run();
+  if (query.Rows() == 0) return std::nullopt;
+  return ReadAccount(query, 0);
 }
 
 void PostgresStorage::PutSession(const std::string& ticketHash, const StoredSession& session) {
@@ -801,11 +823,12 @@ StatisticPost::Result PostgresStorage::PostStatistics(const StatisticPost& post)
   values += "}";
   summing += "}";
   versions += "}";
-  Query query(*this,
-              "SELECT outcome, name, value, version, reached_seq, kept_hash, kept_status, kept_body "
-              "FROM cloud_post_statistics($1::bigint, $2::text[], $3::bigint[], $4::boolean[], $5::integer[], "
-              "$6::text, $7::integer, $8::bigint, $9::bigint, $10::bigint, $11::text, $12::text, $13::bigint, "
-              "$14::integer, $15::bytea)");
+  Query query(
+      *this,
+      "SELECT outcome, name, value, version, reached_seq, kept_hash, kept_status, kept_body "
+      "FROM cloud_post_statistics($1::bigint, $2::text[], $3::bigint[], $4::boolean[], $5::integer[], "
+      "$6::text, $7::integer, $8::bigint, $9::bigint, $10::bigint, $11::text, $12::text, $13::bigint, "
+      "$14::integer, $15::bytea)");
   query.Once()
       .Bind(post.accountRowId)
       .BindText(names)
@@ -837,7 +860,8 @@ StatisticPost::Result PostgresStorage::PostStatistics(const StatisticPost& post)
     std::string outcome = query.Text(row, 0);
     if (outcome == "replayed") {
       result.outcome = StatisticPost::Result::Outcome::Replayed;
-      result.kept = StoredRequest{query.Text(row, 5), static_cast<int>(query.Int(row, 6)), query.Text(row, 7)};
+      result.kept =
+          StoredRequest{query.Text(row, 5), static_cast<int>(query.Int(row, 6)), query.Text(row, 7)};
       return result;
     }
     if (outcome == "applied") {
@@ -846,7 +870,8 @@ StatisticPost::Result PostgresStorage::PostStatistics(const StatisticPost& post)
     }
     if (outcome == "done") done = true;
   }
-  if (!done) throw StorageError(StorageError::Kind::Failed, "PostgreSQL: the statistics post answered nothing");
+  if (!done)
+    throw StorageError(StorageError::Kind::Failed, "PostgreSQL: the statistics post answered nothing");
   result.outcome = StatisticPost::Result::Outcome::Applied;
   return result;
 }

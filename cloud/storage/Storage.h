@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cloud/core/UserDataEntry.h"
-#include "cloud/storage/StoredAccount.h"
 #include "cloud/storage/StatisticPost.h"
+#include "cloud/storage/StoredAccount.h"
 #include "cloud/storage/StoredItem.h"
 #include "cloud/storage/StoredRequest.h"
 #include "cloud/storage/StoredSession.h"
@@ -60,6 +60,21 @@ class Storage {
   virtual void SetDisplayName(int64_t accountRowId, const std::string& displayName) = 0;
   virtual std::vector<StoredAccount> ListAccounts(int offset, int limit) = 0;
   virtual int64_t CountAccounts() = 0;
+
+  // A returning player's login in one step where the database can do it: the account linked to
+  // the identity, and the new session stored for it. Nothing when no account is linked.
+  virtual std::optional<StoredAccount> StartSession(const std::string& kind, const std::string& key,
+                                                    const std::string& ticketHash,
+                                                    int64_t expiresUnixSeconds) {
+    std::optional<StoredAccount> account;
+    Transaction([&] {
+      auto rowId = FindLogin(kind, key);
+      if (!rowId) return;
+      account = GetAccount(*rowId);
+      if (account) PutSession(ticketHash, StoredSession{account->rowId, expiresUnixSeconds});
+    });
+    return account;
+  }
 
   // Sessions, keyed by the hash of their ticket.
   virtual void PutSession(const std::string& ticketHash, const StoredSession& session) = 0;
