@@ -283,6 +283,13 @@ struct CloudServer::State : ConnectionHost {
   std::unique_ptr<StaticFiles> web;
   std::vector<std::string> trustedProxies;  // normal form
 
+  // Declared before the I/O context: a connection it still holds unregisters itself on the way out.
+  std::mutex connectionsMutex;
+  std::unordered_map<const Connection*, std::weak_ptr<Connection>> connections;
+  std::atomic<int> open{0};
+  std::atomic<int> refusing{0};
+  std::atomic<int> metricsOpen{0};
+
   net::io_context io;
   std::optional<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
   std::optional<net::ssl::context> tls;
@@ -293,12 +300,7 @@ struct CloudServer::State : ConnectionHost {
   int metricsPort = -1;
   std::atomic<bool> serving{false};
   std::atomic<bool> stopRequested{false};
-  std::atomic<int> open{0};
-  std::atomic<int> refusing{0};
-  std::atomic<int> metricsOpen{0};
 
-  std::mutex connectionsMutex;
-  std::unordered_map<const Connection*, std::weak_ptr<Connection>> connections;
 
   std::mutex sessionsMutex;
   std::unordered_map<std::string, std::string> playerOfTicket;  // by the ticket's hash
