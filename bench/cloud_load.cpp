@@ -4,8 +4,9 @@
 //   pg-1        one `bingo-cloud serve` on PostgreSQL + Redis,
 //   pg-4        four `bingo-cloud serve` on the same PostgreSQL + Redis, each request of a player
 //               sent to the next node (as a reverse proxy spreading requests would),
-// and, as the floor, the same machine's Redis answering ZREVRANK + ZREVRANGE on a board of the
-// same size.
+// and, as the floors measured in the same run on the same servers: Redis answering ZREVRANK +
+// ZREVRANGE on a board of the same size, redis-benchmark's ZINCRBY and ZREVRANK, and pgbench's
+// single-row UPDATE at the nodes' database connection count.
 //
 // Each virtual player logs in once (a new account), then plays rounds: user data, a statistics
 // post, the board around the player, the top of the board, the server time; then, for half the
@@ -433,6 +434,79 @@ void RedisFloor(const std::string& socket, int size, int threads, double seconds
   std::fflush(stdout);
 }
 
+// The program of the PostgreSQL found beside the one the tests run (the newest version).
+std::string PostgresProgram(const std::string& name) {
+  std::string best;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
+    auto program = entry.path() / "bin" / name;
+    if (std::filesystem::exists(program) && program.string() > best) best = program.string();
+  }
+  return best;
+}
+
+// Prints the lines of a floor program's output that carry its figures.
+void PrintFigures(const std::string& log, const std::vector<std::string>& marks) {
+  std::stringstream text(testsupport::ChildProcess::ReadFile(log));
+  for (std::string line; std::getline(text, line);) {
+    for (const auto& mark : marks) {
+      if (line.find(mark) != std::string::npos) {
+        std::printf("    %s\n", line.c_str());
+        break;
+      }
+    }
+  }
+  std::fflush(stdout);
+}
+
+// The floor of a statistics post in the database: pgbench's single-row UPDATE (by primary key,
+// one transaction each) from `clients` connections for about `seconds`, on the same cluster.
+void PostgresFloor(const std::string& url, int clients, double seconds, bool& initialized) {
+  std::string pgbench = PostgresProgram("pgbench");
+  if (pgbench.empty()) {
+    std::printf("\n(no pgbench: the PostgreSQL floor is not measured)\n");
+    return;
+  }
+  std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_pgbench_");
+  std::string log = folder + "/pgbench.log";
+  if (!initialized) {
+    testsupport::ChildProcess::Run({pgbench, "--initialize", "--scale=1", "--quiet", url}, {log, false, SIGTERM});
+    initialized = true;
+  }
+  std::string script = folder + "/update.sql";
+  std::FILE* out = std::fopen(script.c_str(), "w");
+  std::fputs("\\set id random(1, 100000)\nUPDATE pgbench_accounts SET abalance = abalance + 1 WHERE aid = :id;\n", out);
+  std::fclose(out);
+  testsupport::ChildProcess::Run({pgbench, "--no-vacuum", "--client=" + std::to_string(clients), "--jobs=4",
+                                  "--time=" + std::to_string(std::max(1, static_cast<int>(seconds))),
+                                  "--file=" + script, "--progress-timestamp", url},
+                                 {log, false, SIGTERM});
+  std::printf("\n### floor: pgbench single-row UPDATE, %d connections\n\n", clients);
+  PrintFigures(log, {"tps", "latency average", "number of transactions actually processed"});
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// The floor of a post's rank work in Redis: redis-benchmark's ZINCRBY and ZREVRANK on a board of
+// `size` members from `clients` connections, a bounded number of requests each.
+void RedisBenchmarkFloor(const std::string& socket, int size, int clients) {
+  std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_redis_benchmark_");
+  std::string log = folder + "/redis-benchmark.log";
+  std::printf("\n### floor: redis-benchmark ZINCRBY and ZREVRANK on a board of %d, %d connections\n\n", size,
+              clients);
+  for (const char* command : {"ZINCRBY", "ZREVRANK"}) {
+    std::vector<std::string> argv{"redis-benchmark", "-s", socket, "-c", std::to_string(clients), "-n", "200000",
+                                  "-r", std::to_string(size), "-q", "--precision", "3", command, "benchfloor"};
+    if (std::string(command) == "ZINCRBY") argv.push_back("1");
+    argv.push_back("m__rand_int__");
+    int status = testsupport::ChildProcess::Run(argv, {log, false, SIGTERM});
+    if (status != 0) std::printf("    (redis-benchmark did not run: %d)\n", status);
+    PrintFigures(log, {"requests per second"});
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
 bool Wanted(const Settings& s, const std::string& name) {
   return s.only.empty() || std::find(s.only.begin(), s.only.end(), name) != s.only.end();
 }
@@ -483,6 +557,7 @@ int main(int argc, char** argv) {
       testsupport::RedisServer redis;
       std::vector<std::string> store{"--postgres", postgres.Url(), "--redis", redis.Url(), "--connections",
                                      std::to_string(s.connections)};
+      bool pgbenchReady = false;
       for (int count : {1, 4}) {
         std::string name = "pg-" + std::to_string(count);
         if (!Wanted(s, name)) continue;
@@ -495,6 +570,8 @@ int main(int argc, char** argv) {
         }
         Print(results.back());
         RedisFloor(redisSocket, s.players, s.threads, 3);
+        RedisBenchmarkFloor(redisSocket, s.players, s.threads);
+        PostgresFloor(postgres.Url(), count * s.connections, 3, pgbenchReady);
       }
     }
     bool equal = std::all_of(results.begin(), results.end(), [](const Result& r) { return r.posted == r.boardTotal; });
