@@ -18,8 +18,8 @@
 //   cloud_load [--players N] [--threads N] [--rounds N] [--seconds S] [--only NAME[,NAME]]
 //              [--connections N] [--fast-postgres]
 
-#include <httplib.h>
 #include <hiredis/hiredis.h>
+#include <httplib.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -67,8 +67,8 @@ struct Settings {
 };
 
 enum Op { kLogin, kUserData, kPost, kAround, kTop, kTime, kPostOnly, kOps };
-const char* const kOpNames[kOps] = {"login", "user data", "statistics post", "board around player", "board top",
-                                    "server time", "statistics post alone"};
+const char* const kOpNames[kOps] = {"login",     "user data",   "statistics post",      "board around player",
+                                    "board top", "server time", "statistics post alone"};
 
 // One call the way a virtual player makes it: an operation name and a JSON body; answers the
 // HTTP status (0: the transport failed) and the body.
@@ -76,7 +76,8 @@ struct Answer {
   int status = 0;
   Json body;
 };
-using Caller = std::function<Answer(int node, const std::string& operation, const Json& body, const std::string& ticket)>;
+using Caller = std::function<Answer(int node, const std::string& operation, const Json& body,
+                                    const std::string& ticket)>;
 
 struct Samples {
   std::vector<float> micros[kOps];
@@ -86,9 +87,10 @@ struct Samples {
     micros[op].push_back(std::chrono::duration<float, std::micro>(took).count());
     if (answer.status == 200) return;
     ++errors[op];
-    std::string code = answer.body.is_object() && answer.body.contains("error") && answer.body["error"].is_object()
-                           ? answer.body["error"].value("code", "")
-                           : "";
+    std::string code =
+        answer.body.is_object() && answer.body.contains("error") && answer.body["error"].is_object()
+            ? answer.body["error"].value("code", "")
+            : "";
     ++kinds[std::string(kOpNames[op]) + ": " + (answer.status ? std::to_string(answer.status) : "no answer") +
             (code.empty() ? "" : " " + code)];
   }
@@ -121,7 +123,8 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
   std::vector<Player> players(static_cast<size_t>(s.players));
   std::vector<Samples> samples(static_cast<size_t>(s.threads));
   std::atomic<long long> posted{0};
-  std::string runTag = std::to_string(getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count());
+  std::string runTag =
+      std::to_string(getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count());
 
   auto phase = [&](const std::function<void(int thread)>& body) {
     std::vector<std::thread> threads;
@@ -135,7 +138,8 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
     for (auto& thread : threads) thread.join();
     return std::chrono::duration<double>(Clock::now() - started).count();
   };
-  auto timed = [&](Samples& into, Op op, int node, const char* operation, const Json& body, const std::string& ticket) {
+  auto timed = [&](Samples& into, Op op, int node, const char* operation, const Json& body,
+                   const std::string& ticket) {
     auto started = Clock::now();
     Answer answer = caller(node, operation, body, ticket);
     into.Add(op, Clock::now() - started, answer);
@@ -150,8 +154,9 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
   });
   result.loginSeconds = phase([&](int t) {
     for (int p = t; p < s.players; p += s.threads) {
-      Answer a = timed(samples[static_cast<size_t>(t)], kLogin, p % nodes, "LoginWithDeviceId",
-                       Json{{"deviceId", "load-" + runTag + "-" + std::to_string(p)}, {"createAccount", true}}, "");
+      Answer a =
+          timed(samples[static_cast<size_t>(t)], kLogin, p % nodes, "LoginWithDeviceId",
+                Json{{"deviceId", "load-" + runTag + "-" + std::to_string(p)}, {"createAccount", true}}, "");
       if (a.status == 200) {
         players[static_cast<size_t>(p)].ticket = a.body.value("sessionTicket", "");
         players[static_cast<size_t>(p)].id = a.body.value("playerId", "");
@@ -172,9 +177,10 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
         auto next = [&] { return node = (node + 1) % nodes; };
         timed(mine, kUserData, next(), "GetUserData", Json::object(), player.ticket);
         int value = points(dice);
-        Answer post = timed(mine, kPost, next(), "UpdatePlayerStatistics",
-                            Json{{"statistics", Json::array({Json{{"name", "BingoPoints"}, {"value", value}}})}},
-                            player.ticket);
+        Answer post =
+            timed(mine, kPost, next(), "UpdatePlayerStatistics",
+                  Json{{"statistics", Json::array({Json{{"name", "BingoPoints"}, {"value", value}}})}},
+                  player.ticket);
         if (post.status == 200) {
           player.posted += value;
           posted += value;
@@ -182,8 +188,10 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
         timed(mine, kAround, next(), "GetLeaderboardAroundPlayer",
               Json{{"statisticName", "BingoPoints"}, {"maxResultsCount", 10}}, player.ticket);
         timed(mine, kTop, next(), "GetLeaderboard",
-              Json{{"statisticName", "BingoPoints"}, {"startPosition", 0}, {"maxResultsCount", 10}}, player.ticket);
-        timed(mine, kTime, next(), "ExecuteFunction", Json{{"functionName", "getTimeAndOffer"}}, player.ticket);
+              Json{{"statisticName", "BingoPoints"}, {"startPosition", 0}, {"maxResultsCount", 10}},
+              player.ticket);
+        timed(mine, kTime, next(), "ExecuteFunction", Json{{"functionName", "getTimeAndOffer"}},
+              player.ticket);
       }
     }
   });
@@ -217,9 +225,9 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
   long entries = 0;
   bool complete = !ticket.empty();
   for (int start = 0; complete; start += 100) {
-    Answer page = caller(start / 100 % nodes, "GetLeaderboard",
-                         Json{{"statisticName", "BingoPoints"}, {"startPosition", start}, {"maxResultsCount", 100}},
-                         ticket);
+    Answer page = caller(
+        start / 100 % nodes, "GetLeaderboard",
+        Json{{"statisticName", "BingoPoints"}, {"startPosition", start}, {"maxResultsCount", 100}}, ticket);
     if (page.status != 200) {
       complete = false;
       break;
@@ -236,7 +244,8 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
   result.boardEntries = entries;
   for (auto& sample : samples) {
     for (int op = 0; op < kOps; ++op) {
-      result.all.micros[op].insert(result.all.micros[op].end(), sample.micros[op].begin(), sample.micros[op].end());
+      result.all.micros[op].insert(result.all.micros[op].end(), sample.micros[op].begin(),
+                                   sample.micros[op].end());
       result.all.errors[op] += sample.errors[op];
     }
     for (const auto& [kind, count] : sample.kinds) result.all.kinds[kind] += count;
@@ -263,8 +272,8 @@ void Print(Result& r) {
               r.roundSeconds > 0 ? static_cast<double>(roundCalls) / r.roundSeconds : 0.0, r.roundSeconds,
               r.loginSeconds);
   for (const auto& [kind, count] : r.all.kinds) std::printf("errors: %s: %ld\n", kind.c_str(), count);
-  std::printf("check: posted %lld points, the board holds %lld over %ld entries: %s\n", r.posted, r.boardTotal,
-              r.boardEntries, r.posted == r.boardTotal ? "equal" : "MISMATCH");
+  std::printf("check: posted %lld points, the board holds %lld over %ld entries: %s\n", r.posted,
+              r.boardTotal, r.boardEntries, r.posted == r.boardTotal ? "equal" : "MISMATCH");
   std::fflush(stdout);
 }
 
@@ -322,7 +331,8 @@ Result Embedded(const Settings& s) {
         return Json{{"sessionTicket", g.sessionTicket}, {"playerId", g.result.playerId}};
       });
     }
-    if (operation == "GetUserData") return finish(service.GetUserData(ticket, ""), [](const auto&) { return Json{}; });
+    if (operation == "GetUserData")
+      return finish(service.GetUserData(ticket, ""), [](const auto&) { return Json{}; });
     if (operation == "UpdatePlayerStatistics") {
       return finish(service.UpdatePlayerStatistics(
                         ticket, {{"BingoPoints", body["statistics"][0]["value"].get<int>()}}),
@@ -330,15 +340,17 @@ Result Embedded(const Settings& s) {
     }
     auto board = [](const cloud::Leaderboard& b) {
       Json entries = Json::array();
-      for (const auto& e : b.entries) entries.push_back(Json{{"playerId", e.playerId}, {"statValue", e.statValue}});
+      for (const auto& e : b.entries)
+        entries.push_back(Json{{"playerId", e.playerId}, {"statValue", e.statValue}});
       return Json{{"entries", entries}};
     };
     if (operation == "GetLeaderboardAroundPlayer") {
       return finish(service.GetLeaderboardAroundPlayer(ticket, "BingoPoints", 10), board);
     }
     if (operation == "GetLeaderboard") {
-      return finish(service.GetLeaderboard(ticket, "BingoPoints", body["startPosition"], body["maxResultsCount"]),
-                    board);
+      return finish(
+          service.GetLeaderboard(ticket, "BingoPoints", body["startPosition"], body["maxResultsCount"]),
+          board);
     }
     cloud::FunctionCall call;
     call.functionName = "getTimeAndOffer";
@@ -357,8 +369,16 @@ class Nodes {
     folder_ = testsupport::ChildProcess::MakeTempFolder("bingo_load_nodes_");
     for (int i = 0; i < count; ++i) {
       std::string log = folder_ + "/node" + std::to_string(i) + ".log";
-      std::vector<std::string> argv{BINGO_CLOUD_BINARY, "serve", "--listen", "127.0.0.1:0", "--no-access-log",
-                                    "--player-rate", "0", "--address-rate", "0", "--max-connections",
+      std::vector<std::string> argv{BINGO_CLOUD_BINARY,
+                                    "serve",
+                                    "--listen",
+                                    "127.0.0.1:0",
+                                    "--no-access-log",
+                                    "--player-rate",
+                                    "0",
+                                    "--address-rate",
+                                    "0",
+                                    "--max-connections",
                                     std::to_string(connectionsPerNode)};
       argv.insert(argv.end(), storeArgs.begin(), storeArgs.end());
       auto node = std::make_unique<testsupport::ChildProcess>();
@@ -380,7 +400,8 @@ class Nodes {
     while (Clock::now() < deadline) {
       std::string text = testsupport::ChildProcess::ReadFile(log);
       auto at = text.find("listening on http://127.0.0.1:");
-      if (at != std::string::npos) return std::atoi(text.c_str() + at + std::strlen("listening on http://127.0.0.1:"));
+      if (at != std::string::npos)
+        return std::atoi(text.c_str() + at + std::strlen("listening on http://127.0.0.1:"));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     throw std::runtime_error("a cloud node did not start: " + testsupport::ChildProcess::ReadFile(log));
@@ -417,7 +438,8 @@ void RedisFloor(const std::string& socket, int size, int threads, double seconds
         freeReplyObject(rank);
         long long first = std::max(0LL, position - 5);
         freeReplyObject(redisCommand(c, "ZREVRANGE floor %lld %lld WITHSCORES", first, first + 9));
-        samples[static_cast<size_t>(t)].push_back(std::chrono::duration<float, std::micro>(Clock::now() - begun).count());
+        samples[static_cast<size_t>(t)].push_back(
+            std::chrono::duration<float, std::micro>(Clock::now() - begun).count());
       }
       redisFree(c);
     });
@@ -427,7 +449,8 @@ void RedisFloor(const std::string& socket, int size, int threads, double seconds
   std::vector<float> all;
   for (auto& v : samples) all.insert(all.end(), v.begin(), v.end());
   double maxMs = all.empty() ? 0 : *std::max_element(all.begin(), all.end()) / 1000.0;
-  std::printf("\n### floor: Redis ZREVRANK + ZREVRANGE (10) on a board of %d, %d connections\n\n", size, threads);
+  std::printf("\n### floor: Redis ZREVRANK + ZREVRANGE (10) on a board of %d, %d connections\n\n", size,
+              threads);
   std::printf("| pairs | per second | p50 ms | p99 ms | max ms |\n|---:|---:|---:|---:|---:|\n");
   std::printf("| %zu | %.0f | %.3f | %.3f | %.1f |\n", all.size(), static_cast<double>(all.size()) / took,
               Percentile(all, 0.5), Percentile(all, 0.99), maxMs);
@@ -470,12 +493,15 @@ void PostgresFloor(const std::string& url, int clients, double seconds, bool& in
   std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_pgbench_");
   std::string log = folder + "/pgbench.log";
   if (!initialized) {
-    testsupport::ChildProcess::Run({pgbench, "--initialize", "--scale=1", "--quiet", url}, {log, false, SIGTERM});
+    testsupport::ChildProcess::Run({pgbench, "--initialize", "--scale=1", "--quiet", url},
+                                   {log, false, SIGTERM});
     initialized = true;
   }
   std::string script = folder + "/update.sql";
   std::FILE* out = std::fopen(script.c_str(), "w");
-  std::fputs("\\set id random(1, 100000)\nUPDATE pgbench_accounts SET abalance = abalance + 1 WHERE aid = :id;\n", out);
+  std::fputs(
+      "\\set id random(1, 100000)\nUPDATE pgbench_accounts SET abalance = abalance + 1 WHERE aid = :id;\n",
+      out);
   std::fclose(out);
   testsupport::ChildProcess::Run({pgbench, "--no-vacuum", "--client=" + std::to_string(clients), "--jobs=4",
                                   "--time=" + std::to_string(std::max(1, static_cast<int>(seconds))),
@@ -495,8 +521,20 @@ void RedisBenchmarkFloor(const std::string& socket, int size, int clients) {
   std::printf("\n### floor: redis-benchmark ZINCRBY and ZREVRANK on a board of %d, %d connections\n\n", size,
               clients);
   for (const char* command : {"ZINCRBY", "ZREVRANK"}) {
-    std::vector<std::string> argv{"redis-benchmark", "-s", socket, "-c", std::to_string(clients), "-n", "200000",
-                                  "-r", std::to_string(size), "-q", "--precision", "3", command, "benchfloor"};
+    std::vector<std::string> argv{"redis-benchmark",
+                                  "-s",
+                                  socket,
+                                  "-c",
+                                  std::to_string(clients),
+                                  "-n",
+                                  "200000",
+                                  "-r",
+                                  std::to_string(size),
+                                  "-q",
+                                  "--precision",
+                                  "3",
+                                  command,
+                                  "benchfloor"};
     if (std::string(command) == "ZINCRBY") argv.push_back("1");
     argv.push_back("m__rand_int__");
     int status = testsupport::ChildProcess::Run(argv, {log, false, SIGTERM});
@@ -518,12 +556,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--players") s.players = std::max(1, std::atoi(value().c_str()));
-    else if (arg == "--threads") s.threads = std::clamp(std::atoi(value().c_str()), 1, 512);
-    else if (arg == "--rounds") s.rounds = std::max(1, std::atoi(value().c_str()));
-    else if (arg == "--seconds") s.seconds = std::clamp(std::atof(value().c_str()), 0.5, 600.0);
-    else if (arg == "--connections") s.connections = std::clamp(std::atoi(value().c_str()), 1, 256);
-    else if (arg == "--fast-postgres") s.fastPostgres = true;
+    if (arg == "--players")
+      s.players = std::max(1, std::atoi(value().c_str()));
+    else if (arg == "--threads")
+      s.threads = std::clamp(std::atoi(value().c_str()), 1, 512);
+    else if (arg == "--rounds")
+      s.rounds = std::max(1, std::atoi(value().c_str()));
+    else if (arg == "--seconds")
+      s.seconds = std::clamp(std::atof(value().c_str()), 0.5, 600.0);
+    else if (arg == "--connections")
+      s.connections = std::clamp(std::atoi(value().c_str()), 1, 256);
+    else if (arg == "--fast-postgres")
+      s.fastPostgres = true;
     else if (arg == "--only") {
       std::stringstream list(value());
       for (std::string name; std::getline(list, name, ',');) s.only.push_back(name);
@@ -555,8 +599,8 @@ int main(int argc, char** argv) {
       pgOptions.maxConnections = 4 * s.connections + 20;
       testsupport::PostgresServer postgres(pgOptions);
       testsupport::RedisServer redis;
-      std::vector<std::string> store{"--postgres", postgres.Url(), "--redis", redis.Url(), "--connections",
-                                     std::to_string(s.connections)};
+      std::vector<std::string> store{"--postgres", postgres.Url(),  "--redis",
+                                     redis.Url(),  "--connections", std::to_string(s.connections)};
       bool pgbenchReady = false;
       for (int count : {1, 4}) {
         std::string name = "pg-" + std::to_string(count);
@@ -574,7 +618,8 @@ int main(int argc, char** argv) {
         PostgresFloor(postgres.Url(), count * s.connections, 3, pgbenchReady);
       }
     }
-    bool equal = std::all_of(results.begin(), results.end(), [](const Result& r) { return r.posted == r.boardTotal; });
+    bool equal =
+        std::all_of(results.begin(), results.end(), [](const Result& r) { return r.posted == r.boardTotal; });
     return equal ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "cloud_load: %s\n", error.what());
