@@ -468,17 +468,24 @@ std::string PostgresProgram(const std::string& name) {
   return best;
 }
 
-// Prints the lines of a floor program's output that carry its figures.
+// Prints the lines of a floor program's output that carry its figures (a progress line redrawn
+// with carriage returns counts by its last state); all of it when none does.
 void PrintFigures(const std::string& log, const std::vector<std::string>& marks) {
-  std::stringstream text(testsupport::ChildProcess::ReadFile(log));
-  for (std::string line; std::getline(text, line);) {
+  std::string text = testsupport::ChildProcess::ReadFile(log);
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  std::stringstream lines(text);
+  bool any = false;
+  std::string last;
+  for (std::string line; std::getline(lines, line);) {
     for (const auto& mark : marks) {
-      if (line.find(mark) != std::string::npos) {
+      if (line.find(mark) != std::string::npos && line.find("rps=") == std::string::npos) {
         std::printf("    %s\n", line.c_str());
+        any = true;
         break;
       }
     }
   }
+  if (!any) std::printf("    (no figures; it said:)\n%s\n", text.c_str());
   std::fflush(stdout);
 }
 
@@ -503,10 +510,10 @@ void PostgresFloor(const std::string& url, int clients, double seconds, bool& in
       "\\set id random(1, 100000)\nUPDATE pgbench_accounts SET abalance = abalance + 1 WHERE aid = :id;\n",
       out);
   std::fclose(out);
-  testsupport::ChildProcess::Run({pgbench, "--no-vacuum", "--client=" + std::to_string(clients), "--jobs=4",
-                                  "--time=" + std::to_string(std::max(1, static_cast<int>(seconds))),
-                                  "--file=" + script, "--progress-timestamp", url},
-                                 {log, false, SIGTERM});
+  testsupport::ChildProcess::Run(
+      {pgbench, "--no-vacuum", "--client=" + std::to_string(clients), "--jobs=4",
+       "--time=" + std::to_string(std::max(1, static_cast<int>(seconds))), "--file=" + script, url},
+      {log, false, SIGTERM});
   std::printf("\n### floor: pgbench single-row UPDATE, %d connections\n\n", clients);
   PrintFigures(log, {"tps", "latency average", "number of transactions actually processed"});
   std::error_code ignored;
@@ -517,10 +524,10 @@ void PostgresFloor(const std::string& url, int clients, double seconds, bool& in
 // `size` members from `clients` connections, a bounded number of requests each.
 void RedisBenchmarkFloor(const std::string& socket, int size, int clients) {
   std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_redis_benchmark_");
-  std::string log = folder + "/redis-benchmark.log";
   std::printf("\n### floor: redis-benchmark ZINCRBY and ZREVRANK on a board of %d, %d connections\n\n", size,
               clients);
   for (const char* command : {"ZINCRBY", "ZREVRANK"}) {
+    std::string log = folder + "/" + command + ".log";
     std::vector<std::string> argv{"redis-benchmark",
                                   "-s",
                                   socket,
