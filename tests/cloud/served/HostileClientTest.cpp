@@ -142,6 +142,30 @@ TEST_F(HostileClientTest, SlowHeadsNeitherBlockAPlayerNorKeepTheirConnections) {
   EXPECT_EQ(closed, 100);
 }
 
+TEST_F(HostileClientTest, ABodyThatStallsAndAnIdleConnectionAreDroppedAtTheirDeadlines) {
+  options.bodyTimeoutSeconds = 1;
+  options.idleTimeoutSeconds = 1;
+  options.maxConnections = 2;
+  Serve();
+  RawHttp stalled(Port());
+  ASSERT_TRUE(
+      stalled.Send("POST /v1/LoginWithDeviceId HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"device"));
+  RawHttp idle(Port());
+  idle.Send(RawHttp::Request("GET", "/health/live"));
+  ASSERT_EQ(idle.Read().status, 200);
+  // Both hold their places until their deadlines; then a newcomer has one again.
+  EXPECT_TRUE(stalled.ClosedByServer()) << "the body's deadline";
+  EXPECT_TRUE(idle.ClosedByServer()) << "the idle deadline";
+  bool served = false;
+  for (int i = 0; i < 100 && !served; ++i) {
+    RawHttp newcomer(Port());
+    newcomer.Send(RawHttp::Request("GET", "/health/live"));
+    served = newcomer.Read().status == 200;
+    if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(served);
+}
+
 TEST_F(HostileClientTest, OverTheConnectionCapSlowClientsStillLeaveA503ForANewcomer) {
   options.maxConnections = 64;
   options.readTimeoutSeconds = 5;
