@@ -4,12 +4,14 @@
 //   pg-1        one `bingo-cloud serve` on PostgreSQL + Redis,
 //   pg-4        four `bingo-cloud serve` on the same PostgreSQL + Redis, each request of a player
 //               sent to the next node (as a reverse proxy spreading requests would),
-// and, as the floor, the same machine's Redis answering ZREVRANK + ZREVRANGE on a board of the
-// same size.
+// and, as the floors measured in the same run, the same machine's Redis answering ZREVRANK +
+// ZREVRANGE and redis-benchmark's ZINCRBY on a board of the same size, and pgbench's single-row
+// UPDATE at the same client count on the same PostgreSQL.
 //
 // Each virtual player logs in once (a new account), then plays rounds: user data, a statistics
 // post, the board around the player, the top of the board, the server time; then, for half the
-// time, statistics posts alone (the write path's own ceiling). Every run is bounded
+// time, statistics posts alone (the write path's own ceiling). Every write carries an
+// Idempotency-Key of its own, as the game's HTTP client sends it. Every run is bounded
 // by a number of rounds and by a time limit and stops by itself; the servers it needs
 // (PostgreSQL, Redis, the cloud nodes) are started in temporary folders and stopped at the end.
 // At the end of each run the board's total is checked against the sum of the acknowledged posts.
@@ -289,6 +291,13 @@ Caller HttpCaller(const std::vector<int>& ports, int threads) {
     }
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
+    if (operation.rfind("Update", 0) == 0) {
+      thread_local std::mt19937_64 keys(std::random_device{}());
+      char key[33];
+      std::snprintf(key, sizeof key, "%016llx%016llx", static_cast<unsigned long long>(keys()),
+                    static_cast<unsigned long long>(keys()));
+      headers.emplace("Idempotency-Key", key);
+    }
     auto res = client->Post("/v1/" + operation, headers, body.dump(), "application/json");
     Answer answer;
     if (!res) {
@@ -433,6 +442,67 @@ void RedisFloor(const std::string& socket, int size, int threads, double seconds
   std::fflush(stdout);
 }
 
+// The floor of a statistics post: pgbench's single-row UPDATE of random rows of a table with a
+// row per player, from `threads` clients for `seconds`, on the same PostgreSQL.
+void PostgresFloor(const std::string& url, int rows, int threads, double seconds) {
+  std::string bin;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
+    auto candidate = entry.path() / "bin" / "pgbench";
+    if (std::filesystem::exists(candidate)) bin = candidate.string();
+  }
+  if (bin.empty()) {
+    std::printf("\n(no pgbench: the PostgreSQL floor is not measured)\n");
+    return;
+  }
+  std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_pgbench_");
+  std::string script = folder + "/update.sql";
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fprintf(f, "\\set id random(1, %d)\nUPDATE floor SET v = v + 1 WHERE id = :id;\n", rows);
+    std::fclose(f);
+  }
+  testsupport::ChildProcess::Options quiet{folder + "/psql.log", false, SIGTERM};
+  testsupport::ChildProcess::Run(
+      {"psql", "-q", "-d", url, "-c",
+       "DROP TABLE IF EXISTS floor; CREATE TABLE floor(id integer PRIMARY KEY, v bigint NOT NULL); "
+       "INSERT INTO floor SELECT g, 0 FROM generate_series(1, " + std::to_string(rows) + ") g;"},
+      quiet);
+  testsupport::ChildProcess::Options out{folder + "/pgbench.log", false, SIGTERM};
+  testsupport::ChildProcess::Run({bin, "-n", "-M", "prepared", "-c", std::to_string(threads), "-j",
+                                  std::to_string(std::min(threads, 8)), "-T",
+                                  std::to_string(std::max(1, static_cast<int>(seconds))), "-f", script, url},
+                                 out);
+  std::string text = testsupport::ChildProcess::ReadFile(folder + "/pgbench.log");
+  auto line = [&](const char* start) {
+    auto at = text.find(start);
+    return at == std::string::npos ? std::string("?") : text.substr(at, text.find('\n', at) - at);
+  };
+  std::printf("\n### floor: pgbench single-row UPDATE, %d clients, %d rows\n\n%s\n%s\n", threads, rows,
+              line("latency average").c_str(), line("tps =").c_str());
+  std::fflush(stdout);
+  std::filesystem::remove_all(folder, ec);
+}
+
+// The floor of a board update: redis-benchmark's ZINCRBY of random members, from `threads`
+// connections, on the same Redis.
+void RedisIncrementFloor(const std::string& socket, int members, int threads) {
+  std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_redisbench_");
+  testsupport::ChildProcess::Options out{folder + "/redis-benchmark.log", false, SIGTERM};
+  int status = testsupport::ChildProcess::Run(
+      {"redis-benchmark", "-s", socket, "-c", std::to_string(threads), "-n", "200000", "-r", std::to_string(members),
+       "-q", "ZINCRBY", "floorz", "1", "m__rand_int__"},
+      out);
+  std::string text = testsupport::ChildProcess::ReadFile(folder + "/redis-benchmark.log");
+  auto last = text.rfind("ZINCRBY");
+  std::printf("\n### floor: redis-benchmark ZINCRBY, %d connections, %d members\n\n%s\n", threads, members,
+              status == 0 && last != std::string::npos ? text.substr(last, text.find('\n', last) - last).c_str()
+                                                       : "(redis-benchmark did not run)");
+  std::fflush(stdout);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
 bool Wanted(const Settings& s, const std::string& name) {
   return s.only.empty() || std::find(s.only.begin(), s.only.end(), name) != s.only.end();
 }
@@ -495,6 +565,8 @@ int main(int argc, char** argv) {
         }
         Print(results.back());
         RedisFloor(redisSocket, s.players, s.threads, 3);
+        RedisIncrementFloor(redisSocket, s.players, s.threads);
+        PostgresFloor(postgres.Url(), s.players, s.threads, s.seconds / 2);
       }
     }
     bool equal = std::all_of(results.begin(), results.end(), [](const Result& r) { return r.posted == r.boardTotal; });
