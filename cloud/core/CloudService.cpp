@@ -250,10 +250,8 @@ Outcome<std::string> CloudService::UpdateDisplayName(const std::string& ticket,
     // Blanks at the ends are cut; what is left is counted in characters, as the game counts them,
     // and must show: no hidden controls, not only zero-width characters.
     const std::string name = TextRules::TrimBlanks(displayName);
-    bool wellFormed =
-        TextRules::IsUtf8(name) && !TextRules::HasHiddenControl(name) && TextRules::HasVisibleCharacter(name);
-    int length = wellFormed ? TextRules::CharacterCount(name) : 0;
-    if (!wellFormed || length < settings_.displayNameMinLength || length > settings_.displayNameMaxLength) {
+    if (TextRules::CheckDisplayName(name, settings_.displayNameMinLength, settings_.displayNameMaxLength) !=
+        TextRules::NameFault::None) {
       throw CloudFailure(CloudError{400,
                                     "InvalidDisplayName",
                                     "A display name has " + std::to_string(settings_.displayNameMinLength) +
@@ -261,12 +259,9 @@ Outcome<std::string> CloudService::UpdateDisplayName(const std::string& ticket,
                                         " characters.",
                                     {{"DisplayName", {"length or characters not allowed"}}}});
     }
-    std::string lowered = TextRules::LowerAscii(name);
-    for (const auto& refused : settings_.refusedDisplayNames) {
-      if (lowered == TextRules::LowerAscii(refused)) {
-        throw CloudFailure(CloudError{
-            400, "NameNotAllowed", "This display name is not allowed.", {{"DisplayName", {"refused name"}}}});
-      }
+    if (TextRules::IsRefusedName(name, settings_.refusedDisplayNames)) {
+      throw CloudFailure(CloudError{
+          400, "NameNotAllowed", "This display name is not allowed.", {{"DisplayName", {"refused name"}}}});
     }
     storage_.SetDisplayName(rowId, name);
     return name;
