@@ -365,9 +365,10 @@ class Nodes {
     folder_ = testsupport::ChildProcess::MakeTempFolder("bingo_load_nodes_");
     for (int i = 0; i < count; ++i) {
       std::string log = folder_ + "/node" + std::to_string(i) + ".log";
+      // A pinned start: a run near midnight keeps one board day.
       std::vector<std::string> argv{BINGO_CLOUD_BINARY, "serve", "--listen", "127.0.0.1:0", "--no-access-log",
                                     "--player-rate", "0", "--address-rate", "0", "--max-connections",
-                                    std::to_string(connectionsPerNode)};
+                                    std::to_string(connectionsPerNode), "--clock", "2027-03-10T14:00:00Z"};
       argv.insert(argv.end(), storeArgs.begin(), storeArgs.end());
       auto node = std::make_unique<testsupport::ChildProcess>();
       node->Start(argv, {log, false, SIGTERM});
