@@ -4,13 +4,14 @@
 //   pg-1        one `bingo-cloud serve` on PostgreSQL + Redis,
 //   pg-4        four `bingo-cloud serve` on the same PostgreSQL + Redis, each request of a player
 //               sent to the next node (as a reverse proxy spreading requests would),
-// and, as the floors measured in the same run on the same servers: Redis answering ZREVRANK +
-// ZREVRANGE on a board of the same size, redis-benchmark's ZINCRBY and ZREVRANK, and pgbench's
-// single-row UPDATE at the nodes' database connection count.
+// and, as the floors measured in the same run, the same machine's Redis answering ZREVRANK +
+// ZREVRANGE and redis-benchmark's ZINCRBY on a board of the same size, and pgbench's single-row
+// UPDATE at the same client count on the same PostgreSQL.
 //
 // Each virtual player logs in once (a new account), then plays rounds: user data, a statistics
 // post, the board around the player, the top of the board, the server time; then, for half the
-// time, statistics posts alone (the write path's own ceiling). Every run is bounded
+// time, statistics posts alone (the write path's own ceiling). Every write carries an
+// Idempotency-Key of its own, as the game's HTTP client sends it. Every run is bounded
 // by a number of rounds and by a time limit and stops by itself; the servers it needs
 // (PostgreSQL, Redis, the cloud nodes) are started in temporary folders and stopped at the end.
 // At the end of each run the board's total is checked against the sum of the acknowledged posts.
@@ -301,6 +302,13 @@ Caller HttpCaller(const std::vector<int>& ports, int threads) {
     }
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
+    if (operation.rfind("Update", 0) == 0) {
+      thread_local std::mt19937_64 keys(std::random_device{}());
+      char key[33];
+      std::snprintf(key, sizeof key, "%016llx%016llx", static_cast<unsigned long long>(keys()),
+                    static_cast<unsigned long long>(keys()));
+      headers.emplace("Idempotency-Key", key);
+    }
     auto res = client->Post("/v1/" + operation, headers, body.dump(), "application/json");
     Answer answer;
     if (!res) {
@@ -407,6 +415,7 @@ class Nodes {
     folder_ = testsupport::ChildProcess::MakeTempFolder("bingo_load_nodes_");
     for (int i = 0; i < count; ++i) {
       std::string log = folder_ + "/node" + std::to_string(i) + ".log";
+      // A pinned start: a run near midnight keeps one board day.
       std::vector<std::string> argv{BINGO_CLOUD_BINARY,
                                     "serve",
                                     "--listen",
@@ -417,7 +426,9 @@ class Nodes {
                                     "--address-rate",
                                     "0",
                                     "--max-connections",
-                                    std::to_string(connectionsPerNode)};
+                                    std::to_string(connectionsPerNode),
+                                    "--clock",
+                                    "2027-03-10T14:00:00Z"};
       argv.insert(argv.end(), storeArgs.begin(), storeArgs.end());
       auto node = std::make_unique<testsupport::ChildProcess>();
       node->Start(argv, {log, false, SIGTERM});
@@ -495,99 +506,67 @@ void RedisFloor(const std::string& socket, int size, int threads, double seconds
   std::fflush(stdout);
 }
 
-// The program of the PostgreSQL found beside the one the tests run (the newest version).
-std::string PostgresProgram(const std::string& name) {
-  std::string best;
+// The floor of a statistics post: pgbench's single-row UPDATE of random rows of a table with a
+// row per player, from `threads` clients for `seconds`, on the same PostgreSQL.
+void PostgresFloor(const std::string& url, int rows, int threads, double seconds) {
+  std::string bin;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
-    auto program = entry.path() / "bin" / name;
-    if (std::filesystem::exists(program) && program.string() > best) best = program.string();
+    auto candidate = entry.path() / "bin" / "pgbench";
+    if (std::filesystem::exists(candidate)) bin = candidate.string();
   }
-  return best;
-}
-
-// Prints the lines of a floor program's output that carry its figures (a progress line redrawn
-// with carriage returns counts by its last state); all of it when none does.
-void PrintFigures(const std::string& log, const std::vector<std::string>& marks) {
-  std::string text = testsupport::ChildProcess::ReadFile(log);
-  std::replace(text.begin(), text.end(), '\r', '\n');
-  std::stringstream lines(text);
-  bool any = false;
-  std::string last;
-  for (std::string line; std::getline(lines, line);) {
-    for (const auto& mark : marks) {
-      if (line.find(mark) != std::string::npos && line.find("rps=") == std::string::npos) {
-        std::printf("    %s\n", line.c_str());
-        any = true;
-        break;
-      }
-    }
-  }
-  if (!any) std::printf("    (no figures; it said:)\n%s\n", text.c_str());
-  std::fflush(stdout);
-}
-
-// The floor of a statistics post in the database: pgbench's single-row UPDATE (by primary key,
-// one transaction each) from `clients` connections for about `seconds`, on the same cluster.
-void PostgresFloor(const std::string& url, int clients, double seconds, bool& initialized) {
-  std::string pgbench = PostgresProgram("pgbench");
-  if (pgbench.empty()) {
+  if (bin.empty()) {
     std::printf("\n(no pgbench: the PostgreSQL floor is not measured)\n");
     return;
   }
   std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_pgbench_");
-  std::string log = folder + "/pgbench.log";
-  if (!initialized) {
-    testsupport::ChildProcess::Run({pgbench, "--initialize", "--scale=1", "--quiet", url},
-                                   {log, false, SIGTERM});
-    initialized = true;
-  }
   std::string script = folder + "/update.sql";
-  std::FILE* out = std::fopen(script.c_str(), "w");
-  std::fputs(
-      "\\set id random(1, 100000)\nUPDATE pgbench_accounts SET abalance = abalance + 1 WHERE aid = :id;\n",
-      out);
-  std::fclose(out);
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fprintf(f, "\\set id random(1, %d)\nUPDATE floor SET v = v + 1 WHERE id = :id;\n", rows);
+    std::fclose(f);
+  }
+  testsupport::ChildProcess::Options quiet{folder + "/psql.log", false, SIGTERM};
   testsupport::ChildProcess::Run(
-      {pgbench, "--no-vacuum", "--client=" + std::to_string(clients), "--jobs=4",
-       "--time=" + std::to_string(std::max(1, static_cast<int>(seconds))), "--file=" + script, url},
-      {log, false, SIGTERM});
-  std::printf("\n### floor: pgbench single-row UPDATE, %d connections\n\n", clients);
-  PrintFigures(log, {"tps", "latency average", "number of transactions actually processed"});
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+      {"psql", "-q", "-d", url, "-c",
+       "DROP TABLE IF EXISTS floor; CREATE TABLE floor(id integer PRIMARY KEY, v bigint NOT NULL); "
+       "INSERT INTO floor SELECT g, 0 FROM generate_series(1, " +
+           std::to_string(rows) + ") g;"},
+      quiet);
+  testsupport::ChildProcess::Options out{folder + "/pgbench.log", false, SIGTERM};
+  testsupport::ChildProcess::Run(
+      {bin, "-n", "-M", "prepared", "-c", std::to_string(threads), "-j", std::to_string(std::min(threads, 8)),
+       "-T", std::to_string(std::max(1, static_cast<int>(seconds))), "-f", script, url},
+      out);
+  std::string text = testsupport::ChildProcess::ReadFile(folder + "/pgbench.log");
+  auto line = [&](const char* start) {
+    auto at = text.find(start);
+    return at == std::string::npos ? std::string("?") : text.substr(at, text.find('\n', at) - at);
+  };
+  std::printf("\n### floor: pgbench single-row UPDATE, %d clients, %d rows\n\n%s\n%s\n", threads, rows,
+              line("latency average").c_str(), line("tps =").c_str());
+  std::fflush(stdout);
+  std::filesystem::remove_all(folder, ec);
 }
 
-// The floor of a post's rank work in Redis: redis-benchmark's ZINCRBY and ZREVRANK on a board of
-// `size` members from `clients` connections, a bounded number of requests each.
-void RedisBenchmarkFloor(const std::string& socket, int size, int clients) {
-  std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_redis_benchmark_");
-  std::printf("\n### floor: redis-benchmark ZINCRBY and ZREVRANK on a board of %d, %d connections\n\n", size,
-              clients);
-  for (const char* command : {"ZINCRBY", "ZREVRANK"}) {
-    std::string log = folder + "/" + command + ".log";
-    std::vector<std::string> argv{"redis-benchmark",
-                                  "-s",
-                                  socket,
-                                  "-c",
-                                  std::to_string(clients),
-                                  "-n",
-                                  "200000",
-                                  "-r",
-                                  std::to_string(size),
-                                  "-q",
-                                  "--precision",
-                                  "3",
-                                  command,
-                                  "benchfloor"};
-    if (std::string(command) == "ZINCRBY") argv.push_back("1");
-    argv.push_back("m__rand_int__");
-    int status = testsupport::ChildProcess::Run(argv, {log, false, SIGTERM});
-    if (status != 0) std::printf("    (redis-benchmark did not run: %d)\n", status);
-    PrintFigures(log, {"requests per second"});
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+// The floor of a board update: redis-benchmark's ZINCRBY of random members, from `threads`
+// connections, on the same Redis.
+void RedisIncrementFloor(const std::string& socket, int members, int threads) {
+  std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_redisbench_");
+  testsupport::ChildProcess::Options out{folder + "/redis-benchmark.log", false, SIGTERM};
+  int status = testsupport::ChildProcess::Run(
+      {"redis-benchmark", "-s", socket, "-c", std::to_string(threads), "-n", "200000", "-r",
+       std::to_string(members), "-q", "ZINCRBY", "floorz", "1", "m__rand_int__"},
+      out);
+  std::string text = testsupport::ChildProcess::ReadFile(folder + "/redis-benchmark.log");
+  auto last = text.rfind("ZINCRBY");
+  std::printf("\n### floor: redis-benchmark ZINCRBY, %d connections, %d members\n\n%s\n", threads, members,
+              status == 0 && last != std::string::npos
+                  ? text.substr(last, text.find('\n', last) - last).c_str()
+                  : "(redis-benchmark did not run)");
+  std::fflush(stdout);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 bool Wanted(const Settings& s, const std::string& name) {
@@ -647,7 +626,6 @@ int main(int argc, char** argv) {
       testsupport::RedisServer redis;
       std::vector<std::string> store{"--postgres", postgres.Url(),  "--redis",
                                      redis.Url(),  "--connections", std::to_string(s.connections)};
-      bool pgbenchReady = false;
       for (int count : {1, 4}) {
         std::string name = "pg-" + std::to_string(count);
         if (!Wanted(s, name)) continue;
@@ -661,8 +639,8 @@ int main(int argc, char** argv) {
         }
         Print(results.back());
         RedisFloor(redisSocket, s.players, s.threads, 3);
-        RedisBenchmarkFloor(redisSocket, s.players, s.threads);
-        PostgresFloor(postgres.Url(), count * s.connections, 3, pgbenchReady);
+        RedisIncrementFloor(redisSocket, s.players, s.threads);
+        PostgresFloor(postgres.Url(), s.players, s.threads, s.seconds / 2);
       }
     }
     bool equal =

@@ -37,20 +37,6 @@ bool SplitListen(const std::string& text, std::string& host, int& port) {
   }
 }
 
-// "2027-03-10T14:00:00Z" (UTC only) as Unix seconds.
-bool ParseUtcInstant(const std::string& text, int64_t& unixSeconds) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6) return false;
-  const std::string zone = text.substr(used);
-  if (zone != "Z" && zone != "+00:00") return false;
-  if (y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return false;
-  const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(mo)},
-                                         std::chrono::day{static_cast<unsigned>(d)}};
-  if (!date.ok()) return false;
-  unixSeconds = cloud::UtcTime::UnixSeconds(y, mo, d, h, mi, s);
-  return true;
-}
-
 }  // namespace
 
 ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
@@ -160,7 +146,7 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
 
   if (!clock_.empty()) {
     int64_t start = 0;
-    if (!ParseUtcInstant(clock_, start)) {
+    if (!cloud::UtcTime::ParseIso(clock_, start)) {
       std::cerr << "bingo-cloud: --clock wants a UTC instant such as 2027-03-10T14:00:00Z, not \"" << clock_
                 << "\"\n";
       return 2;
