@@ -19,8 +19,8 @@
 //   cloud_load [--players N] [--threads N] [--rounds N] [--seconds S] [--only NAME[,NAME]]
 //              [--connections N] [--fast-postgres]
 
-#include <hiredis/hiredis.h>
 #include <httplib.h>
+#include <hiredis/hiredis.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -68,8 +68,8 @@ struct Settings {
 };
 
 enum Op { kLogin, kUserData, kPost, kAround, kTop, kTime, kPostOnly, kOps };
-const char* const kOpNames[kOps] = {"login",     "user data",   "statistics post",      "board around player",
-                                    "board top", "server time", "statistics post alone"};
+const char* const kOpNames[kOps] = {"login", "user data", "statistics post", "board around player", "board top",
+                                    "server time", "statistics post alone"};
 
 // One call the way a virtual player makes it: an operation name and a JSON body; answers the
 // HTTP status (0: the transport failed) and the body.
@@ -77,8 +77,7 @@ struct Answer {
   int status = 0;
   Json body;
 };
-using Caller = std::function<Answer(int node, const std::string& operation, const Json& body,
-                                    const std::string& ticket)>;
+using Caller = std::function<Answer(int node, const std::string& operation, const Json& body, const std::string& ticket)>;
 
 struct Samples {
   std::vector<float> micros[kOps];
@@ -88,10 +87,9 @@ struct Samples {
     micros[op].push_back(std::chrono::duration<float, std::micro>(took).count());
     if (answer.status == 200) return;
     ++errors[op];
-    std::string code =
-        answer.body.is_object() && answer.body.contains("error") && answer.body["error"].is_object()
-            ? answer.body["error"].value("code", "")
-            : "";
+    std::string code = answer.body.is_object() && answer.body.contains("error") && answer.body["error"].is_object()
+                           ? answer.body["error"].value("code", "")
+                           : "";
     ++kinds[std::string(kOpNames[op]) + ": " + (answer.status ? std::to_string(answer.status) : "no answer") +
             (code.empty() ? "" : " " + code)];
   }
@@ -125,8 +123,7 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
   std::vector<Player> players(static_cast<size_t>(s.players));
   std::vector<Samples> samples(static_cast<size_t>(s.threads));
   std::atomic<long long> posted{0};
-  std::string runTag =
-      std::to_string(getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count());
+  std::string runTag = std::to_string(getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count());
 
   auto phase = [&](const std::function<void(int thread)>& body) {
     std::vector<std::thread> threads;
@@ -140,8 +137,7 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
     for (auto& thread : threads) thread.join();
     return std::chrono::duration<double>(Clock::now() - started).count();
   };
-  auto timed = [&](Samples& into, Op op, int node, const char* operation, const Json& body,
-                   const std::string& ticket) {
+  auto timed = [&](Samples& into, Op op, int node, const char* operation, const Json& body, const std::string& ticket) {
     auto started = Clock::now();
     Answer answer = caller(node, operation, body, ticket);
     into.Add(op, Clock::now() - started, answer);
@@ -156,9 +152,8 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
   });
   result.loginSeconds = phase([&](int t) {
     for (int p = t; p < s.players; p += s.threads) {
-      Answer a =
-          timed(samples[static_cast<size_t>(t)], kLogin, p % nodes, "LoginWithDeviceId",
-                Json{{"deviceId", "load-" + runTag + "-" + std::to_string(p)}, {"createAccount", true}}, "");
+      Answer a = timed(samples[static_cast<size_t>(t)], kLogin, p % nodes, "LoginWithDeviceId",
+                       Json{{"deviceId", "load-" + runTag + "-" + std::to_string(p)}, {"createAccount", true}}, "");
       if (a.status == 200) {
         players[static_cast<size_t>(p)].ticket = a.body.value("sessionTicket", "");
         players[static_cast<size_t>(p)].id = a.body.value("playerId", "");
@@ -179,10 +174,9 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
         auto next = [&] { return node = (node + 1) % nodes; };
         timed(mine, kUserData, next(), "GetUserData", Json::object(), player.ticket);
         int value = points(dice);
-        Answer post =
-            timed(mine, kPost, next(), "UpdatePlayerStatistics",
-                  Json{{"statistics", Json::array({Json{{"name", "BingoPoints"}, {"value", value}}})}},
-                  player.ticket);
+        Answer post = timed(mine, kPost, next(), "UpdatePlayerStatistics",
+                            Json{{"statistics", Json::array({Json{{"name", "BingoPoints"}, {"value", value}}})}},
+                            player.ticket);
         if (post.status == 200) {
           player.posted += value;
           posted += value;
@@ -190,10 +184,8 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
         timed(mine, kAround, next(), "GetLeaderboardAroundPlayer",
               Json{{"statisticName", "BingoPoints"}, {"maxResultsCount", 10}}, player.ticket);
         timed(mine, kTop, next(), "GetLeaderboard",
-              Json{{"statisticName", "BingoPoints"}, {"startPosition", 0}, {"maxResultsCount", 10}},
-              player.ticket);
-        timed(mine, kTime, next(), "ExecuteFunction", Json{{"functionName", "getTimeAndOffer"}},
-              player.ticket);
+              Json{{"statisticName", "BingoPoints"}, {"startPosition", 0}, {"maxResultsCount", 10}}, player.ticket);
+        timed(mine, kTime, next(), "ExecuteFunction", Json{{"functionName", "getTimeAndOffer"}}, player.ticket);
       }
     }
   });
@@ -227,9 +219,9 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
   long entries = 0;
   bool complete = !ticket.empty();
   for (int start = 0; complete; start += 100) {
-    Answer page = caller(
-        start / 100 % nodes, "GetLeaderboard",
-        Json{{"statisticName", "BingoPoints"}, {"startPosition", start}, {"maxResultsCount", 100}}, ticket);
+    Answer page = caller(start / 100 % nodes, "GetLeaderboard",
+                         Json{{"statisticName", "BingoPoints"}, {"startPosition", start}, {"maxResultsCount", 100}},
+                         ticket);
     if (page.status != 200) {
       complete = false;
       break;
@@ -246,8 +238,7 @@ Result Drive(const std::string& name, int nodes, const Caller& caller, const Set
   result.boardEntries = entries;
   for (auto& sample : samples) {
     for (int op = 0; op < kOps; ++op) {
-      result.all.micros[op].insert(result.all.micros[op].end(), sample.micros[op].begin(),
-                                   sample.micros[op].end());
+      result.all.micros[op].insert(result.all.micros[op].end(), sample.micros[op].begin(), sample.micros[op].end());
       result.all.errors[op] += sample.errors[op];
     }
     for (const auto& [kind, count] : sample.kinds) result.all.kinds[kind] += count;
@@ -275,8 +266,8 @@ void Print(Result& r) {
               r.loginSeconds);
   for (const auto& [kind, count] : r.all.kinds) std::printf("errors: %s: %ld\n", kind.c_str(), count);
   if (!r.nodeTimes.empty()) std::printf("%s\n", r.nodeTimes.c_str());
-  std::printf("check: posted %lld points, the board holds %lld over %ld entries: %s\n", r.posted,
-              r.boardTotal, r.boardEntries, r.posted == r.boardTotal ? "equal" : "MISMATCH");
+  std::printf("check: posted %lld points, the board holds %lld over %ld entries: %s\n", r.posted, r.boardTotal,
+              r.boardEntries, r.posted == r.boardTotal ? "equal" : "MISMATCH");
   std::fflush(stdout);
 }
 
@@ -322,9 +313,9 @@ Caller HttpCaller(const std::vector<int>& ports, int threads) {
 }
 
 // Where a node's time went, from its own /metrics: per call, the wait for a service of its pool
-// and the time in the core and its stores, against the whole time of a request.
+// and the time in the core and its stores, against the whole time of a statistics post.
 std::string NodeTimes(const std::vector<int>& ports) {
-  double waitSum = 0, waitCount = 0, callSum = 0, callCount = 0, requestSum = 0, requestCount = 0;
+  double waitSum = 0, waitCount = 0, callSum = 0, callCount = 0, postSum = 0, postCount = 0;
   for (int port : ports) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(10);
@@ -333,27 +324,21 @@ std::string NodeTimes(const std::vector<int>& ports) {
     std::stringstream lines(res->body);
     for (std::string line; std::getline(lines, line);) {
       auto value = [&] { return std::atof(line.c_str() + line.rfind(' ') + 1); };
-      if (line.rfind("bingo_cloud_pool_wait_seconds_sum ", 0) == 0) waitSum += value();
-      if (line.rfind("bingo_cloud_pool_wait_seconds_count ", 0) == 0) waitCount += value();
-      if (line.rfind("bingo_cloud_storage_call_duration_seconds_sum ", 0) == 0) callSum += value();
-      if (line.rfind("bingo_cloud_storage_call_duration_seconds_count ", 0) == 0) callCount += value();
-      if (line.rfind("bingo_cloud_request_duration_seconds_sum{operation=\"UpdatePlayerStatistics\"}", 0) ==
-          0) {
-        requestSum += value();
-      }
-      if (line.rfind("bingo_cloud_request_duration_seconds_count{operation=\"UpdatePlayerStatistics\"}", 0) ==
-          0) {
-        requestCount += value();
-      }
+      auto starts = [&](const char* name) { return line.rfind(name, 0) == 0; };
+      if (starts("bingo_cloud_pool_wait_seconds_sum ")) waitSum += value();
+      if (starts("bingo_cloud_pool_wait_seconds_count ")) waitCount += value();
+      if (starts("bingo_cloud_storage_call_duration_seconds_sum ")) callSum += value();
+      if (starts("bingo_cloud_storage_call_duration_seconds_count ")) callCount += value();
+      if (starts("bingo_cloud_request_duration_seconds_sum{operation=\"UpdatePlayerStatistics\"}")) postSum += value();
+      if (starts("bingo_cloud_request_duration_seconds_count{operation=\"UpdatePlayerStatistics\"}")) postCount += value();
     }
   }
   char text[256];
-  std::snprintf(
-      text, sizeof text,
-      "in the nodes, per call: %.2f ms waiting for a service of the pool, %.2f ms in the core and its "
-      "stores; a statistics post %.2f ms from its arrival to its answer",
-      waitCount ? 1000 * waitSum / waitCount : 0.0, callCount ? 1000 * callSum / callCount : 0.0,
-      requestCount ? 1000 * requestSum / requestCount : 0.0);
+  std::snprintf(text, sizeof text,
+                "in the nodes, per call: %.2f ms waiting for a service of the pool, %.2f ms in the core and its "
+                "stores; a statistics post %.2f ms from its arrival to its answer",
+                waitCount ? 1000 * waitSum / waitCount : 0.0, callCount ? 1000 * callSum / callCount : 0.0,
+                postCount ? 1000 * postSum / postCount : 0.0);
   return text;
 }
 
@@ -377,8 +362,7 @@ Result Embedded(const Settings& s) {
         return Json{{"sessionTicket", g.sessionTicket}, {"playerId", g.result.playerId}};
       });
     }
-    if (operation == "GetUserData")
-      return finish(service.GetUserData(ticket, ""), [](const auto&) { return Json{}; });
+    if (operation == "GetUserData") return finish(service.GetUserData(ticket, ""), [](const auto&) { return Json{}; });
     if (operation == "UpdatePlayerStatistics") {
       return finish(service.UpdatePlayerStatistics(
                         ticket, {{"BingoPoints", body["statistics"][0]["value"].get<int>()}}),
@@ -386,17 +370,15 @@ Result Embedded(const Settings& s) {
     }
     auto board = [](const cloud::Leaderboard& b) {
       Json entries = Json::array();
-      for (const auto& e : b.entries)
-        entries.push_back(Json{{"playerId", e.playerId}, {"statValue", e.statValue}});
+      for (const auto& e : b.entries) entries.push_back(Json{{"playerId", e.playerId}, {"statValue", e.statValue}});
       return Json{{"entries", entries}};
     };
     if (operation == "GetLeaderboardAroundPlayer") {
       return finish(service.GetLeaderboardAroundPlayer(ticket, "BingoPoints", 10), board);
     }
     if (operation == "GetLeaderboard") {
-      return finish(
-          service.GetLeaderboard(ticket, "BingoPoints", body["startPosition"], body["maxResultsCount"]),
-          board);
+      return finish(service.GetLeaderboard(ticket, "BingoPoints", body["startPosition"], body["maxResultsCount"]),
+                    board);
     }
     cloud::FunctionCall call;
     call.functionName = "getTimeAndOffer";
@@ -416,19 +398,9 @@ class Nodes {
     for (int i = 0; i < count; ++i) {
       std::string log = folder_ + "/node" + std::to_string(i) + ".log";
       // A pinned start: a run near midnight keeps one board day.
-      std::vector<std::string> argv{BINGO_CLOUD_BINARY,
-                                    "serve",
-                                    "--listen",
-                                    "127.0.0.1:0",
-                                    "--no-access-log",
-                                    "--player-rate",
-                                    "0",
-                                    "--address-rate",
-                                    "0",
-                                    "--max-connections",
-                                    std::to_string(connectionsPerNode),
-                                    "--clock",
-                                    "2027-03-10T14:00:00Z"};
+      std::vector<std::string> argv{BINGO_CLOUD_BINARY, "serve", "--listen", "127.0.0.1:0", "--no-access-log",
+                                    "--player-rate", "0", "--address-rate", "0", "--max-connections",
+                                    std::to_string(connectionsPerNode), "--clock", "2027-03-10T14:00:00Z"};
       argv.insert(argv.end(), storeArgs.begin(), storeArgs.end());
       auto node = std::make_unique<testsupport::ChildProcess>();
       node->Start(argv, {log, false, SIGTERM});
@@ -449,8 +421,7 @@ class Nodes {
     while (Clock::now() < deadline) {
       std::string text = testsupport::ChildProcess::ReadFile(log);
       auto at = text.find("listening on http://127.0.0.1:");
-      if (at != std::string::npos)
-        return std::atoi(text.c_str() + at + std::strlen("listening on http://127.0.0.1:"));
+      if (at != std::string::npos) return std::atoi(text.c_str() + at + std::strlen("listening on http://127.0.0.1:"));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     throw std::runtime_error("a cloud node did not start: " + testsupport::ChildProcess::ReadFile(log));
@@ -487,8 +458,7 @@ void RedisFloor(const std::string& socket, int size, int threads, double seconds
         freeReplyObject(rank);
         long long first = std::max(0LL, position - 5);
         freeReplyObject(redisCommand(c, "ZREVRANGE floor %lld %lld WITHSCORES", first, first + 9));
-        samples[static_cast<size_t>(t)].push_back(
-            std::chrono::duration<float, std::micro>(Clock::now() - begun).count());
+        samples[static_cast<size_t>(t)].push_back(std::chrono::duration<float, std::micro>(Clock::now() - begun).count());
       }
       redisFree(c);
     });
@@ -498,8 +468,7 @@ void RedisFloor(const std::string& socket, int size, int threads, double seconds
   std::vector<float> all;
   for (auto& v : samples) all.insert(all.end(), v.begin(), v.end());
   double maxMs = all.empty() ? 0 : *std::max_element(all.begin(), all.end()) / 1000.0;
-  std::printf("\n### floor: Redis ZREVRANK + ZREVRANGE (10) on a board of %d, %d connections\n\n", size,
-              threads);
+  std::printf("\n### floor: Redis ZREVRANK + ZREVRANGE (10) on a board of %d, %d connections\n\n", size, threads);
   std::printf("| pairs | per second | p50 ms | p99 ms | max ms |\n|---:|---:|---:|---:|---:|\n");
   std::printf("| %zu | %.0f | %.3f | %.3f | %.1f |\n", all.size(), static_cast<double>(all.size()) / took,
               Percentile(all, 0.5), Percentile(all, 0.99), maxMs);
@@ -530,14 +499,13 @@ void PostgresFloor(const std::string& url, int rows, int threads, double seconds
   testsupport::ChildProcess::Run(
       {"psql", "-q", "-d", url, "-c",
        "DROP TABLE IF EXISTS floor; CREATE TABLE floor(id integer PRIMARY KEY, v bigint NOT NULL); "
-       "INSERT INTO floor SELECT g, 0 FROM generate_series(1, " +
-           std::to_string(rows) + ") g;"},
+       "INSERT INTO floor SELECT g, 0 FROM generate_series(1, " + std::to_string(rows) + ") g;"},
       quiet);
   testsupport::ChildProcess::Options out{folder + "/pgbench.log", false, SIGTERM};
-  testsupport::ChildProcess::Run(
-      {bin, "-n", "-M", "prepared", "-c", std::to_string(threads), "-j", std::to_string(std::min(threads, 8)),
-       "-T", std::to_string(std::max(1, static_cast<int>(seconds))), "-f", script, url},
-      out);
+  testsupport::ChildProcess::Run({bin, "-n", "-M", "prepared", "-c", std::to_string(threads), "-j",
+                                  std::to_string(std::min(threads, 8)), "-T",
+                                  std::to_string(std::max(1, static_cast<int>(seconds))), "-f", script, url},
+                                 out);
   std::string text = testsupport::ChildProcess::ReadFile(folder + "/pgbench.log");
   auto line = [&](const char* start) {
     auto at = text.find(start);
@@ -555,15 +523,14 @@ void RedisIncrementFloor(const std::string& socket, int members, int threads) {
   std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_redisbench_");
   testsupport::ChildProcess::Options out{folder + "/redis-benchmark.log", false, SIGTERM};
   int status = testsupport::ChildProcess::Run(
-      {"redis-benchmark", "-s", socket, "-c", std::to_string(threads), "-n", "200000", "-r",
-       std::to_string(members), "-q", "ZINCRBY", "floorz", "1", "m__rand_int__"},
+      {"redis-benchmark", "-s", socket, "-c", std::to_string(threads), "-n", "200000", "-r", std::to_string(members),
+       "-q", "ZINCRBY", "floorz", "1", "m__rand_int__"},
       out);
   std::string text = testsupport::ChildProcess::ReadFile(folder + "/redis-benchmark.log");
   auto last = text.rfind("ZINCRBY");
   std::printf("\n### floor: redis-benchmark ZINCRBY, %d connections, %d members\n\n%s\n", threads, members,
-              status == 0 && last != std::string::npos
-                  ? text.substr(last, text.find('\n', last) - last).c_str()
-                  : "(redis-benchmark did not run)");
+              status == 0 && last != std::string::npos ? text.substr(last, text.find('\n', last) - last).c_str()
+                                                       : "(redis-benchmark did not run)");
   std::fflush(stdout);
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
@@ -580,18 +547,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--players")
-      s.players = std::max(1, std::atoi(value().c_str()));
-    else if (arg == "--threads")
-      s.threads = std::clamp(std::atoi(value().c_str()), 1, 512);
-    else if (arg == "--rounds")
-      s.rounds = std::max(1, std::atoi(value().c_str()));
-    else if (arg == "--seconds")
-      s.seconds = std::clamp(std::atof(value().c_str()), 0.5, 600.0);
-    else if (arg == "--connections")
-      s.connections = std::clamp(std::atoi(value().c_str()), 1, 256);
-    else if (arg == "--fast-postgres")
-      s.fastPostgres = true;
+    if (arg == "--players") s.players = std::max(1, std::atoi(value().c_str()));
+    else if (arg == "--threads") s.threads = std::clamp(std::atoi(value().c_str()), 1, 512);
+    else if (arg == "--rounds") s.rounds = std::max(1, std::atoi(value().c_str()));
+    else if (arg == "--seconds") s.seconds = std::clamp(std::atof(value().c_str()), 0.5, 600.0);
+    else if (arg == "--connections") s.connections = std::clamp(std::atoi(value().c_str()), 1, 256);
+    else if (arg == "--fast-postgres") s.fastPostgres = true;
     else if (arg == "--only") {
       std::stringstream list(value());
       for (std::string name; std::getline(list, name, ',');) s.only.push_back(name);
@@ -624,8 +585,8 @@ int main(int argc, char** argv) {
       pgOptions.maxConnections = 4 * s.connections + 20;
       testsupport::PostgresServer postgres(pgOptions);
       testsupport::RedisServer redis;
-      std::vector<std::string> store{"--postgres", postgres.Url(),  "--redis",
-                                     redis.Url(),  "--connections", std::to_string(s.connections)};
+      std::vector<std::string> store{"--postgres", postgres.Url(), "--redis", redis.Url(), "--connections",
+                                     std::to_string(s.connections)};
       for (int count : {1, 4}) {
         std::string name = "pg-" + std::to_string(count);
         if (!Wanted(s, name)) continue;
@@ -643,8 +604,7 @@ int main(int argc, char** argv) {
         PostgresFloor(postgres.Url(), s.players, s.threads, s.seconds / 2);
       }
     }
-    bool equal =
-        std::all_of(results.begin(), results.end(), [](const Result& r) { return r.posted == r.boardTotal; });
+    bool equal = std::all_of(results.begin(), results.end(), [](const Result& r) { return r.posted == r.boardTotal; });
     return equal ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "cloud_load: %s\n", error.what());
