@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "cloud/core/CloudLog.h"
-#include "cloud/core/UtcTime.h"
 #include "cloud/core/ServicePool.h"
+#include "cloud/core/UtcTime.h"
 #include "cloud/server/CloudServer.h"
 #include "cloud/server/RequestId.h"
 
@@ -58,7 +58,8 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
   c->add_option("--max-connections", server_.maxConnections, "connections served at once")
       ->check(CLI::Range(1, 10000))
       ->capture_default_str();
-  c->add_option("--read-timeout", server_.readTimeoutSeconds, "seconds a request may stall")
+  c->add_option("--read-timeout", server_.readTimeoutSeconds,
+                "seconds a request head may take from its first byte")
       ->check(CLI::Range(1, 600))
       ->capture_default_str();
   c->add_option("--body-timeout", server_.bodyTimeoutSeconds,
@@ -154,7 +155,8 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
     const auto began = std::chrono::steady_clock::now();
     backend_.clock = [start, began] {
       return start * 1'000'000 +
-             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
+                 .count();
     };
   }
 
