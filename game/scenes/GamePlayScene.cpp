@@ -57,6 +57,7 @@ struct RoundLayout {
   float ballPanelLeft, ballPanelHeight;
   float ballSize;
   float spawnX, firstSlotX, slotSpacing;  // on the canvas
+  float trayRight;                        // where the tray ends, before the board button
   Vector2 powerupPos;
   float powerupScale;  // the tablet's top strip is narrower
   Vector2 boardButtonPos, boardButtonSize;
@@ -79,15 +80,30 @@ struct RoundLayout {
   float boardCell, boardGap;
 };
 
+// The plate's gold ring, around the latest call; its radius on the canvas.
+float CradleRadius(float ballSize) { return (ballSize + 14) / 2; }
+
+// The called balls sit evenly in the tray: the gap between the plate's ring and the first ball is
+// the gap between two balls, and the tray ends half a slot after the fifth, so the sixth (on its
+// way out) is beyond it.
+void SpaceTheTray(RoundLayout& l) {
+  const float landed = l.ballSize * (1 - GameController::kLandedShrink) / 2;
+  const float ring = CradleRadius(l.ballSize);
+  // trayRight = first + 4.5 slots, first = spawn + ring + gap + landed, slot = 2 landed + gap.
+  const float gap = (l.trayRight - l.spawnX - ring - landed - 9 * landed) / 5.5f;
+  l.slotSpacing = 2 * landed + gap;
+  l.firstSlotX = l.spawnX + ring + gap + landed;
+}
+
 RoundLayout PhoneLayout() {
   RoundLayout l{};
   l.gearPos = {-870, 470};
   l.ballPanelLeft = -755;
   l.ballPanelHeight = 168;
-  l.ballSize = 150;
+  l.ballSize = 140;
   l.spawnX = -665;
-  l.firstSlotX = -535;
-  l.slotSpacing = 125;
+  l.trayRight = 27.5f;
+  SpaceTheTray(l);
   l.powerupPos = {600, 448};
   l.powerupScale = 1;
   l.boardButtonPos = {170, 448};
@@ -121,10 +137,10 @@ RoundLayout TabletLayout() {
   l.gearPos = {-655, 470};
   l.ballPanelLeft = -580;
   l.ballPanelHeight = 160;
-  l.ballSize = 132;
+  l.ballSize = 120;
   l.spawnX = -504;
-  l.firstSlotX = -384;
-  l.slotSpacing = 108;
+  l.trayRight = 102;
+  SpaceTheTray(l);
   l.powerupPos = {408, 448};
   l.powerupScale = 0.9f;
   l.boardButtonPos = {605, -455};
@@ -402,8 +418,9 @@ engine::Template BallTemplate(float size) {
 }
 
 // The plate in the cradle that keeps the latest call readable until the next one: the letter
-// over the number, on white, in a ring of the letter's colour. The balls are created later under
-// the same panel, so a ball dropping in lies over the plate. Tapping it says the call again.
+// over the number, on white, in a ring of the letter's colour. The round keeps it in front of the
+// balls: the latest ball waits under it and comes out into the tray at the next call. Tapping it
+// says the call again.
 LatestCallView* BuildLatestCall(SceneBuilder& b, GameObject* tray, Vector2 at, float size,
                                 GameController* gc) {
   auto* view = tray->AddComponent<LatestCallView>();
@@ -419,7 +436,7 @@ LatestCallView* BuildLatestCall(SceneBuilder& b, GameObject* tray, Vector2 at, f
   view->letterText = b.Label(face->gameObject, "Letter", "", {0, size * 0.2f}, {size * 0.5f, size * 0.3f},
                              size * 0.26f, Palette::Ink, true);
   view->numberText = b.Label(face->gameObject, "Number", "", {0, -size * 0.07f}, {size * 0.66f, size * 0.42f},
-                             size * 0.38f, Palette::Ink, true);
+                             size * 0.41f, Palette::Ink, true);
   return view;
 }
 
@@ -432,7 +449,7 @@ GameObject* BuildBoardMarker(SceneBuilder& b, GameObject* board, float cell) {
 }
 
 LatestCallView* BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, GameController* gc) {
-  const float right = l.firstSlotX + 4.5f * l.slotSpacing;
+  const float right = l.trayRight;
   const float width = right - l.ballPanelLeft;
   const float centreX = l.ballPanelLeft + width / 2;
   auto* panel = b.Panel(canvas, "BallPanel", {centreX, kTopStripY}, {width, l.ballPanelHeight},
@@ -441,12 +458,13 @@ LatestCallView* BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLay
   GameObject* root = panel->gameObject;
   root->AddComponent<engine::RectMask>();
   // A gold ring marks where each new ball lands.
-  auto* cradle =
-      Disc(b, root, "Cradle", {l.spawnX - centreX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(200));
+  auto* cradle = Disc(b, root, "Cradle", {l.spawnX - centreX, 0}, 2 * CradleRadius(l.ballSize),
+                      Palette::Gold.WithAlpha(200));
   cradle->outline = 7;
   cradle->raycastTarget = false;
   LatestCallView* latest = BuildLatestCall(b, root, {l.spawnX - centreX, 0}, l.ballSize, gc);
   gc->parentPanel = root;
+  gc->latestCallPlate = latest->plate;
   gc->goSpawnPoint = b.Node(root, "SpawnPoint", {l.spawnX - centreX, 0}, {0, 0});
   gc->goAtFirstPosition = b.Node(root, "FirstPosition", {l.firstSlotX - centreX, 0}, {0, 0});
   gc->goAtlastPos = b.Node(root, "LastPosition", {l.firstSlotX + 4 * l.slotSpacing - centreX, 0}, {0, 0});
