@@ -56,7 +56,6 @@ class CardController : public engine::Component, public CardRules {
   engine::GameObject* goodBingoPopup = nullptr;
   engine::GameObject* badBingoPopup = nullptr;
   engine::Text* badTimeTxt = nullptr;
-  engine::GameObject* fxParent = nullptr;
   engine::Template goodDaubFx;
   engine::Template fullCardFx;
   engine::Template wrongDaubFx;

@@ -289,7 +289,6 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   auto* card = root->AddComponent<CardController>();
   card->cardID = cardID;
   card->gameController = gc;
-  card->fxParent = fxParent;
 
   const float top = l.cardSize.y / 2;
   const float step = l.cell + l.cellGap;
