@@ -507,12 +507,15 @@ GameObject* BuildBoard(SceneBuilder& b, GameObject* canvas, const RoundLayout& l
   const float step = l.boardCell + l.boardGap;
   const float gridW = 15 * l.boardCell + 14 * l.boardGap;
   const float gridH = 5 * l.boardCell + 4 * l.boardGap;
-  const float gridX = (l.boardSize.x - gridW) / 2 - 24;
+  // The letter discs and the grid side by side, inside the panel's rim on both sides.
+  const float margin = 24;
+  const float discX = -l.boardSize.x / 2 + margin + l.boardCell / 2;
+  const float gridX = discX + l.boardCell / 2 + 12 + gridW / 2;
   const float gridY = -top + 30 + gridH / 2;
   for (int r = 0; r < 5; ++r) {
-    auto* disc = Disc(b, root, std::string("Row") + kLetters[r],
-                      {-gridW / 2 + gridX - step - 6, gridY + gridH / 2 - l.boardCell / 2 - r * step},
-                      l.boardCell, Palette::Column(r));
+    auto* disc =
+        Disc(b, root, std::string("Row") + kLetters[r],
+             {discX, gridY + gridH / 2 - l.boardCell / 2 - r * step}, l.boardCell, Palette::Column(r));
     b.Label(disc->gameObject, "Text", kLetters[r], {0, 0}, {l.boardCell, l.boardCell}, l.boardCell * 0.6f,
             Palette::TextOn(Palette::Column(r)), true);
   }
