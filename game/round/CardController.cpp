@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/results/CardSceneController.h"
+#include "game/results/RoundStandingView.h"
 #include "game/results/Summary.h"
 #include "game/round/AutoDaubManager.h"
 #include "game/round/GameController.h"
@@ -258,6 +259,11 @@ void CardController::TellOnlinePlayers(int nBingo) {
   engine::GameObject* scripts = engine::GameObject::FindWithTag("GameplayScripts");
   if (!scripts) return;
   if (auto* players = scripts->GetComponent<OnlinePlayers>()) players->PlayerGotBingo(nBingo);
+  // The card's first pattern is its place among the round's bingos.
+  const auto& places = Summary::bingoedPositions;
+  if (wonPlaceText && nBingo > 0 && places.size() >= static_cast<size_t>(nBingo))
+    wonPlaceText->text =
+        RoundStandingView::Ordinal(places[places.size() - static_cast<size_t>(nBingo)]) + "!";
 }
 
 // ---------------------------------------------------------------- daubing by itself

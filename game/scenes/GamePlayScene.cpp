@@ -343,9 +343,10 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
                             CardArt::Get("Key"), CardArt::Get("Gem")};
 
   // The good-bingo pop-up stays for the rest of the round; it covers the card, so a won card
-  // takes no more taps. It only tints the card, so the card and its outlined pattern stay in view;
-  // the badge sits on the bingo button, the full-card ribbon over the B-I-N-G-O header.
-  auto* good = b.Panel(root, "GoodBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(60), 40);
+  // takes no more taps. It is clear: a won card stays as bright as in play (a dimmed card reads as
+  // out of action), with its pattern outlined, the badge on the bingo button, the place it
+  // finished at its top corner and the full-card ribbon over the B-I-N-G-O header.
+  auto* good = b.Panel(root, "GoodBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(0), 40);
   const float buttonY = -top + 28 + l.bingoButtonSize.y / 2;
   auto* banner = b.Panel(good->gameObject, "Banner", {0, buttonY}, l.bingoButtonSize + Vector2{28, 50},
                          Palette::Gold, (l.bingoButtonSize.y + 50) / 2);
@@ -361,6 +362,16 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
                              {l.bingoButtonSize.x / 2 - badge * 0.35f, headerY - buttonY},
                              {l.cardSize.x * 0.8f, l.cardSize.x * 0.22f});
   fullCard->gameObject->SetActive(false);
+  // Where the "N to go" pill was, mirrored to the button's right corner.
+  const Vector2 placeSize{l.bingoButtonSize.x * 0.36f, 58};
+  const float buttonTop = -top + 28 + l.bingoButtonSize.y;
+  auto* place = b.Panel(good->gameObject, "Place",
+                        {l.bingoButtonSize.x / 2 - placeSize.x / 2 + 6,
+                         std::min(buttonTop + 2, gridY - grid / 2 - 4 - placeSize.y / 2)},
+                        placeSize, Palette::Night, placeSize.y / 2);
+  place->raycastTarget = false;
+  card->wonPlaceText = b.Label(place->gameObject, "Label", "", {0, 0}, placeSize - Vector2{16, 8},
+                               placeSize.y * 0.62f, Palette::Gold, true);
   good->gameObject->SetActive(false);
   card->goodBingoPopup = good->gameObject;
   auto* moment = root->AddComponent<BingoMoment>();
