@@ -3,6 +3,7 @@
 #include "LobbyFixture.h"
 #include "engine/assets/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/art/ThemeArt.h"
@@ -328,6 +329,30 @@ TEST_F(LobbySceneTest, TheBottomRowKeepsClearOfTheEdgesAndItsLabelsFit) {
       start = end + 1;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// On a phone the top bar's pills are shorter than a fingertip; a tap just under one, on the
+// lobby's background, still opens what the pill opens.
+TEST_F(LobbySceneTest, ATapJustUnderAPillOfTheTopBarReachesIt) {
+  platform->SetScreenSize(2340, 1080);
+  OpenLobby();
+  engine->Layout();
+  engine::GameObject* gems = Find("Canvas/TopBar/Gems");
+  ASSERT_NE(gems, nullptr);
+  const engine::Vector2 centre = engine::EventSystem::ScreenCenterOf(gems);
+  const float halfHit = 7 * platform->PixelsPerMillimetre() / 2;
+  engine::Vector2 c[4];
+  gems->transform().GetWorldCorners(c);
+  auto* canvas = Find("Canvas")->GetComponent<engine::Canvas>();
+  const float halfPicture = std::abs(canvas->CanvasToScreen(c[1]).y - canvas->CanvasToScreen(c[0]).y) / 2;
+  ASSERT_LT(halfPicture, halfHit - 4) << "the pill's picture is under 7 mm tall";
+  EXPECT_FALSE(Shown("Canvas/ShopPanel"));
+  TapAt({centre.x, centre.y + halfHit - 3});
+  EXPECT_TRUE(Shown("Canvas/ShopPanel"));
 }
 
 }  // namespace
