@@ -4,7 +4,9 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/assets/Resources.h"
@@ -13,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/Clock.h"
+#include "engine/io/DateTimeText.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Device.h"
 #include "engine/io/Prefs.h"
@@ -78,10 +81,13 @@ std::string PageOrigin() {
 
 // The page passes its address's query as options, for development and tests:
 //   ?scene=NAME opens that scene first (as the desktop's --scene does);
-//   ?scene=GamePlay&cards=N plays a round with N cards (1, 2, 3, 4, 6 or 8) straight away.
+//   ?scene=GamePlay&cards=N plays a round with N cards (1, 2, 3, 4, 6 or 8) straight away;
+//   ?clock=2027-03-10T14:00:00Z starts the device clock at that instant (tests and demonstrations,
+//   as the desktop's --clock), running on with the page's real time.
 struct Options {
   std::string scene;
   int cards = 0;
+  std::optional<int64_t> clockStart;  // Unix microseconds
 };
 
 Options ReadOptions(int argc, char** argv) {
@@ -95,6 +101,11 @@ Options ReadOptions(int argc, char** argv) {
         if (value == std::to_string(n)) o.cards = n;
       if (o.cards == 0)
         engine::Debug::LogWarning("Web: ignoring cards=" + value + "; use 1, 2, 3, 4, 6 or 8");
+    } else if (name == "--clock") {
+      if (auto t = engine::DateTimeText::Read(value, engine::DateTimeKind::Utc))
+        o.clockStart = t->UnixMicros();
+      else
+        engine::Debug::LogWarning("Web: ignoring clock=" + value + "; use an instant such as 2027-03-10T14:00:00Z");
     }
   }
   return o;
@@ -126,6 +137,11 @@ int main(int argc, char** argv) {
 
   g_game->engine = std::make_unique<engine::Engine>(*g_game->platform);
   WireDevice(*g_game->platform);
+  if (options.clockStart) {
+    engine::Clock::SetSource([p = g_game->platform.get(), start = *options.clockStart, real0 = g_game->platform->RealTime()] {
+      return start + static_cast<int64_t>(std::llround((p->RealTime() - real0) * 1e6));
+    });
+  }
   game::RegisterScenes();
   game::Bootstrap();
   std::string first = game::FirstScene();

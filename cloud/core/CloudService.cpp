@@ -22,6 +22,15 @@ namespace {
 constexpr size_t kMaxDeviceIdLength = 128;
 constexpr size_t kMaxIdArgumentLength = 64;
 constexpr int kMaxItemUses = 1'000'000;
+// Expired sessions and idempotency keys are cleared in small steps, every so many logins or
+// writes, so that the tables stay bounded without any call paying for a backlog.
+constexpr int kClearEvery = 64;
+constexpr int kClearAtMost = 256;
+
+// Rolls back a write whose answer was a refusal or a failure, carrying that answer out.
+struct NotApplied {
+  WriteAnswer answer;
+};
 
 CloudFailure InvalidParams(const std::string& message,
                            std::map<std::string, std::vector<std::string>> details = {}) {
@@ -58,9 +67,7 @@ CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock
 
 CloudService::~CloudService() = default;
 
-int64_t CloudService::NowSeconds() const {
-  return UtcTime::SecondsOfMicros(clock_());
-}
+int64_t CloudService::NowSeconds() const { return UtcTime::SecondsOfMicros(clock_()); }
 
 // Runs one operation under the lock and turns whatever stopped it into an error answer. A failed
 // storage write may have left the in-memory boards ahead of the file, so they are rebuilt.
@@ -75,7 +82,8 @@ auto CloudService::Guard(const char* operation, F&& body) -> Outcome<decltype(bo
   } catch (const StorageError& error) {
     statistics_->ForgetBoards();
     CloudLog::Error(std::string("cloud: ") + operation + " failed: " + error.what());
-    bool unavailable = error.kind() == StorageError::Kind::Corrupt || error.kind() == StorageError::Kind::Busy ||
+    bool unavailable = error.kind() == StorageError::Kind::Corrupt ||
+                       error.kind() == StorageError::Kind::Busy ||
                        error.kind() == StorageError::Kind::Unavailable;
     return CloudError{
         unavailable ? 503 : 500, unavailable ? "StorageUnavailable" : "StorageFailed", error.what(), {}};
@@ -101,7 +109,10 @@ Outcome<LoginGrant> CloudService::Login(const char* kind, const std::string& key
     Accounts::Found found = accounts_->FindOrCreate(kind, key, createAccount, now);
     LoginGrant grant;
     storage_.Transaction([&] {
-      storage_.DeleteSessionsExpiredBefore(now);
+      if (++loginsSinceClearing_ >= kClearEvery) {
+        loginsSinceClearing_ = 0;
+        storage_.DeleteSessionsExpiredBefore(now, kClearAtMost);
+      }
       grant.sessionTicket = tickets_->Issue(found.account.rowId, now);
     });
     grant.result = LoginResult{found.account.playerId, found.created, found.account.displayName};
@@ -365,6 +376,54 @@ Outcome<FunctionResult> CloudService::ExecuteFunction(const std::string& ticket,
     int64_t now = NowSeconds();
     int64_t rowId = tickets_->Check(ticket, now);
     return functions_->Run(rowId, call, now);
+  });
+}
+
+Outcome<WriteAnswer> CloudService::WriteOnce(const WriteKey& key, const std::function<WriteAnswer()>& write) {
+  return Guard("idempotent write", [&] {
+    int64_t now = NowSeconds();
+    int64_t expires = now + std::max<int64_t>(1, settings_.idempotencyKeepSeconds);
+    auto replay = [&](const StoredRequest& kept) {
+      if (kept.requestHash != key.requestHash) {
+        throw CloudFailure(CloudError{422,
+                                      "IdempotencyKeyReused",
+                                      "This idempotency key came with another request; use a new key.",
+                                      {{"Idempotency-Key", {"already used for another request"}}}});
+      }
+      return WriteAnswer{kept.status, kept.body, true};
+    };
+    std::optional<WriteAnswer> answer;
+    try {
+      storage_.Transaction([&] {
+        if (++writesSinceClearing_ >= kClearEvery) {
+          writesSinceClearing_ = 0;
+          storage_.DeleteRequestsExpiredBefore(now, kClearAtMost);
+        }
+        if (auto kept = storage_.ClaimRequest(key.key, key.requestHash, expires)) {
+          answer = replay(*kept);
+          return;
+        }
+        WriteAnswer applied = write();
+        // A refusal may come after some of the write's statements ran: none of them may stay.
+        if (applied.status < 200 || applied.status >= 300) throw NotApplied{applied};
+        storage_.KeepAnswer(key.key, applied.status, applied.body);
+        answer = applied;
+      });
+    } catch (const NotApplied& refused) {
+      answer = refused.answer;
+      if (refused.answer.status >= 400 && refused.answer.status < 500 && refused.answer.status != 429) {
+        // Nothing of the write committed: the refusal is kept on its own, unless a copy that
+        // ran meanwhile was applied, whose answer is then the one to give.
+        storage_.Transaction([&] {
+          if (auto kept = storage_.ClaimRequest(key.key, key.requestHash, expires)) {
+            answer = replay(*kept);
+            return;
+          }
+          storage_.KeepAnswer(key.key, refused.answer.status, refused.answer.body);
+        });
+      }
+    }
+    return *answer;
   });
 }
 

@@ -181,7 +181,9 @@ void Summary::OpenTreasureChest() {
   nTreasureOpening = std::max(0, std::min(MasterDataSaver::nKeys, nTreasureChest));
   nTreasureChest -= nTreasureOpening;
   if (nTreasureOpening >= 1) {
-    for (int i = 0; i < nTreasureOpening + 1; ++i) GetATreasure();
+    const EconomyTables* tables = EconomyController::whatIf;
+    const int draws = nTreasureOpening + (tables ? tables->chestExtraDraws : 1);
+    for (int i = 0; i < draws; ++i) GetATreasure();
     MasterDataSaver::nKeys -= nTreasureOpening;
   }
 }

@@ -65,7 +65,9 @@ GameRun Start(const std::vector<std::string>& args, double killAfter, const std:
     FILE* f = std::freopen(out.c_str(), "w", stdout);
     if (f) ::dup2(::fileno(stdout), 2);
     if (!env.empty()) ::putenv(const_cast<char*>(env.c_str()));
+    std::vector<std::string> pinned{"--clock", e2e::kTourClock, "--time-zone", e2e::kTourZone};
     std::vector<char*> argv{const_cast<char*>(BINGO_BINARY)};
+    for (auto& a : pinned) argv.push_back(a.data());
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execv(BINGO_BINARY, argv.data());

@@ -41,7 +41,7 @@ async function startCloud(binary, webDir, dataDir) {
     async start() {
       if (child) return;
       child = spawn(binary, ['serve', '--db', path.join(dataDir, 'cloud.db'), '--listen', `127.0.0.1:${port}`,
-        '--web', webDir, '--no-access-log'], { stdio: ['ignore', 'pipe', 'pipe'] });
+        '--web', webDir, '--no-access-log', '--clock', '2027-03-10T14:00:00Z'], { stdio: ['ignore', 'pipe', 'pipe'] });
       const listening = new Promise((resolve, reject) => {
         const onData = (d) => {
           output += d;

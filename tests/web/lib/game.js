@@ -6,6 +6,14 @@ const path = require('path');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The instant every test page (and the cloud serving it) starts at.
+const kPinnedClock = '2027-03-10T14:00:00Z';
+function pinnedClock(url) {
+  const u = new URL(url);
+  if (!u.searchParams.has('clock')) u.searchParams.set('clock', kPinnedClock);
+  return u.toString();
+}
+
 class GamePage {
   constructor(page, device, shotsDir, log) {
     this.page = page;
@@ -35,7 +43,10 @@ class GamePage {
     if (device.userAgent) await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
     else await page.setViewport(device.viewport);
     const game = new GamePage(page, device, shotsDir, log);
-    await page.goto(url, { waitUntil: 'load' });
+    // Every page starts at one pinned instant in UTC, as the desktop tests do, so a run is the
+    // same on any day: the month's offers and the hour bands depend on the date.
+    await page.emulateTimezone('UTC');
+    await page.goto(pinnedClock(url), { waitUntil: 'load' });
     return game;
   }
 
@@ -161,4 +172,4 @@ class GamePage {
   }
 }
 
-module.exports = { GamePage, sleep };
+module.exports = { kPinnedClock, GamePage, sleep };
