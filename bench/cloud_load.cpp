@@ -101,6 +101,7 @@ struct Result {
   Samples all;
   long long posted = 0, boardTotal = -1;
   long boardEntries = 0;
+  std::string nodeTimes;  // what the served nodes say of their own time
 };
 
 double Percentile(std::vector<float>& v, double p) {
@@ -264,6 +265,7 @@ void Print(Result& r) {
               r.roundSeconds > 0 ? static_cast<double>(roundCalls) / r.roundSeconds : 0.0, r.roundSeconds,
               r.loginSeconds);
   for (const auto& [kind, count] : r.all.kinds) std::printf("errors: %s: %ld\n", kind.c_str(), count);
+  if (!r.nodeTimes.empty()) std::printf("%s\n", r.nodeTimes.c_str());
   std::printf("check: posted %lld points, the board holds %lld over %ld entries: %s\n", r.posted, r.boardTotal,
               r.boardEntries, r.posted == r.boardTotal ? "equal" : "MISMATCH");
   std::fflush(stdout);
@@ -308,6 +310,36 @@ Caller HttpCaller(const std::vector<int>& ports, int threads) {
     answer.body = Json::parse(res->body, nullptr, false);
     return answer;
   };
+}
+
+// Where a node's time went, from its own /metrics: per call, the wait for a service of its pool
+// and the time in the core and its stores, against the whole time of a statistics post.
+std::string NodeTimes(const std::vector<int>& ports) {
+  double waitSum = 0, waitCount = 0, callSum = 0, callCount = 0, postSum = 0, postCount = 0;
+  for (int port : ports) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(10);
+    auto res = client.Get("/metrics");
+    if (!res || res->status != 200) continue;
+    std::stringstream lines(res->body);
+    for (std::string line; std::getline(lines, line);) {
+      auto value = [&] { return std::atof(line.c_str() + line.rfind(' ') + 1); };
+      auto starts = [&](const char* name) { return line.rfind(name, 0) == 0; };
+      if (starts("bingo_cloud_pool_wait_seconds_sum ")) waitSum += value();
+      if (starts("bingo_cloud_pool_wait_seconds_count ")) waitCount += value();
+      if (starts("bingo_cloud_storage_call_duration_seconds_sum ")) callSum += value();
+      if (starts("bingo_cloud_storage_call_duration_seconds_count ")) callCount += value();
+      if (starts("bingo_cloud_request_duration_seconds_sum{operation=\"UpdatePlayerStatistics\"}")) postSum += value();
+      if (starts("bingo_cloud_request_duration_seconds_count{operation=\"UpdatePlayerStatistics\"}")) postCount += value();
+    }
+  }
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "in the nodes, per call: %.2f ms waiting for a service of the pool, %.2f ms in the core and its "
+                "stores; a statistics post %.2f ms from its arrival to its answer",
+                waitCount ? 1000 * waitSum / waitCount : 0.0, callCount ? 1000 * callSum / callCount : 0.0,
+                postCount ? 1000 * postSum / postCount : 0.0);
+  return text;
 }
 
 // The core in this process, as the game runs it (one service, its calls taking turns).
@@ -542,6 +574,7 @@ int main(int argc, char** argv) {
       {
         Nodes nodes(1, {"--db", folder + "/cloud.db"}, s.threads + 8);
         results.push_back(Drive("sqlite-1 (one node, SQLite)", 1, HttpCaller(nodes.ports(), s.threads), s));
+        results.back().nodeTimes = NodeTimes(nodes.ports());
       }
       Print(results.back());
       std::filesystem::remove_all(folder);
@@ -563,6 +596,7 @@ int main(int argc, char** argv) {
           results.push_back(Drive(name + " (" + std::to_string(count) + (count == 1 ? " node" : " nodes") +
                                       ", PostgreSQL" + (s.fastPostgres ? " without fsync" : "") + " + Redis)",
                                   count, HttpCaller(nodes.ports(), s.threads), s));
+          results.back().nodeTimes = NodeTimes(nodes.ports());
         }
         Print(results.back());
         RedisFloor(redisSocket, s.players, s.threads, 3);
