@@ -103,7 +103,7 @@ std::string Report::DaysCsv(const SimStats& s) {
       << ",tickets_balance,gems_balance,keys_balance,powerups_balance,level,out_of_tickets_share,level_ups,"
          "extra_ball_purchases";
   for (const char* m : {"level", "tickets", "gems", "points"}) BandHeader(out, m);
-  out << '\n';
+  out << ",monthly_offers,special_offers_one,powerup_offers\n";
   for (int d = 0; d < s.days(); ++d) {
     auto at = [&](int f) { return s.Day(d, f); };
     const int64_t players = at(S::kPlayers);
@@ -117,6 +117,8 @@ std::string Report::DaysCsv(const SimStats& s) {
       out << ',' << Number(Ratio(at(f), players));
     for (int m : {S::kLevelNow, S::kTicketsNow, S::kGemsNow, S::kPointsToday})
       Bands(out, AllSegments(s, d, m));
+    for (int f : {S::kMonthlyOffers, S::kSpecialOffersOne, S::kPowerupOffers})
+      out << ',' << Number(Ratio(at(f), players));
     out << '\n';
   }
   return out.str();

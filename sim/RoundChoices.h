@@ -18,6 +18,9 @@ struct RoundChoices {
   // The cards not paid for as auto-daub cards are left alone (as the game leaves a card without
   // auto-daub that nobody taps); otherwise every card daubs alike.
   bool idleManualCards = false;
+  // Seconds of the round's clock for which the power-up offer still runs (the game's flag says
+  // whether it runs at the start); it ends at that moment, as the trusted clock's tick ends it.
+  double powerupOfferLeft = 0;
 };
 
 }  // namespace sim

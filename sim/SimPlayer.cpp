@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
+#include "engine/io/Clock.h"
 #include "engine/io/Prefs.h"
 #include "game/backend/CloudService.h"
 #include "game/backend/Resultlb.h"
@@ -16,6 +19,10 @@
 #include "game/results/SummaryLinks.h"
 #include "game/rewards/DailyBonus.h"
 #include "game/rewards/IAPManager.h"
+#include "game/rewards/Offer.h"
+#include "game/rewards/Purchaser.h"
+#include "game/rewards/ServiceUtils.h"
+#include "game/rewards/TimeTracker.h"
 #include "game/round/AutoDaubManager.h"
 #include "game/round/EconomyController.h"
 #include "game/round/GameController.h"
@@ -40,6 +47,7 @@ constexpr int kHourlyExtraGems = 10;         // HourlyBonus::AddExtraGems
 constexpr double kCardSelectionSeconds = 8;  // choosing cards and auto-daub
 constexpr double kResultsSeconds = 15;       // chests, leaderboard, back to card selection
 constexpr int kLevelOfInterest = 10;
+constexpr double kPowerupOfferSeconds = 1800;  // Offer::countDownSeconds
 
 int PowerupsHeld() {
   return MDS::singleDaub + MDS::doubleDaub + MDS::treasureChest + MDS::gemBoost + MDS::instantBingo;
@@ -89,7 +97,12 @@ struct Account {
 class Life {
  public:
   Life(const SimPlayer::Who& who, const PlayerPlan& plan, const RewardSizes& sizes, SimStats& stats)
-      : who_(who), plan_(plan), sizes_(sizes), stats_(stats) {}
+      : who_(who),
+        plan_(plan),
+        sizes_(sizes),
+        stats_(stats),
+        firstDay_(SimPlayer::FirstDay(plan.firstDay).value_or(*SimPlayer::FirstDay(PlayerPlan{}.firstDay))),
+        buyer_(who.seed) {}
 
   void Run() {
     StartAsNewPlayer();
@@ -104,7 +117,11 @@ class Life {
         game::CollectionManager::Instance->AddCollection(game::SpecialRoomController::GetCurrentRoom(),
                                                          items);
     };
-    game::SummaryLinks::isOfferPowerupActive = [] { return false; };
+    game::SummaryLinks::isOfferPowerupActive = [] { return game::Offer::isOfferPowerupActive; };
+    // The device's clock and the trusted clock are the player's day of play, in UTC.
+    engine::Clock::SetSource([this] { return At(now_).UnixMicros(); });
+    engine::Clock::SetLocalOffsetFunction([](int64_t) { return 0; });
+    offerStop_ = game::ServiceUtils::GetTime(game::Offer::kStopTimeKey).SecondsSince(firstDay_);
     game::SummaryLinks::autoDaubCards = [] { return game::AutoDaubManager::toAutoDaub; };
     MarkLevel(MDS::level);
     const Holdings start = Holdings::Now();
@@ -118,11 +135,15 @@ class Life {
       stats_.Day(day, S::kPlayers) += 1;
       stats_.SegmentDay(who_.segment, day, false) += 1;
       now_ = day * kDay + plan_.playHour * 3600.0;
+      sessionStart_ = now_;
       const int roundsBefore = roundsPlayed_;
       pointsToday_ = 0;
       bool outOfTickets = false;
       for (int r = 0; r < plan_.roundsPerDay && !Done(); ++r) {
-        if (plan_.claimBonuses && (r == 0 || !plan_.claimAtDayStart)) ClaimBonuses(day);
+        if (r == 0 || !plan_.claimAtDayStart) {
+          if (plan_.claimBonuses) ClaimBonuses(day);
+          StartPowerupOffer(day);
+        }
         if (!PlayRound(day, r)) {
           outOfTickets = true;
           break;
@@ -229,6 +250,7 @@ class Life {
         else
           game::PowerupBar::AddAPowerupByPurchasing(second);
       });
+      MonthlyOffer(a, day);
     }
     if (now_ - lastHourly_ >= kHourlyBonusWait) {
       lastHourly_ = now_;
@@ -253,6 +275,63 @@ class Life {
       }
     }
     a.AddTo(stats_, day, MDS::level);
+  }
+
+  engine::DateTime At(double t) const { return firstDay_.AddSeconds(t); }
+  void SetTrustedClock() { game::TimeTracker::curTimeUtc = At(now_); }
+
+  // Whether the player takes an offer shown now, by the plan's chance (drawn apart from the
+  // game's own draws, so a plan that never buys plays the same rounds as before).
+  bool Buys(double chance) {
+    if (chance <= 0) return false;
+    if (chance >= 1) return true;
+    return std::uniform_real_distribution<double>(0, 1)(buyer_) < chance;
+  }
+
+  // An offer pack bought for money, granted as the shop grants it.
+  void BuyOffer(Account& a, int flow, int pack) {
+    Book(a, flow, [&] {
+      game::Offer::offer200Details = "off";  // pack 200 is the monthly offer's panel
+      game::GameController::SetPowerups();
+      game::Purchaser::GrantOffer(pack);
+      game::IAPManager::offerPurchesedID = 0;  // the offer screen saw the confirmation
+    });
+    engine::MainThread::Drain();  // the upload's refusal, with no cloud to reach
+  }
+
+  // The monthly offer the daily claim shows near the turn of the month, until it is bought.
+  void MonthlyOffer(Account& a, int day) {
+    if (plan_.buyMonthlyOffer <= 0) return;
+    SetTrustedClock();
+    const engine::DateTime now = game::TimeTracker::TrustedNow();
+    if (!game::DailyBonus::MonthlyOfferDue(
+            now, game::ServiceUtils::GetTime(game::DailyBonus::kSpecialOfferKey), false))
+      return;
+    if (!Buys(plan_.buyMonthlyOffer)) return;
+    BuyOffer(a, S::kMonthlyOffer, game::DailyBonus::kOfferPack);
+    stats_.Day(day, S::kMonthlyOffers) += 1;
+  }
+
+  // The special offer one card selection proposes as it opens, to a player short of gems.
+  void SpecialOfferOne(Account& a, int day) {
+    if (plan_.buySpecialOfferOne <= 0) return;
+    SetTrustedClock();
+    if (game::Offer::CheckOffer100Posibility().rfind("live", 0) != 0) return;
+    if (!Buys(plan_.buySpecialOfferOne)) return;
+    BuyOffer(a, S::kSpecialOfferOne, 100);
+    stats_.Day(day, S::kSpecialOffersOne) += 1;
+  }
+
+  // The lobby's power-up offer: started as soon as it may be, it runs 30 minutes.
+  void StartPowerupOffer(int day) {
+    game::Offer::isOfferPowerupActive = offerStop_ > now_;
+    if (!plan_.powerupOffer || game::Offer::isOfferPowerupActive) return;
+    const int dayOfMonth = At(now_).ToLocalTime().Day();
+    if (!game::Offer::PwrOfferAvailable(MDS::level, now_ - sessionStart_, now_ - offerStop_, dayOfMonth))
+      return;
+    game::Offer::isOfferPowerupActive = true;
+    offerStop_ = now_ + kPowerupOfferSeconds;
+    stats_.Day(day, S::kPowerupOffers) += 1;
   }
 
   std::optional<RewardSizes::PeriodRow> PeriodRewardFor(int points) const {
@@ -300,6 +379,7 @@ class Life {
     auto cost = [&](int n) { return n * perCard + (plan_.payAutoDaub && n > 1 ? n - 1 : 0); };
     Account a;
     const int level = MDS::level;
+    SpecialOfferOne(a, day);
     while (cards > 0 && MDS::nBingoTickets < cost(cards))
       cards = SimPlayer::UnlockedCards(MDS::level, cards - 1, city);
     if (cards == 0 && plan_.buyTickets) {
@@ -327,6 +407,8 @@ class Life {
     const int countDown = engine::Random::Range(5, 10);
     now_ += kCardSelectionSeconds + countDown;
     choices.utcHour = static_cast<int>(now_ / 3600) % 24;
+    game::Offer::isOfferPowerupActive = offerStop_ > now_;
+    choices.powerupOfferLeft = offerStop_ - now_;
 
     const RoundSheet sheet = round_.Play(choices, true);
     engine::MainThread::Drain();  // the cloud's refusals, with no cloud to reach
@@ -396,7 +478,9 @@ class Life {
 
     a.Earn(S::kPowerups, S::kChests, sheet.powerupByOpeningTreasure);
     a.Earn(S::kPowerups, S::kLevelUp, levelPowerups);
-    a.Spend(S::kPowerups, S::kPowerupsUsed, sheet.nPowerupUsed);
+    // A free use is a use all the same, paid for by the power-up offer.
+    a.Spend(S::kPowerups, S::kPowerupsUsed, round_.paidPowerups() + round_.freePowerups());
+    a.Earn(S::kPowerups, S::kPowerupOffer, round_.freePowerups());
 
     a.Earn(S::kExperience, S::kWins, end.nXps);
     a.Earn(S::kExperience, S::kChests, opened.nXps - end.nXps);
@@ -412,6 +496,10 @@ class Life {
   int speed_ = 1;
   bool cityTour_ = false;
   double now_ = 0;
+  const engine::DateTime firstDay_;  // 00:00 UTC of the first day of play
+  std::mt19937_64 buyer_;            // the player's choices to buy offers
+  double offerStop_ = -1e18;         // the end of the last power-up offer
+  double sessionStart_ = 0;          // the start of today's playing period
   double lastDaily_ = -1e18;
   double lastHourly_ = -1e18;
   int64_t period_ = -1, periodPoints_ = 0, pendingPoints_ = 0;
@@ -423,6 +511,15 @@ class Life {
 };
 
 }  // namespace
+
+std::optional<engine::DateTime> SimPlayer::FirstDay(const std::string& date) {
+  int y = 0, m = 0, d = 0;
+  char rest = 0;
+  if (date.size() != 10 || std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3)
+    return std::nullopt;
+  if (y < 2000 || y > 2999) return std::nullopt;
+  return engine::DateTime::TryCreate(y, m, d, 0, 0, 0, 0, engine::DateTimeKind::Utc);
+}
 
 int SimPlayer::UnlockedCards(int level, int wanted, bool cityTour) {
   static constexpr int kCounts[] = {8, 6, 4, 3, 2, 1};
@@ -449,6 +546,8 @@ void SimPlayer::Play(const Who& who, const PlayerPlan& plan, const WhatIf::Table
   }
   game::CollectionManager::Instance = nullptr;
   game::EconomyController::whatIf = nullptr;
+  game::Offer::isOfferPowerupActive = false;
+  engine::Clock::ResetStatics();
 }
 
 }  // namespace sim

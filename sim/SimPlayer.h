@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "engine/io/DateTime.h"
 #include "sim/PlayerPlan.h"
 #include "sim/SimStats.h"
 #include "sim/WhatIf.h"
@@ -26,6 +29,9 @@ class SimPlayer {
 
   // The largest card count of 1, 2, 3, 4, 6, 8 the level unlocks that is at most `wanted`.
   static int UnlockedCards(int level, int wanted, bool cityTour);
+
+  // 00:00 UTC of a "YYYY-MM-DD" date, the first day of play; nothing for any other text.
+  static std::optional<engine::DateTime> FirstDay(const std::string& date);
 };
 
 }  // namespace sim

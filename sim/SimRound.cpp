@@ -10,6 +10,7 @@
 #include "game/results/BetTicketPerCard.h"
 #include "game/results/CardSceneController.h"
 #include "game/results/Summary.h"
+#include "game/rewards/Offer.h"
 #include "game/round/AutoDaubManager.h"
 #include "game/round/CallListGenerator.h"
 #include "game/round/EconomyController.h"
@@ -34,6 +35,11 @@ int ExtraBallCost() {
 constexpr int kNoFrame = 1 << 30;
 
 double D() { return GameController::durationPerBallCall; }
+
+int PowerupStock() {
+  return GameController::singleDaub + GameController::doubleDaub + GameController::treasureChest +
+         GameController::gemBoost + GameController::instantBingo;
+}
 }  // namespace
 
 SimRound::SimRound(double startTime, double frameSeconds) : clock_(startTime, frameSeconds) {
@@ -69,6 +75,8 @@ RoundSheet SimRound::Play(const RoundChoices& choices, bool dealt) {
   checks_.clear();
   offerOpen_ = declined_ = ended_ = false;
   purchases_ = 0;
+  paidPowerups_ = freePowerups_ = 0;
+  roundStart_ = clock_.At(0);
 
   StartRound();
   // At the end of the second frame the round controller hands the items to the cards in shuffled
@@ -290,7 +298,14 @@ void SimRound::ConsumePowerup() {
       checks_.push_back({now_ + card.cardID / 10.0, frame_, i, true,
                          clock_.FirstReaching(now_ + card.cardID / 10.0, frame_)});
   }
+  // A use the stock does not pay for is free: the power-up offer runs, or the bag it filled
+  // outlasted it.
+  const int stockBefore = PowerupStock();
   game::PowerupBar::DecreasePowerup(bar.activePowerup);
+  if (PowerupStock() < stockBefore)
+    paidPowerups_ += stockBefore - PowerupStock();
+  else
+    freePowerups_ += 1;
   bar.startTime = engine::Time::time;
   bar.endTime = bar.startTime + bar.coolDuration;
   bar.isCooling = true;
@@ -337,6 +352,9 @@ void SimRound::RunFrame(int frame) {
   frame_ = frame;
   now_ = clock_.At(frame);
   engine::Time::time = now_;
+  // The trusted clock's tick ends the power-up offer once its time is up.
+  if (game::Offer::isOfferPowerupActive && now_ - roundStart_ >= choices_.powerupOfferLeft)
+    game::Offer::isOfferPowerupActive = false;
 
   // Updates: the crowd, then the power-up bar.
   game::OnlinePlayers& crowd = *players_;

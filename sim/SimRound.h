@@ -52,6 +52,9 @@ class SimRound {
   const RoundSheet& afterChests() const { return afterChests_; }
   int keysBought() const { return keysBought_; }
   int gemsForKeys() const { return gemsForKeys_; }
+  // The power-ups the last round used from the stock, and those it used for free.
+  int paidPowerups() const { return paidPowerups_; }
+  int freePowerups() const { return freePowerups_; }
 
  private:
   struct TimedStep {
@@ -110,6 +113,8 @@ class SimRound {
   double endTime_ = 0;
   RoundSheet beforeChests_, afterChests_;
   int keysBought_ = 0, gemsForKeys_ = 0;
+  int paidPowerups_ = 0, freePowerups_ = 0;
+  double roundStart_ = 0;
   double crowdUntil_ = 0;
   int crowdFrame_ = 0;
   double coolEnd_ = 0;

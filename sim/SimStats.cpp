@@ -28,10 +28,12 @@ const char* SimStats::CurrencyName(int currency) {
 }
 
 const char* SimStats::FlowName(int flow) {
-  static const char* const kNames[kFlows] = {"round_cost",    "auto_daub",     "wins",        "chests",
-                                             "chests_opened", "level_up",      "daily_bonus", "hourly_bonus",
-                                             "hourly_gems",   "period_reward", "shop",        "gem_packs",
-                                             "extra_balls",   "powerups_used"};
+  static const char* const kNames[kFlows] = {
+      "round_cost",    "auto_daub",     "wins",          "chests",
+      "chests_opened", "level_up",      "daily_bonus",   "hourly_bonus",
+      "hourly_gems",   "period_reward", "shop",          "gem_packs",
+      "extra_balls",   "powerups_used", "monthly_offer", "special_offer_one",
+      "powerup_offer"};
   return flow >= 0 && flow < kFlows ? kNames[flow] : "?";
 }
 

@@ -42,7 +42,10 @@ class SimStats {
     kRoundsToNext,  // levels: rounds played at the level, by every player who played there
     kLeftLevel,     // levels: players who left the level (its level-ups)
     kExtraBallPurchases,
-    kCardsByCount,  // 9 slots: rounds' cards by the number of cards played (index = count)
+    kMonthlyOffers,     // monthly offers bought
+    kSpecialOffersOne,  // special offers one bought
+    kPowerupOffers,     // free power-up periods started
+    kCardsByCount,      // 9 slots: rounds' cards by the number of cards played (index = count)
     kWonByCount = kCardsByCount + 9,
     kFields = kWonByCount + 9,
   };
@@ -63,7 +66,10 @@ class SimStats {
     kShop,          // tickets and keys bought with gems
     kGemPacks,      // gems bought for money
     kExtraBalls,
-    kPowerupsUsed,  // the power-up bar
+    kPowerupsUsed,     // the power-up bar: every use, also the free ones
+    kMonthlyOffer,     // the monthly offer (offer pack 200) bought for money
+    kSpecialOfferOne,  // the special offer one (offer pack 100) bought for money
+    kPowerupOffer,     // power-ups used for free while the power-up offer runs
     kFlows,
   };
   static const char* CurrencyName(int currency);

@@ -17,6 +17,7 @@
 
 #include "engine/core/Debug.h"
 #include "sim/Report.h"
+#include "sim/SimPlayer.h"
 #include "sim/Simulator.h"
 #include "sim/WhatIf.h"
 
@@ -43,6 +44,8 @@ std::optional<sim::PlayerPlan> SegmentPlan(const std::string& name, sim::PlayerP
     plan.extraBallPurchases = 0;
     plan.buyTickets = plan.buyKeys = plan.payAutoDaub = false;
     plan.gemPack = 0;
+    plan.buyMonthlyOffer = plan.buySpecialOfferOne = 0;
+    plan.powerupOffer = false;
   } else if (name == "engaged") {
     plan.roundsPerDay = 20;
     plan.cards = 4;
@@ -50,12 +53,15 @@ std::optional<sim::PlayerPlan> SegmentPlan(const std::string& name, sim::PlayerP
     plan.buyTickets = true;
     plan.buyKeys = plan.payAutoDaub = false;
     plan.gemPack = 0;
+    plan.powerupOffer = true;
   } else if (name == "spender") {
     plan.roundsPerDay = 30;
     plan.cards = 8;
     plan.extraBallPurchases = 2;
     plan.buyTickets = plan.buyKeys = plan.payAutoDaub = true;
     plan.gemPack = 3;
+    plan.buyMonthlyOffer = plan.buySpecialOfferOne = 1;
+    plan.powerupOffer = true;
   } else {
     return std::nullopt;
   }
@@ -115,7 +121,11 @@ Json PlanJson(const sim::PlayerPlan& p) {
           {"payAutoDaub", p.payAutoDaub},
           {"idleManualCard", p.idleManualCard},
           {"playHour", p.playHour},
-          {"ballCallSpeed", p.ballCallSpeed < 0 ? Json("game default") : Json(p.ballCallSpeed)}};
+          {"ballCallSpeed", p.ballCallSpeed < 0 ? Json("game default") : Json(p.ballCallSpeed)},
+          {"firstDay", p.firstDay},
+          {"buyMonthlyOffer", p.buyMonthlyOffer},
+          {"buySpecialOfferOne", p.buySpecialOfferOne},
+          {"powerupOffer", p.powerupOffer}};
 }
 
 }  // namespace
@@ -168,6 +178,20 @@ int main(int argc, char** argv) {
   app.add_option("--call-speed", plan.ballCallSpeed,
                  "Ball-call speed setting, 0 (relaxed) to 4 (-1: the game's)")
       ->check(CLI::Range(-1, 4));
+  app.add_option("--first-day", plan.firstDay,
+                 "UTC date of the first day of play, YYYY-MM-DD (the offers' calendar)")
+      ->check([](const std::string& text) {
+        return sim::SimPlayer::FirstDay(text) ? std::string() : std::string("not a date YYYY-MM-DD");
+      });
+  app.add_option("--buy-monthly-offer", plan.buyMonthlyOffer,
+                 "Chance of buying the monthly offer (200 gems, 20 power-ups) each time it is shown, 0 to 1")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option(
+         "--buy-special-offer-one", plan.buySpecialOfferOne,
+         "Chance of buying the special offer one (100 gems, 15 power-ups) each time it is proposed, 0 to 1")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--powerup-offer", plan.powerupOffer,
+                 "Start the free 30-minute power-up offer whenever the lobby offers it (true/false)");
   app.add_option(
       "--segments", segmentsText,
       "Mix kinds of player: casual, engaged, spender with shares, e.g. casual=50,engaged=35,spender=15");
