@@ -310,6 +310,7 @@ class Life {
     if (!Buys(plan_.buyMonthlyOffer)) return;
     BuyOffer(a, S::kMonthlyOffer, game::DailyBonus::kOfferPack);
     stats_.Day(day, S::kMonthlyOffers) += 1;
+    stats_.Level(MDS::level, S::kMonthlyOffers) += 1;
   }
 
   // The special offer one card selection proposes as it opens, to a player short of gems.
@@ -320,6 +321,7 @@ class Life {
     if (!Buys(plan_.buySpecialOfferOne)) return;
     BuyOffer(a, S::kSpecialOfferOne, 100);
     stats_.Day(day, S::kSpecialOffersOne) += 1;
+    stats_.Level(MDS::level, S::kSpecialOffersOne) += 1;
   }
 
   // The lobby's power-up offer: started as soon as it may be, it runs 30 minutes.
@@ -332,6 +334,7 @@ class Life {
     game::Offer::isOfferPowerupActive = true;
     offerStop_ = now_ + kPowerupOfferSeconds;
     stats_.Day(day, S::kPowerupOffers) += 1;
+    stats_.Level(MDS::level, S::kPowerupOffers) += 1;
   }
 
   std::optional<RewardSizes::PeriodRow> PeriodRewardFor(int points) const {

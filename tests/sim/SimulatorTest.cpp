@@ -14,6 +14,7 @@
 #include "game/backend/Resultlb.h"
 #include "game/round/EconomyController.h"
 #include "sim/Report.h"
+#include "sim/SimPlayer.h"
 #include "sim/SimShop.h"
 #include "sim/Simulator.h"
 #include "sim/WhatIf.h"
@@ -79,6 +80,8 @@ TEST_F(SimulatorTest, FlowsAddUpToTheBalances) {
   spender.extraBallPurchases = 3;
   spender.buyTickets = spender.buyKeys = spender.payAutoDaub = true;
   spender.gemPack = 2;
+  spender.buyMonthlyOffer = spender.buySpecialOfferOne = 1;
+  spender.powerupOffer = true;
   auto casual = base;
   casual.roundsPerDay = 3;
   casual.cards = 1;
@@ -113,6 +116,12 @@ TEST_F(SimulatorTest, FlowsAddUpToTheBalances) {
   EXPECT_GT(s.Flowed(SimStats::kGems, SimStats::kHourlyGems, false), 0);
   EXPECT_GT(s.Flowed(SimStats::kKeys, SimStats::kChestsOpened, true), 0);
   EXPECT_GT(s.Flowed(SimStats::kPowerups, SimStats::kPowerupsUsed, true), 0);
+  // The spenders bought both offers and played power-ups for free.
+  for (int f : {SimStats::kMonthlyOffer, SimStats::kSpecialOfferOne}) {
+    EXPECT_GT(s.Flowed(SimStats::kGems, f, false), 0) << SimStats::FlowName(f);
+    EXPECT_GT(s.Flowed(SimStats::kPowerups, f, false), 0) << SimStats::FlowName(f);
+  }
+  EXPECT_GT(s.Flowed(SimStats::kPowerups, SimStats::kPowerupOffer, false), 0);
   // The earned and spent columns per day are the same flows.
   int64_t earned = 0;
   for (int d = 0; d < s.days(); ++d) earned += s.Day(d, SimStats::kGemsEarned);
@@ -582,3 +591,135 @@ TEST_F(SimProgramTest, TheKeyPriceChangesARunThatBuysKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The day of month of a run's day of play.
+int DayOfMonth(const std::string& firstDay, int day) {
+  return sim::SimPlayer::FirstDay(firstDay)->AddSeconds(day * 86400.0).Day();
+}
+
+std::vector<int> DaysWith(const SimStats& s, int field) {
+  std::vector<int> days;
+  for (int d = 0; d < s.days(); ++d) {
+    EXPECT_LE(s.Day(d, field), 1) << "day " << d;
+    if (s.Day(d, field) > 0) days.push_back(d);
+  }
+  return days;
+}
+
+sim::Simulator::Run OnePlayer(const std::string& firstDay, int days) {
+  sim::Simulator::Run run;
+  run.players = 1;
+  run.seed = 21;
+  run.plan.days = days;
+  run.plan.roundsPerDay = 3;
+  run.plan.firstDay = firstDay;
+  return run;
+}
+
+}  // namespace
+
+// The monthly offer comes after a daily claim on the 1st to the 4th, the 30th and the 31st of a
+// month, once a month and more than 26 days after the last purchase; it grants 200 gems and 20
+// power-ups as the shop does.
+TEST_F(SimulatorTest, MonthlyOfferOnlyOnItsDaysAndOnceAMonth) {
+  struct Case {
+    const char* firstDay;
+    int days;
+    std::vector<int> bought;  // days of play, from 0
+  } cases[] = {
+      // 30 January; not 31 January (same month) nor 1 February (2 days later); 1 March, 1 April.
+      {"2027-01-28", 70, {2, 32, 63}},
+      // The 5th to the 29th never show it.
+      {"2027-05-05", 25, {}},
+      // 31 December, then 30 January of the next year (a new month, 30 days later).
+      {"2027-12-31", 40, {0, 30}},
+  };
+  for (const Case& c : cases) {
+    sim::Simulator::Run run = OnePlayer(c.firstDay, c.days);
+    run.plan.buyMonthlyOffer = 1;
+    const SimStats s = sim::Simulator::Play(run);
+    const std::vector<int> bought = DaysWith(s, SimStats::kMonthlyOffers);
+    EXPECT_EQ(bought, c.bought) << c.firstDay;
+    for (int d : bought) {
+      const int dom = DayOfMonth(c.firstDay, d);
+      EXPECT_TRUE(dom <= 4 || dom >= 30) << c.firstDay << " day " << d;
+    }
+    const int64_t n = static_cast<int64_t>(c.bought.size());
+    EXPECT_EQ(s.Flowed(SimStats::kGems, SimStats::kMonthlyOffer, false), 200 * n) << c.firstDay;
+    EXPECT_EQ(s.Flowed(SimStats::kPowerups, SimStats::kMonthlyOffer, false), 20 * n) << c.firstDay;
+  }
+  // No claim, no offer.
+  sim::Simulator::Run run = OnePlayer("2027-01-28", 40);
+  run.plan.buyMonthlyOffer = 1;
+  run.plan.claimBonuses = false;
+  EXPECT_EQ(sim::Simulator::Play(run).Flowed(SimStats::kGems, SimStats::kMonthlyOffer, false), 0);
+  // Where the offer is never shown, a player ready to buy it plays the very rounds of one who
+  // is not: looking for it moves none of the game's draws.
+  sim::Simulator::Run willing = OnePlayer("2027-05-05", 25), unwilling = willing;
+  willing.plan.buyMonthlyOffer = 0.5;
+  EXPECT_TRUE(sim::Simulator::Play(willing) == sim::Simulator::Play(unwilling));
+}
+
+// The special offer one is proposed at card selection to a player with at most 49 gems at an
+// even level, and held back for 72 hours after each purchase: 100 gems and 15 power-ups.
+TEST_F(SimulatorTest, SpecialOfferOneOnlyUnderItsConditionsAndHeldBack72Hours) {
+  sim::Simulator::Run run = OnePlayer("2027-03-01", 15);
+  run.plan.roundsPerDay = 20;
+  run.plan.extraBallPurchases = 2;  // gems run down again soon after each purchase
+  run.plan.buySpecialOfferOne = 1;
+  const sim::WhatIf::Tables poor = sim::WhatIf::FromText(R"({"start": {"gems": 0}})");
+  run.tables = &poor;
+  const SimStats s = sim::Simulator::Play(run);
+  const std::vector<int> bought = DaysWith(s, SimStats::kSpecialOffersOne);
+  ASSERT_GE(bought.size(), 3u) << "a player short of gems buys it again once it is back";
+  // Play starts at the same hour each day: more than 72 hours is three days or more.
+  for (size_t i = 1; i < bought.size(); ++i) EXPECT_GE(bought[i] - bought[i - 1], 3) << "day " << bought[i];
+  for (int l = 1; l < s.levels(); l += 2)
+    EXPECT_EQ(s.Level(l, SimStats::kSpecialOffersOne), 0) << "level " << l;
+  const int64_t n = static_cast<int64_t>(bought.size());
+  EXPECT_EQ(s.Flowed(SimStats::kGems, SimStats::kSpecialOfferOne, false), 100 * n);
+  EXPECT_EQ(s.Flowed(SimStats::kPowerups, SimStats::kSpecialOfferOne, false), 15 * n);
+
+  // Never short of gems (nothing spends them): never proposed.
+  const sim::WhatIf::Tables rich = sim::WhatIf::FromText(R"({"start": {"gems": 5000}})");
+  run.tables = &rich;
+  run.plan.extraBallPurchases = 0;
+  const SimStats r = sim::Simulator::Play(run);
+  EXPECT_EQ(r.Flowed(SimStats::kGems, SimStats::kSpecialOfferOne, false), 0);
+  EXPECT_TRUE(DaysWith(r, SimStats::kSpecialOffersOne).empty());
+}
+
+// The free power-up period starts from level 5 when enough time has passed since the last one
+// (by the game's thresholds for the day of the month); the power-ups used in it cost nothing,
+// booked as used and paid for by the offer, so the power-up balance still adds up.
+TEST_F(SimulatorTest, FreePowerupPeriodIsBookedAsASaving) {
+  for (const char* firstDay : {"2027-03-01", "2027-03-20"}) {
+    sim::Simulator::Run run = OnePlayer(firstDay, 14);
+    run.plan.roundsPerDay = 20;
+    run.plan.powerupOffer = true;
+    const SimStats s = sim::Simulator::Play(run);
+    const std::vector<int> started = DaysWith(s, SimStats::kPowerupOffers);
+    ASSERT_GE(started.size(), 3u) << firstDay;
+    for (size_t i = 1; i < started.size(); ++i) {
+      const int dom = DayOfMonth(firstDay, started[i]);
+      EXPECT_GE(started[i] - started[i - 1], dom >= 2 && dom <= 22 ? 3 : 2)
+          << firstDay << " day " << started[i];
+    }
+    for (int l = 0; l < 5 && l < s.levels(); ++l) EXPECT_EQ(s.Level(l, SimStats::kPowerupOffers), 0) << l;
+    const int64_t free = s.Flowed(SimStats::kPowerups, SimStats::kPowerupOffer, false);
+    EXPECT_GT(free, 0) << firstDay;
+    EXPECT_GT(s.Flowed(SimStats::kPowerups, SimStats::kPowerupsUsed, true), free) << firstDay;
+    int64_t net = 0;
+    for (int f = 0; f < SimStats::kFlows; ++f)
+      net += s.Flowed(SimStats::kPowerups, f, false) - s.Flowed(SimStats::kPowerups, f, true);
+    EXPECT_EQ(s.Held(SimStats::kPowerups, false) + net, s.Held(SimStats::kPowerups, true)) << firstDay;
+
+    // Without the offer: nothing free, every use from the stock.
+    run.plan.powerupOffer = false;
+    const SimStats without = sim::Simulator::Play(run);
+    EXPECT_EQ(without.Flowed(SimStats::kPowerups, SimStats::kPowerupOffer, false), 0);
+    EXPECT_TRUE(DaysWith(without, SimStats::kPowerupOffers).empty());
+  }
+}
