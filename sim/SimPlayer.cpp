@@ -140,10 +140,9 @@ class Life {
       pointsToday_ = 0;
       bool outOfTickets = false;
       for (int r = 0; r < plan_.roundsPerDay && !Done(); ++r) {
-        if (r == 0 || !plan_.claimAtDayStart) {
-          if (plan_.claimBonuses) ClaimBonuses(day);
-          StartPowerupOffer(day);
-        }
+        if (plan_.claimBonuses && (r == 0 || !plan_.claimAtDayStart)) ClaimBonuses(day);
+        // The lobby's offer marker flashes between rounds: a player who wants it takes it then.
+        StartPowerupOffer(day);
         if (!PlayRound(day, r)) {
           outOfTickets = true;
           break;
