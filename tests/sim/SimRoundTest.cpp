@@ -1,8 +1,6 @@
 // The simulator's round against the game's: the same seed, the same player and the same choices
 // played once on the real gameplay scene (headless, fast-forwarded frame by frame, the player's
 // taps between frames) and once by the simulator must leave the same score sheet.
-#include "sim/SimRound.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,12 +13,14 @@
 #include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/Summary.h"
-#include "game/round/EconomyController.h"
 #include "game/results/SummaryLinks.h"
+#include "game/rewards/Offer.h"
+#include "game/round/EconomyController.h"
 #include "game/round/GameController.h"
 #include "game/round/PowerupBar.h"
 #include "game/round/RoundSceneFixture.h"
 #include "game/session/Settings.h"
+#include "sim/SimRound.h"
 
 namespace {
 
@@ -42,6 +42,9 @@ struct Case {
   Player player;
   bool cityTour = false;
   int bet = 1;
+  // Seconds into the round the power-up offer ends (the trusted clock's tick ends it); below 0,
+  // no offer runs.
+  double offerSeconds = -1;
 };
 
 // Longer frames than the screen's sixtieth of a second put more of the round's steps into the
@@ -75,8 +78,12 @@ class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithPar
     game::CollectionManager::Instance = collections.get();
     recordLevel = p.level;
     recordXp = p.xp;
-    game::SummaryLinks::playerRecord = [this] { return game::SummaryLinks::PlayerRecord{&recordLevel, &recordXp}; };
+    game::SummaryLinks::playerRecord = [this] {
+      return game::SummaryLinks::PlayerRecord{&recordLevel, &recordXp};
+    };
     game::SummaryLinks::autoDaubCards = [] { return game::AutoDaubManager::toAutoDaub; };
+    game::SummaryLinks::isOfferPowerupActive = [] { return game::Offer::isOfferPowerupActive; };
+    game::Offer::isOfferPowerupActive = GetParam().offerSeconds >= 0;
   }
 
   // The results screen's order: chests when there are any, opened as far as keys reach, then
@@ -97,6 +104,7 @@ class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithPar
     choices.extraBallPurchases = c.extraBallPurchases;
     choices.usePowerups = c.usePowerups;
     choices.utcHour = engine::Clock::NowUtc().Hour();
+    choices.powerupOfferLeft = c.offerSeconds;
     return choices;
   }
 
@@ -110,10 +118,13 @@ class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithPar
     int purchases = 0;
     while (!SummaryLoaded() && engine::Time::time < startTime + 1000) {
       Frames(1);
+      if (c.offerSeconds >= 0 && engine::Time::time - startTime >= c.offerSeconds)
+        game::Offer::isOfferPowerupActive = false;
       game::GameController* gc = Controller();
       if (!gc || SummaryLoaded()) break;
       if (gc->extraBallPanel && gc->extraBallPanel->activeSelf()) {
-        if (purchases < c.extraBallPurchases && MasterDataSaver::nGems >= gc->extraBallCost && !Summary::isGameOver) {
+        if (purchases < c.extraBallPurchases && MasterDataSaver::nGems >= gc->extraBallCost &&
+            !Summary::isGameOver) {
           gc->PlayExtraBalls();
           ++purchases;
         } else {
@@ -135,7 +146,10 @@ class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithPar
 
   sim::RoundSheet PlayInTheSimulator(const Case& c) {
     sim::SimRound round(startTime, kTestFrame);
-    return round.Play(Choices(c));
+    const sim::RoundSheet sheet = round.Play(Choices(c));
+    paidPowerups = round.paidPowerups();
+    freePowerups = round.freePowerups();
+    return sheet;
   }
 
   void TearDown() override {
@@ -146,6 +160,7 @@ class SimRoundTest : public roundtest::RoundSceneTest, public ::testing::WithPar
   std::unique_ptr<game::CollectionManager> collections;
   int recordLevel = 1, recordXp = 0;
   double startTime = 0;
+  int paidPowerups = 0, freePowerups = 0;
 };
 
 TEST_P(SimRoundTest, LeavesTheScoreSheetTheGameLeaves) {
@@ -154,10 +169,19 @@ TEST_P(SimRoundTest, LeavesTheScoreSheetTheGameLeaves) {
   engine::Random::InitState(c.seed);
   const sim::RoundSheet game = PlayOnTheScene(c);
   const double gameEnd = engine::Time::time;
-  const Player after{recordLevel, recordXp, MasterDataSaver::cardBingoed, MasterDataSaver::cardsPlayed,
-                     MasterDataSaver::nGems, MasterDataSaver::nBingoTickets, MasterDataSaver::nKeys,
-                     MasterDataSaver::singleDaub, MasterDataSaver::doubleDaub, MasterDataSaver::treasureChest,
-                     MasterDataSaver::gemBoost, MasterDataSaver::instantBingo};
+  const bool gameOfferAfter = game::Offer::isOfferPowerupActive;
+  const Player after{recordLevel,
+                     recordXp,
+                     MasterDataSaver::cardBingoed,
+                     MasterDataSaver::cardsPlayed,
+                     MasterDataSaver::nGems,
+                     MasterDataSaver::nBingoTickets,
+                     MasterDataSaver::nKeys,
+                     MasterDataSaver::singleDaub,
+                     MasterDataSaver::doubleDaub,
+                     MasterDataSaver::treasureChest,
+                     MasterDataSaver::gemBoost,
+                     MasterDataSaver::instantBingo};
 
   SetPlayer(c.player);
   engine::Random::InitState(c.seed);
@@ -176,6 +200,30 @@ TEST_P(SimRoundTest, LeavesTheScoreSheetTheGameLeaves) {
   EXPECT_EQ(recordXp, after.xp);
   // The simulator's clock ended the round on the frame the game loaded its results.
   EXPECT_NEAR(engine::Time::time, gameEnd, kTestFrame * 1.5);
+  // Every use is paid from the stock or free while the power-up offer runs (and from the bag it
+  // filled); the offer ends within the round when its time is up.
+  EXPECT_EQ(game::Offer::isOfferPowerupActive, gameOfferAfter);
+  const int stockBefore = c.player.singleDaub + c.player.doubleDaub + c.player.treasureChest +
+                          c.player.gemBoost + c.player.instantBingo;
+  if (c.offerSeconds < 0) {
+    EXPECT_EQ(freePowerups, 0);
+    EXPECT_EQ(paidPowerups, simulated.nPowerupUsed);
+  } else {
+    EXPECT_GT(freePowerups, 0) << "the offer's power-ups were used";
+    if (c.offerSeconds > 1000) {
+      EXPECT_EQ(paidPowerups, 0);
+      EXPECT_TRUE(game::Offer::isOfferPowerupActive);
+    } else {
+      EXPECT_FALSE(game::Offer::isOfferPowerupActive);
+    }
+  }
+  // Power-ups held move by what chests and the level-up gave and what the stock paid.
+  const int stockAfter = MasterDataSaver::singleDaub + MasterDataSaver::doubleDaub +
+                         MasterDataSaver::treasureChest + MasterDataSaver::gemBoost +
+                         MasterDataSaver::instantBingo;
+  EXPECT_EQ(stockAfter - stockBefore, simulated.powerupByOpeningTreasure +
+                                          (simulated.isLevelup ? Summary::levelupBonuspwrup : 0) -
+                                          paidPowerups);
 }
 
 const Player kNewPlayer{};
@@ -190,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"EightCardsBarUnused", 41, 8, 1, false, kSeasoned},
                       Case{"TwoCardsExtraBalls", 53, 2, 9, true, kNewPlayer},
                       Case{"CityTourFourCardsAtBetThree", 67, 4, 0, true, kSeasoned, true, 3},
-                      Case{"CityTourOneCardAtBetFour", 71, 1, 0, true, kNewPlayer, true, 4}),
+                      Case{"CityTourOneCardAtBetFour", 71, 1, 0, true, kNewPlayer, true, 4},
+                      Case{"PowerupOfferAllRoundNoStock", 83, 4, 0, true, kNoPowerups, false, 1, 1e9},
+                      Case{"PowerupOfferEndsMidRound", 89, 8, 2, true, kSeasoned, false, 1, 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
