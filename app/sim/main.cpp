@@ -101,6 +101,20 @@ std::vector<sim::Simulator::Segment> ParseSegments(const std::string& text, cons
   return segments;
 }
 
+// A chance, 0 to 1; "nan" is no number and is refused (a range check alone lets it through).
+std::string Chance(const std::string& text) {
+  size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || !std::isfinite(v) || v < 0 || v > 1)
+    return "not a chance from 0 to 1";
+  return {};
+}
+
 Json PlanJson(const sim::PlayerPlan& p) {
   return {{"days", p.days},
           {"rounds", p.rounds},
@@ -185,11 +199,11 @@ int main(int argc, char** argv) {
       });
   app.add_option("--buy-monthly-offer", plan.buyMonthlyOffer,
                  "Chance of buying the monthly offer (200 gems, 20 power-ups) each time it is shown, 0 to 1")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(Chance);
   app.add_option(
          "--buy-special-offer-one", plan.buySpecialOfferOne,
          "Chance of buying the special offer one (100 gems, 15 power-ups) each time it is proposed, 0 to 1")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(Chance);
   app.add_option("--powerup-offer", plan.powerupOffer,
                  "Start the free 30-minute power-up offer whenever the lobby offers it (true/false)");
   app.add_option(

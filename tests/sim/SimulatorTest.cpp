@@ -558,7 +558,11 @@ TEST_F(SimProgramTest, RefusesBadNumbersNamingTheField) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--players", "1e400"},
                                                {"--call-speed", "9"},
                                                {"--segments", "casual=inf"},
-                                               {"--segments", "whales=1"}}) {
+                                               {"--segments", "whales=1"},
+                                               {"--first-day", "2027-02-30"},
+                                               {"--first-day", "1 March"},
+                                               {"--buy-monthly-offer", "1.5"},
+                                               {"--buy-special-offer-one", "nan"}}) {
     std::string out;
     std::vector<std::string> all = args;
     all.insert(all.end(), {"-o", (dir / "out").string()});
