@@ -103,6 +103,10 @@ class Life {
         stats_(stats),
         firstDay_(SimPlayer::FirstDay(plan.firstDay).value_or(*SimPlayer::FirstDay(PlayerPlan{}.firstDay))),
         buyer_(who.seed) {}
+  // The clocks read this player's time: not past the player.
+  ~Life() { engine::Clock::ResetStatics(); }
+  Life(const Life&) = delete;
+  Life& operator=(const Life&) = delete;
 
   void Run() {
     StartAsNewPlayer();
@@ -549,7 +553,6 @@ void SimPlayer::Play(const Who& who, const PlayerPlan& plan, const WhatIf::Table
   game::CollectionManager::Instance = nullptr;
   game::EconomyController::whatIf = nullptr;
   game::Offer::isOfferPowerupActive = false;
-  engine::Clock::ResetStatics();
 }
 
 }  // namespace sim
