@@ -78,8 +78,8 @@ LiveCrowd::Plan LiveCrowd::Draw(int size, int64_t paceMicros, const LiveDealer::
   Plan plan;
   size = std::max(size, 1);
   plan.cards = Range(random, 5 * size, static_cast<int>(std::floor(6.5 * size)));
-  plan.bingoPool = Range(random, std::max(21, static_cast<int>(0.2 * plan.cards)),
-                         static_cast<int>(0.35 * plan.cards));
+  plan.bingoPool =
+      Range(random, std::max(21, static_cast<int>(0.2 * plan.cards)), static_cast<int>(0.35 * plan.cards));
   const double eighth = plan.bingoPool * 0.125;
 
   Chain chain(plan.bingoOffsets);

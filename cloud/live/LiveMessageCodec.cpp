@@ -1,7 +1,6 @@
 #include "cloud/live/LiveMessageCodec.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 namespace cloud {
@@ -31,7 +30,9 @@ class Reader {
     if (found == object_.end()) throw Refused(std::string("missing field \"") + name + "\"");
     return *found;
   }
-  int64_t Int(const char* name, int64_t low, int64_t high) const { return IntOf(Field(name), name, low, high); }
+  int64_t Int(const char* name, int64_t low, int64_t high) const {
+    return IntOf(Field(name), name, low, high);
+  }
   bool Bool(const char* name) const {
     const Json& value = Field(name);
     if (!value.is_boolean()) throw Refused(std::string("field \"") + name + "\" is not true or false");
@@ -56,7 +57,8 @@ class Reader {
     if (value.is_number_integer()) {
       if (value.is_number_unsigned()) {
         uint64_t u = value.get<uint64_t>();
-        if (u > static_cast<uint64_t>(high)) throw Refused(std::string("field \"") + name + "\" is out of range");
+        if (u > static_cast<uint64_t>(high))
+          throw Refused(std::string("field \"") + name + "\" is out of range");
         number = static_cast<int64_t>(u);
       } else {
         number = value.get<int64_t>();

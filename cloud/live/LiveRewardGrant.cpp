@@ -1,8 +1,7 @@
 #include "cloud/live/LiveRewardGrant.h"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "cloud/core/CloudLog.h"
@@ -32,22 +31,23 @@ std::vector<RoundEndMessage::Reward> LiveRewardGrant::Grant(Storage& storage, co
       CloudLog::Warning("live round reward for an unknown player skipped");
       continue;
     }
-    StoredLiveReward row{round.roomId, round.roundNo, account->rowId,  key.second,
-                         reward.points, reward.tickets, reward.gems, nowUnixSeconds};
+    StoredLiveReward row{round.roomId,  round.roundNo,  account->rowId, key.second,
+                         reward.points, reward.tickets, reward.gems,    nowUnixSeconds};
     if (storage.PutLiveReward(row)) {
-      nlohmann::ordered_json note = {{"room", round.roomId}, {"round", round.roundNo},
-                                     {"card", key.second},   {"points", reward.points},
+      nlohmann::ordered_json note = {{"room", round.roomId},      {"round", round.roundNo},
+                                     {"card", key.second},        {"points", reward.points},
                                      {"tickets", reward.tickets}, {"gems", reward.gems}};
       // The instance id follows from the key too, so even a write repeated by hand lands on the
       // same item.
-      std::string instanceId =
-          "L" + Crypto::Sha256Hex(round.roomId + "\n" + std::to_string(round.roundNo) + "\n" + key.first +
-                                  "\n" + std::to_string(key.second))
-                    .substr(0, 15);
+      std::string instanceId = "L" + Crypto::Sha256Hex(round.roomId + "\n" + std::to_string(round.roundNo) +
+                                                       "\n" + key.first + "\n" + std::to_string(key.second))
+                                         .substr(0, 15);
       storage.PutItem(StoredItem{instanceId, account->rowId, kItemId,
-                                 note.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), 1});
+                                 note.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+                                 1});
     }
-    rewards.push_back(RoundEndMessage::Reward{key.first, key.second, reward.points, reward.tickets, reward.gems});
+    rewards.push_back(
+        RoundEndMessage::Reward{key.first, key.second, reward.points, reward.tickets, reward.gems});
   }
   return rewards;
 }

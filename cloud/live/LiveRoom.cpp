@@ -40,7 +40,8 @@ void LiveRoom::Open(int64_t nowMicros) {
   auto state = LiveRoundStateJson::Read(stored->state, &error);
   if (!state) {
     // A damaged round is left where it is for the operator; the room goes on with the next one.
-    CloudLog::Error("live room " + settings_.roomId + ", round " + std::to_string(stored->roundNo) + ": " + error);
+    CloudLog::Error("live room " + settings_.roomId + ", round " + std::to_string(stored->roundNo) + ": " +
+                    error);
     OpenRound(stored->roundNo + 1, nowMicros, ignored);
     return;
   }
@@ -113,7 +114,8 @@ RoundStartMessage LiveRoom::StartFor(const LiveSeat* seat, int64_t nowMicros) co
   m.room = round_.roomId;
   m.round = round_.roundNo;
   m.calling = round_.status == LiveRoundState::Status::Calling;
-  m.startsInMs = round_.status == LiveRoundState::Status::Waiting ? Millis(round_.startsAtMicros - nowMicros) : 0;
+  m.startsInMs =
+      round_.status == LiveRoundState::Status::Waiting ? Millis(round_.startsAtMicros - nowMicros) : 0;
   m.paceMs = Millis(round_.paceMicros);
   m.size = round_.size;
   m.players = static_cast<int>(round_.seats.size());
@@ -262,7 +264,8 @@ std::vector<LiveOutgoing> LiveRoom::Claim(const std::string& playerId, const Cla
   if (claim.round != round_.roundNo) return refuse("WrongRound");
   if (round_.status != LiveRoundState::Status::Calling) return refuse("RoundNotRunning");
   const LiveSeat* seat = round_.FindSeat(playerId);
-  if (!seat || claim.card < 0 || claim.card >= static_cast<int>(seat->cards.size())) return refuse("NotYourCard");
+  if (!seat || claim.card < 0 || claim.card >= static_cast<int>(seat->cards.size()))
+    return refuse("NotYourCard");
   if (std::find(seat->claimedCards.begin(), seat->claimedCards.end(), claim.card) != seat->claimedCards.end())
     return refuse("AlreadyClaimed");
   if (claim.pattern < 0 || claim.pattern >= LivePatterns::kCount) return refuse("PatternIncomplete");

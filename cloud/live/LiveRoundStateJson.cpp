@@ -1,7 +1,6 @@
 #include "cloud/live/LiveRoundStateJson.h"
 
 #include <nlohmann/json.hpp>
-
 #include <set>
 
 #include "cloud/live/LiveDealer.h"
@@ -147,7 +146,8 @@ std::optional<LiveRoundState> LiveRoundStateJson::Read(const std::string& text, 
     Require(s.calledCount >= 0 && s.calledCount <= LiveDealer::kCalls, "called count out of range");
     Require(s.crowdDue >= 0 && s.crowdDue <= static_cast<int>(s.crowdBingoOffsets.size()),
             "crowd count out of range");
-    Require(static_cast<int>(s.standings.size()) <= s.bingoPool || s.bingoPool == 0, "more placings than the pool");
+    Require(static_cast<int>(s.standings.size()) <= s.bingoPool || s.bingoPool == 0,
+            "more placings than the pool");
     return s;
   } catch (const std::exception& e) {
     if (error) *error = std::string("stored live round unreadable: ") + e.what();

@@ -1071,9 +1071,9 @@ std::vector<StoredLiveReward> PostgresStorage::GetLiveRewards(const std::string&
   query.Bind(roomId).Bind(roundNo).Run();
   std::vector<StoredLiveReward> rewards;
   for (int row = 0; row < query.Rows(); ++row) {
-    rewards.push_back(StoredLiveReward{roomId, roundNo, query.Int(row, 0), static_cast<int>(query.Int(row, 1)),
-                                       query.Int(row, 2), static_cast<int>(query.Int(row, 3)),
-                                       static_cast<int>(query.Int(row, 4)), query.Int(row, 5)});
+    rewards.push_back(StoredLiveReward{
+        roomId, roundNo, query.Int(row, 0), static_cast<int>(query.Int(row, 1)), query.Int(row, 2),
+        static_cast<int>(query.Int(row, 3)), static_cast<int>(query.Int(row, 4)), query.Int(row, 5)});
   }
   return rewards;
 }

@@ -27,12 +27,18 @@ TEST(LiveMessageCodecTest, EveryMessageReadsBackAsItWasWritten) {
   start.bingosLeft = 30;
   start.cards = {SomeCard(), SomeCard()};
   start.calls = {5, 75, 31};
-  start.standings = {LiveStanding{1, true, "00000000000000AA", "Ann \xc3\xa9", 1}, LiveStanding{2, false, "", "", -1}};
+  start.standings = {LiveStanding{1, true, "00000000000000AA", "Ann \xc3\xa9", 1},
+                     LiveStanding{2, false, "", "", -1}};
   StandingsMessage standings{12, 3, 40, 29, start.standings};
   RoundEndMessage end{12, 30000, {{"00000000000000AA", 1, 1000, 2, 1}}};
   const LiveMessage messages[] = {
-      JoinMessage{"Live", 4},        start,          CallMessage{12, 3, 31}, ClaimMessage{12, 1, 12},
-      ClaimResultMessage{12, 1, true, "", {1, 2}}, standings, end,
+      JoinMessage{"Live", 4},
+      start,
+      CallMessage{12, 3, 31},
+      ClaimMessage{12, 1, 12},
+      ClaimResultMessage{12, 1, true, "", {1, 2}},
+      standings,
+      end,
   };
   for (const auto& message : messages) {
     std::string text = LiveMessageCodec::Encode(message);
@@ -55,7 +61,8 @@ TEST(LiveMessageCodecTest, HostileInputIsRefusedWithAReason) {
     std::string text;
   };
   const std::string card24 = "[1,2,3,4,5,16,17,18,19,20,31,32,0,33,34,46,47,48,49,50,61,62,63,64]";
-  const std::string cardOutOfGroup = "[16,2,3,4,5,16,17,18,19,20,31,32,0,33,34,46,47,48,49,50,61,62,63,64,65]";
+  const std::string cardOutOfGroup =
+      "[16,2,3,4,5,16,17,18,19,20,31,32,0,33,34,46,47,48,49,50,61,62,63,64,65]";
   const Case cases[] = {
       {"empty", ""},
       {"not JSON", "{\"v\":1,"},
@@ -79,17 +86,21 @@ TEST(LiveMessageCodecTest, HostileInputIsRefusedWithAReason) {
       {"a card as text", R"({"v":1,"type":"claim","round":1,"card":"0","pattern":1})"},
       {"a call of 76", R"({"v":1,"type":"call","round":1,"index":1,"number":76})"},
       {"a call at index 0", R"({"v":1,"type":"call","round":1,"index":0,"number":5})"},
-      {"a result that is not true or false", R"({"v":1,"type":"claimResult","round":1,"card":0,"accepted":1,"reason":"","placings":[]})"},
+      {"a result that is not true or false",
+       R"({"v":1,"type":"claimResult","round":1,"card":0,"accepted":1,"reason":"","placings":[]})"},
       {"a card of 24 numbers",
        R"({"v":1,"type":"roundStart","room":"Live","round":1,"calling":false,"startsInMs":0,"paceMs":4500,"size":40,"players":1,"ticketsPerCard":1,"bingosLeft":0,"cards":[)" +
            card24 + R"(],"calls":[],"standings":[]})"},
       {"a card with a number outside its group",
        R"({"v":1,"type":"roundStart","room":"Live","round":1,"calling":false,"startsInMs":0,"paceMs":4500,"size":40,"players":1,"ticketsPerCard":1,"bingosLeft":0,"cards":[)" +
            cardOutOfGroup + R"(],"calls":[],"standings":[]})"},
-      {"a placing that is not an object", R"({"v":1,"type":"standings","round":1,"players":0,"size":1,"bingosLeft":0,"entries":[3]})"},
-      {"a real placing without its player", R"({"v":1,"type":"standings","round":1,"players":0,"size":1,"bingosLeft":0,"entries":[{"placing":1,"real":true}]})"},
+      {"a placing that is not an object",
+       R"({"v":1,"type":"standings","round":1,"players":0,"size":1,"bingosLeft":0,"entries":[3]})"},
+      {"a real placing without its player",
+       R"({"v":1,"type":"standings","round":1,"players":0,"size":1,"bingosLeft":0,"entries":[{"placing":1,"real":true}]})"},
       {"a name too long", R"({"v":1,"type":"join","room":")" + std::string(200, 'x') + R"(","cards":1})"},
-      {"too long a message", R"({"v":1,"type":"join","room":"Live","cards":1,"pad":")" + std::string(20000, ' ') + "\"}"},
+      {"too long a message",
+       R"({"v":1,"type":"join","room":"Live","cards":1,"pad":")" + std::string(20000, ' ') + "\"}"},
       {"deep nesting", std::string(5000, '[') + std::string(5000, ']')},
   };
   for (const auto& c : cases) {
@@ -98,7 +109,8 @@ TEST(LiveMessageCodecTest, HostileInputIsRefusedWithAReason) {
     EXPECT_FALSE(decoded.error.empty()) << c.name;
   }
   // What a later version may add is ignored.
-  auto extra = LiveMessageCodec::Decode(R"({"v":1,"type":"claim","round":3,"card":1,"pattern":7,"note":"x"})");
+  auto extra =
+      LiveMessageCodec::Decode(R"({"v":1,"type":"claim","round":3,"card":1,"pattern":7,"note":"x"})");
   ASSERT_TRUE(extra.message) << extra.error;
   EXPECT_EQ(std::get<ClaimMessage>(*extra.message).pattern, 7);
 }

@@ -31,8 +31,10 @@ const std::string kCid = "00000000000000CC";
 const std::vector<int> kCalls = {1,  16, 46, 61, 2,  3,  62, 63, 35, 36, 37, 38, 39,
                                  40, 41, 42, 43, 44, 45, 70, 71, 72, 73, 74, 75};
 LiveCard Card(std::array<int, 25> numbers) { return LiveCard{numbers}; }
-const LiveCard kAnnCard = Card({5, 6, 1, 7, 8, 20, 21, 16, 22, 23, 31, 32, 0, 33, 34, 50, 51, 46, 52, 53, 64, 65, 61, 66, 67});
-const LiveCard kBenCard = Card({2, 5, 6, 7, 3, 20, 21, 22, 23, 24, 31, 32, 0, 33, 34, 50, 51, 52, 53, 54, 62, 64, 65, 66, 63});
+const LiveCard kAnnCard =
+    Card({5, 6, 1, 7, 8, 20, 21, 16, 22, 23, 31, 32, 0, 33, 34, 50, 51, 46, 52, 53, 64, 65, 61, 66, 67});
+const LiveCard kBenCard =
+    Card({2, 5, 6, 7, 3, 20, 21, 22, 23, 24, 31, 32, 0, 33, 34, 50, 51, 52, 53, 54, 62, 64, 65, 66, 63});
 constexpr int kMiddleLine = 7;
 constexpr int kCorners = 12;
 
@@ -130,7 +132,8 @@ class LiveRoomTest : public ::testing::TestWithParam<Kind> {
   int64_t Row(const std::string& playerId) { return storage->FindAccountByPlayerId(playerId)->rowId; }
   int RewardItems(const std::string& playerId) {
     int count = 0;
-    for (const auto& item : storage->GetItems(Row(playerId))) count += item.itemId == LiveRewardGrant::kItemId;
+    for (const auto& item : storage->GetItems(Row(playerId)))
+      count += item.itemId == LiveRewardGrant::kItemId;
     return count;
   }
 
@@ -154,7 +157,8 @@ TEST_P(LiveRoomTest, JoiningSeatsPlayersForTheCountDown) {
   EXPECT_EQ(OfType<StandingsMessage>(out, "").at(0).players, 1);
 
   auto again = room.Join(kAnn, "Ann", JoinMessage{"Live", 1}, kStart + 11'000'000);
-  EXPECT_EQ(OfType<RoundStartMessage>(again, kAnn).at(0).cards, starts[0].cards) << "the same cards, not a new deal";
+  EXPECT_EQ(OfType<RoundStartMessage>(again, kAnn).at(0).cards, starts[0].cards)
+      << "the same cards, not a new deal";
   auto tooMany = room.Join(kBen, "Ben", JoinMessage{"Live", 8}, kStart + 12'000'000);
   EXPECT_EQ(OfType<RoundStartMessage>(tooMany, kBen).at(0).cards.size(), 4u) << "at most the room's cards";
 
@@ -239,7 +243,8 @@ TEST_P(LiveRoomTest, PlacingsFollowTheOrderClaimsWereAcceptedAndTheCrowdFillsThe
     EXPECT_TRUE(last.entries[i].playerId.empty());
   }
   // Bingos left only ever goes down.
-  for (size_t i = 1; i < standings.size(); ++i) EXPECT_LE(standings[i].bingosLeft, standings[i - 1].bingosLeft);
+  for (size_t i = 1; i < standings.size(); ++i)
+    EXPECT_LE(standings[i].bingosLeft, standings[i - 1].bingosLeft);
   ASSERT_EQ(OfType<RoundEndMessage>(out, "").size(), 1u);
   EXPECT_EQ(room.Round().roundNo, 2) << "the next round's count-down";
   EXPECT_EQ(room.Round().status, LiveRoundState::Status::Waiting);
@@ -268,16 +273,16 @@ TEST_P(LiveRoomTest, EveryCallIsMadeOnceInItsOrderAtThePace) {
 TEST_P(LiveRoomTest, APlayerWhoComesBackCatchesUpAndALateJoinerWaitsForTheNextRound) {
   LiveRoom& room = SeatedRound();
   CallUpTo(room, 6);
-  auto back = OfType<RoundStartMessage>(room.Join(kAnn, "Ann", JoinMessage{"Live", 1}, room.Round().CallDueAt(6) + 5),
-                                        kAnn);
+  auto back = OfType<RoundStartMessage>(
+      room.Join(kAnn, "Ann", JoinMessage{"Live", 1}, room.Round().CallDueAt(6) + 5), kAnn);
   ASSERT_EQ(back.size(), 1u);
   EXPECT_TRUE(back[0].calling);
   EXPECT_EQ(back[0].calls, std::vector<int>(kCalls.begin(), kCalls.begin() + 6));
   ASSERT_EQ(back[0].cards.size(), 1u);
   EXPECT_EQ(back[0].cards[0], kAnnCard);
 
-  auto late = OfType<RoundStartMessage>(room.Join(kCid, "Cid", JoinMessage{"Live", 2}, room.Round().CallDueAt(6) + 9),
-                                        kCid);
+  auto late = OfType<RoundStartMessage>(
+      room.Join(kCid, "Cid", JoinMessage{"Live", 2}, room.Round().CallDueAt(6) + 9), kCid);
   ASSERT_EQ(late.size(), 1u);
   EXPECT_TRUE(late[0].cards.empty()) << "watches this round";
   EXPECT_EQ(room.Round().FindSeat(kCid), nullptr);

@@ -126,7 +126,8 @@ TEST(LiveCrowdTest, ThePoolIsDrawnForTheRoomAndSpreadOverTheSecondHalf) {
       EXPECT_GE(plan.cards, 5 * size);
       EXPECT_LT(plan.cards, std::max(5 * size + 1, static_cast<int>(6.5 * size)));
       EXPECT_GE(plan.bingoPool, 21);
-      EXPECT_GE(static_cast<int>(plan.bingoOffsets.size()), plan.bingoPool) << "the crowd can take every placing";
+      EXPECT_GE(static_cast<int>(plan.bingoOffsets.size()), plan.bingoPool)
+          << "the crowd can take every placing";
       ASSERT_FALSE(plan.bingoOffsets.empty());
       EXPECT_TRUE(std::is_sorted(plan.bingoOffsets.begin(), plan.bingoOffsets.end()));
       // Nothing before the 8th ball; the last within a couple of balls of the 25th.
