@@ -24,6 +24,7 @@ struct PlayerPlan {
   bool payAutoDaub = false;  // pay for auto-daub on all cards but one (every card daubs alike)
   int playHour = 18;         // the UTC hour each day's play begins
   int ballCallSpeed = -1;    // the ball-call speed setting; -1: the game's default
+  bool liveCards = false;    // cards dealt at random as a live room deals them, not planned
 };
 
 }  // namespace sim

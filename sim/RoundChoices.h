@@ -15,6 +15,7 @@ struct RoundChoices {
   int utcHour = 19;            // the hour of the crowd
   int ballCallSpeed = 1;       // the ball-call speed setting
   bool buyKeys = false;        // buy the smallest key pack that opens every chest won, with gems
+  bool liveCards = false;      // cards dealt at random as a live room deals them, not planned
 };
 
 }  // namespace sim

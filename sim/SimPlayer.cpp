@@ -320,6 +320,7 @@ class Life {
     choices.usePowerups = plan_.usePowerups;
     choices.openChests = plan_.openChests;
     choices.buyKeys = plan_.buyKeys;
+    choices.liveCards = plan_.liveCards;
     choices.ballCallSpeed = speed_;
     SimRound::EnterCardSelection(choices);
     // Card selection counts down five to nine seconds into the round.

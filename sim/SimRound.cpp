@@ -173,7 +173,11 @@ void SimRound::StartRound() {
     card.isCardBingoed = false;
     card.isCardAutoDaubing = true;
     card._collectionItem.clear();
-    card.GenerateNumbers();
+    if (choices_.liveCards) {
+      card.DealAtRandom();
+    } else {
+      card.GenerateNumbers();
+    }
     card.ResetCard();
     card.ApplyPowerup(game::PowerUp::TreasureChest);
     card.ApplyPowerup(game::PowerUp::Key);

@@ -113,7 +113,8 @@ Json PlanJson(const sim::PlayerPlan& p) {
           {"gemPack", p.gemPack},
           {"payAutoDaub", p.payAutoDaub},
           {"playHour", p.playHour},
-          {"ballCallSpeed", p.ballCallSpeed < 0 ? Json("game default") : Json(p.ballCallSpeed)}};
+          {"ballCallSpeed", p.ballCallSpeed < 0 ? Json("game default") : Json(p.ballCallSpeed)},
+          {"liveCards", p.liveCards}};
 }
 
 }  // namespace
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
                  "Buy this gem pack (1-6) for money when gems run short for tickets")
       ->check(CLI::Range(0, 6));
   app.add_flag("--pay-auto-daub", plan.payAutoDaub, "Pay for auto-daub on all cards but one");
+  app.add_flag("--live-cards", plan.liveCards, "Cards dealt at random as live rooms deal them, not planned");
   app.add_option("--play-hour", plan.playHour, "UTC hour each day's play starts")->check(CLI::Range(0, 23));
   app.add_option("--call-speed", plan.ballCallSpeed,
                  "Ball-call speed setting, 0 (relaxed) to 4 (-1: the game's)")
