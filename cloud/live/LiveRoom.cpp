@@ -29,6 +29,13 @@ LiveRoom::LiveRoom(LiveRoomSettings settings, Storage& storage, LiveDealer::Rand
   settings_.maxCardsPerPlayer = std::clamp(settings_.maxCardsPerPlayer, 1, 8);
 }
 
+int64_t LiveRoom::StoredFence(Storage& storage, const std::string& roomId) {
+  auto stored = storage.GetLatestLiveRound(roomId);
+  if (!stored) return 0;
+  auto state = LiveRoundStateJson::Read(stored->state, nullptr);
+  return state ? state->fence : 0;
+}
+
 void LiveRoom::Open(int64_t nowMicros) {
   std::vector<LiveOutgoing> ignored;
   auto stored = storage_.GetLatestLiveRound(settings_.roomId);
@@ -43,6 +50,11 @@ void LiveRoom::Open(int64_t nowMicros) {
     CloudLog::Error("live room " + settings_.roomId + ", round " + std::to_string(stored->roundNo) + ": " +
                     error);
     OpenRound(stored->roundNo + 1, nowMicros, ignored);
+    return;
+  }
+  if (state->fence > fence_) {
+    lost_ = true;
+    CloudLog::Warning("live room " + settings_.roomId + " is leased to a newer node");
     return;
   }
   round_ = std::move(*state);
@@ -67,6 +79,7 @@ void LiveRoom::Open(int64_t nowMicros) {
 
 bool LiveRoom::Commit(LiveRoundState next) {
   if (lost_) return false;
+  next.fence = fence_;
   StoredLiveRound row{next.roomId, next.roundNo, revision_ + 1, LiveRoundStateJson::Write(next)};
   if (!storage_.PutLiveRound(row)) {
     lost_ = true;
@@ -223,6 +236,7 @@ void LiveRoom::Finish(int64_t nowMicros, std::vector<LiveOutgoing>& out) {
   LiveRoundState next = round_;
   next.status = LiveRoundState::Status::Finished;
   next.endedAtMicros = nowMicros;
+  next.fence = fence_;
   StoredLiveRound row{next.roomId, next.roundNo, revision_ + 1, LiveRoundStateJson::Write(next)};
   std::vector<RoundEndMessage::Reward> rewards;
   try {

@@ -33,6 +33,13 @@ class LiveRoom {
   LiveRoom(LiveRoomSettings settings, Storage& storage,
            LiveDealer::RandomBelow random = &SecureRandom::Below);
 
+  // The token of the lease this node holds on the room (see LiveRoomLease), stored with every
+  // save. A round stored under a greater token belongs to a newer holder: it is never written
+  // over, and the room is Lost(). Without a lease (one node) the token is 0.
+  void SetFence(int64_t token) { fence_ = token; }
+  // The token the room's newest round was stored under (0 when none, or none readable): what a
+  // node passes to LiveRoomLease::Acquire.
+  static int64_t StoredFence(Storage& storage, const std::string& roomId);
   // Carries on the room's newest stored round, or opens its first one.
   void Open(int64_t nowMicros);
 
@@ -76,6 +83,7 @@ class LiveRoom {
   LiveDealer::RandomBelow random_;
   LiveRoundState round_;
   int64_t revision_ = 0;
+  int64_t fence_ = 0;
   bool lost_ = false;
   // Players who asked for a seat while a round was called (kept by this node only).
   std::vector<Pending> pending_;

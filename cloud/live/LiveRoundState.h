@@ -37,6 +37,8 @@ struct LiveRoundState {
   int crowdDue = 0;
   int crowdYield = 0;
   int64_t endedAtMicros = 0;
+  // The lease token of the node that stored it last (0: no lease, one node).
+  int64_t fence = 0;
 
   int BingosLeft() const {
     int left = bingoPool - static_cast<int>(standings.size());

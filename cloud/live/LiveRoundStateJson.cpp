@@ -78,6 +78,7 @@ std::string LiveRoundStateJson::Write(const LiveRoundState& s) {
   j["crowdDue"] = s.crowdDue;
   j["crowdYield"] = s.crowdYield;
   j["endedAt"] = s.endedAtMicros;
+  j["fence"] = s.fence;
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -137,6 +138,7 @@ std::optional<LiveRoundState> LiveRoundStateJson::Read(const std::string& text, 
     s.crowdDue = j.at("crowdDue").get<int>();
     s.crowdYield = j.at("crowdYield").get<int>();
     s.endedAtMicros = j.at("endedAt").get<int64_t>();
+    s.fence = j.at("fence").get<int64_t>();
 
     Require(s.paceMicros > 0, "no pace");
     Require(s.calls.size() == static_cast<size_t>(LiveDealer::kCalls), "not 25 calls");
