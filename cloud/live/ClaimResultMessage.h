@@ -7,8 +7,8 @@
 namespace cloud {
 
 // The cloud's answer to one claim: accepted with the placings its card's bingos took, or
-// refused with the reason ("BeforeItsBall", "NotYourCard", "AlreadyClaimed", "PatternIncomplete",
-// "NoBingosLeft", "RoundNotRunning", "WrongRound").
+// refused with the reason (a card that claimed before: with the placings that claim took) ("BeforeItsBall",
+// "NotYourCard", "AlreadyClaimed", "PatternIncomplete", "NoBingosLeft", "RoundNotRunning", "WrongRound").
 struct ClaimResultMessage {
   int64_t round = 0;
   int card = 0;

@@ -280,8 +280,17 @@ std::vector<LiveOutgoing> LiveRoom::Claim(const std::string& playerId, const Cla
   const LiveSeat* seat = round_.FindSeat(playerId);
   if (!seat || claim.card < 0 || claim.card >= static_cast<int>(seat->cards.size()))
     return refuse("NotYourCard");
-  if (std::find(seat->claimedCards.begin(), seat->claimedCards.end(), claim.card) != seat->claimedCards.end())
-    return refuse("AlreadyClaimed");
+  if (std::find(seat->claimedCards.begin(), seat->claimedCards.end(), claim.card) !=
+      seat->claimedCards.end()) {
+    // With the placings the card took, so a client that sent its claim again (its answer lost)
+    // learns what became of the first one.
+    refuse("AlreadyClaimed");
+    for (const auto& standing : round_.standings) {
+      if (standing.real && standing.playerId == playerId && standing.card == claim.card)
+        std::get<ClaimResultMessage>(out.back().message).placings.push_back(standing.placing);
+    }
+    return out;
+  }
   if (claim.pattern < 0 || claim.pattern >= LivePatterns::kCount) return refuse("PatternIncomplete");
   const LiveCard& card = seat->cards[claim.card];
   uint32_t marked = LivePatterns::CalledCells(card, round_.calls, round_.calledCount);

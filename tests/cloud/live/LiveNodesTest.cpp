@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -8,9 +9,11 @@
 #include "../HostedStores.h"
 #include "cloud/core/CloudLog.h"
 #include "cloud/live/LiveFanOut.h"
+#include "cloud/live/LiveNode.h"
 #include "cloud/live/LiveRedis.h"
 #include "cloud/live/LiveRoom.h"
 #include "cloud/live/LiveRoomLease.h"
+#include "cloud/live/LiveRoundStateJson.h"
 #include "cloud/storage/SqliteStorage.h"
 #include "cloud/storage/StorageError.h"
 
@@ -146,6 +149,137 @@ TEST_F(LiveNodesTest, ARedisThatIsAwayFailsTheCallAndIsReachedAgainAfterwards) {
   // under, so the new holder's saves are not refused as a stale node's.
   EXPECT_EQ(lease.Acquire(5000, 7), 8);
   EXPECT_THROW(LiveRedis::Open("http://198.51.100.7/"), StorageError);
+}
+
+// Two nodes over one database and one Redis, each with its own connections.
+class TwoNodesTest : public LiveNodesTest {
+ protected:
+  struct Node {
+    std::unique_ptr<Storage> storage;
+    std::unique_ptr<LiveRedis> redis, subscriber;
+    std::unique_ptr<LiveNode> node;
+    std::vector<CallMessage> calls;
+    std::vector<LiveOutgoing> personal;
+    bool stopped = false;
+  };
+  void SetUp() override {
+    LiveNodesTest::SetUp();
+    std::random_device seed;
+    dir = std::filesystem::temp_directory_path() / ("two_nodes_" + std::to_string(seed()));
+    std::filesystem::create_directories(dir);
+    storage = SqliteStorage::Open((dir / "cloud.db").string());
+    storage->CreateAccount(kAnn, 1000);
+    storage->CreateAccount(kBen, 1000);
+    for (const char* id : {"node-a", "node-b"}) {
+      Node n;
+      n.storage = SqliteStorage::Open((dir / "cloud.db").string());
+      n.redis = Connect();
+      n.subscriber = Connect();
+      LiveNode::Options options;
+      options.nodeId = id;
+      n.node = std::make_unique<LiveNode>(options, std::vector<LiveRoomSettings>{LiveRoomSettings{}},
+                                          *n.storage, *n.redis, *n.subscriber);
+      nodes.push_back(std::move(n));
+    }
+  }
+  void TearDown() override {
+    nodes.clear();
+    storage.reset();
+    std::filesystem::remove_all(dir);
+    LiveNodesTest::TearDown();
+  }
+  // Steps every node that runs at `now` until `done` holds (or a few seconds of waiting passed).
+  void Pump(int64_t now, const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+      for (auto& n : nodes) {
+        if (n.stopped) continue;
+        for (auto& delivery : n.node->Step(now, 20)) {
+          if (const auto* call = std::get_if<CallMessage>(&delivery.outgoing.message))
+            n.calls.push_back(*call);
+          if (!delivery.outgoing.playerId.empty()) n.personal.push_back(delivery.outgoing);
+        }
+      }
+      if (done()) return;
+    }
+  }
+  LiveRoundState Stored() {
+    auto stored = storage->GetLatestLiveRound("Live");
+    EXPECT_TRUE(stored);
+    auto state = LiveRoundStateJson::Read(stored ? stored->state : "", nullptr);
+    EXPECT_TRUE(state);
+    return state ? *state : LiveRoundState{};
+  }
+  int Running() {
+    int running = 0;
+    for (auto& n : nodes) running += !n.stopped && n.node->Runs("Live");
+    return running;
+  }
+
+  const std::string kAnn = "00000000000000AA";
+  const std::string kBen = "00000000000000BB";
+  std::filesystem::path dir;
+  std::unique_ptr<Storage> storage;
+  std::vector<Node> nodes;
+};
+
+TEST_F(TwoNodesTest, PlayersOnBothNodesHearOneRoundAndItGoesOnWhenItsNodeStops) {
+  Pump(kStart, [&] { return Running() == 1; });
+  ASSERT_EQ(Running(), 1) << "one node runs the room";
+  Node& runner = nodes[0].node->Runs("Live") ? nodes[0] : nodes[1];
+  Node& other = &runner == &nodes[0] ? nodes[1] : nodes[0];
+
+  // Ann is connected to the running node, Ben to the other one.
+  runner.node->Join("Live", kAnn, "Ann", JoinMessage{"Live", 1}, kStart + 1'000'000);
+  other.node->Join("Live", kBen, "Ben", JoinMessage{"Live", 2}, kStart + 1'000'000);
+  Pump(kStart + 1'000'000, [&] { return Stored().seats.size() == 2; });
+  ASSERT_EQ(Stored().seats.size(), 2u) << "the other node's join reached the running node";
+  auto benStart = [&] {
+    for (const auto& o : other.personal)
+      if (o.playerId == kBen && std::holds_alternative<RoundStartMessage>(o.message)) return true;
+    return false;
+  };
+  Pump(kStart + 1'000'000, benStart);
+  EXPECT_TRUE(benStart()) << "and Ben's cards came back to his node";
+
+  // The round is called; after its tenth ball the running node stops dead.
+  const LiveRoundState waiting = Stored();
+  int64_t now = waiting.startsAtMicros;
+  Pump(now, [&] { return Stored().status == LiveRoundState::Status::Calling; });
+  const int64_t startsAt = Stored().startsAtMicros;
+  const int64_t pace = Stored().paceMicros;
+  for (int index = 1; index <= 10; ++index) {
+    now = startsAt + pace / 2 + (index - 1) * pace;
+    Pump(now, [&] {
+      return runner.calls.size() >= static_cast<size_t>(index) &&
+             other.calls.size() >= static_cast<size_t>(index);
+    });
+  }
+  other.node->Claim("Live", kBen, ClaimMessage{1, 1, 12}, now + 1000);
+  auto benAnswered = [&] {
+    for (const auto& o : other.personal)
+      if (std::holds_alternative<ClaimResultMessage>(o.message)) return true;
+    return false;
+  };
+  Pump(now + 1000, benAnswered);
+  ASSERT_TRUE(benAnswered()) << "a claim made on the other node is judged and answered";
+  ASSERT_EQ(runner.calls.size(), 10u);
+  ASSERT_EQ(other.calls.size(), 10u);
+
+  runner.stopped = true;
+  // Its lease runs out (as three seconds without a renewal would do it).
+  runner.redis->Command({"DEL", kLeaseKey});
+  for (int64_t t = now + 3'000'000; Stored().roundNo == 1 && t < now + 200'000'000; t += 500'000) {
+    Pump(t, [] { return true; });
+  }
+  EXPECT_TRUE(other.node->Runs("Live")) << "the other node took the room over";
+  EXPECT_EQ(storage->GetLatestLiveRound("Live")->roundNo, 2) << "the round ended and the next one opened";
+  ASSERT_GE(other.calls.size(), 20u) << "the round went on";
+  std::vector<int> heard, indexes;
+  for (const auto& call : other.calls) heard.push_back(call.number), indexes.push_back(call.index);
+  for (size_t i = 0; i < indexes.size(); ++i)
+    EXPECT_EQ(indexes[i], static_cast<int>(i) + 1) << "no call repeated or skipped";
+  EXPECT_EQ(heard, std::vector<int>(waiting.calls.begin(), waiting.calls.begin() + heard.size()))
+      << "the calls drawn when the round opened, in their order";
 }
 
 }  // namespace

@@ -200,6 +200,8 @@ TEST_P(LiveRoomTest, ClaimsAreCheckedAgainstTheCallsMade) {
     EXPECT_EQ(result.accepted, c.accepted) << c.name;
     EXPECT_EQ(result.reason, c.reason) << c.name;
   }
+  EXPECT_EQ(ClaimOne(room, kAnn, 0, kMiddleLine, now).placings, std::vector<int>{1})
+      << "a claim sent again learns the placings the first one took";
   auto wrongRound = room.Claim(kBen, ClaimMessage{room.Round().roundNo + 1, 0, kCorners}, now);
   EXPECT_EQ(OfType<ClaimResultMessage>(wrongRound, kBen).at(0).reason, "WrongRound");
   EXPECT_EQ(room.Round().standings.size(), 1u) << "only the good claim took a placing";
