@@ -564,4 +564,8 @@ Outcome<std::string> CloudService::SpecialDayOffer() {
   return GuardRead("read special-day offer", [&] { return functions_->SpecialDayOffer(); });
 }
 
+Outcome<std::vector<StoredLiveRound>> CloudService::LiveRounds() {
+  return GuardRead("list live rooms", [&] { return storage_.ListLiveRounds(); });
+}
+
 }  // namespace cloud

@@ -1078,4 +1078,16 @@ std::vector<StoredLiveReward> PostgresStorage::GetLiveRewards(const std::string&
   return rewards;
 }
 
+std::vector<StoredLiveRound> PostgresStorage::ListLiveRounds() {
+  Query query(*this,
+              "SELECT DISTINCT ON (room_id) room_id, round_no, revision, state FROM live_rounds "
+              "ORDER BY room_id, round_no DESC");
+  query.Run();
+  std::vector<StoredLiveRound> rounds;
+  for (int row = 0; row < query.Rows(); ++row)
+    rounds.push_back(
+        StoredLiveRound{query.Text(row, 0), query.Int(row, 1), query.Int(row, 2), query.Text(row, 3)});
+  return rounds;
+}
+
 }  // namespace cloud

@@ -694,4 +694,15 @@ std::vector<StoredLiveReward> SqliteStorage::GetLiveRewards(const std::string& r
   return rewards;
 }
 
+std::vector<StoredLiveRound> SqliteStorage::ListLiveRounds() {
+  Query query(*this,
+              "SELECT r.room_id, r.round_no, r.revision, r.state FROM live_rounds r "
+              "WHERE r.round_no = (SELECT MAX(n.round_no) FROM live_rounds n WHERE n.room_id = r.room_id) "
+              "ORDER BY r.room_id");
+  std::vector<StoredLiveRound> rounds;
+  while (query.Step())
+    rounds.push_back(StoredLiveRound{query.Text(0), query.Int(1), query.Int(2), query.Text(3)});
+  return rounds;
+}
+
 }  // namespace cloud

@@ -95,6 +95,7 @@ class SqliteStorage : public Storage {
   bool PutLiveRound(const StoredLiveRound& round) override;
   bool PutLiveReward(const StoredLiveReward& reward) override;
   std::vector<StoredLiveReward> GetLiveRewards(const std::string& roomId, int64_t roundNo) override;
+  std::vector<StoredLiveRound> ListLiveRounds() override;
 
   std::optional<std::string> GetSetting(const std::string& key) override;
   void PutSetting(const std::string& key, const std::string& value) override;

@@ -147,6 +147,8 @@ class Storage {
   // card has one already.
   virtual bool PutLiveReward(const StoredLiveReward& reward) = 0;
   virtual std::vector<StoredLiveReward> GetLiveRewards(const std::string& roomId, int64_t roundNo) = 0;
+  // The newest round of every room, by room.
+  virtual std::vector<StoredLiveRound> ListLiveRounds() = 0;
 
   // The cloud's own settings that the operator changes ("specialDayOffer", ...).
   virtual std::optional<std::string> GetSetting(const std::string& key) = 0;

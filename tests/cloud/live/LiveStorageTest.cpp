@@ -71,6 +71,13 @@ TEST_P(LiveStorageTest, ARoundIsSavedOnlyOverTheRevisionItWasMadeFrom) {
   EXPECT_TRUE(storage->PutLiveRound({"Live", 2, 1, "next"}));
   EXPECT_EQ(storage->GetLatestLiveRound("Live")->roundNo, 2) << "the newest round of the room";
   EXPECT_EQ(storage->GetLatestLiveRound("Room \xe2\x80\x94 2")->state, "h");
+
+  auto rooms = other->ListLiveRounds();
+  ASSERT_EQ(rooms.size(), 2u) << "one entry per room, its newest round";
+  EXPECT_EQ(rooms[0].roomId, "Live");
+  EXPECT_EQ(rooms[0].roundNo, 2);
+  EXPECT_EQ(rooms[0].state, "next");
+  EXPECT_EQ(rooms[1].roomId, "Room \xe2\x80\x94 2");
 }
 
 TEST_P(LiveStorageTest, ARewardIsKeptOncePerRoundPlayerAndCard) {
