@@ -117,12 +117,15 @@ std::vector<LiveFanOut::Delivery> LiveNode::Step(int64_t nowMicros, int waitMs) 
       if (token == 0) continue;
       auto room = std::make_unique<LiveRoom>(settings, storage_, random_);
       room->SetFence(token);
+      room->SetMetrics(&metrics_);
       room->Open(nowMicros);
       if (room->Lost()) {
         lease.Release(token);
         continue;
       }
       CloudLog::Info("live room " + id + " is run by node " + options_.nodeId);
+      // A room some node ran before (its round stored under a token) is taken over.
+      if (token > 1) ++metrics_.takeovers;
       found = held_.emplace(id, Held{token, std::move(room)}).first;
     }
     LiveRoom& room = *found->second.room;

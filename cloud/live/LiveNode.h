@@ -8,6 +8,7 @@
 
 #include "cloud/live/LiveDealer.h"
 #include "cloud/live/LiveFanOut.h"
+#include "cloud/live/LiveMetrics.h"
 #include "cloud/live/LiveRoomLease.h"
 #include "cloud/live/LiveRoomSettings.h"
 #include "cloud/live/SecureRandom.h"
@@ -51,6 +52,8 @@ class LiveNode {
   std::vector<LiveFanOut::Delivery> Step(int64_t nowMicros, int waitMs = 0);
 
   bool Runs(const std::string& roomId) const;
+  // What this node's rooms did.
+  const LiveMetrics& Metrics() const { return metrics_; }
   // Gives up every lease (a node that shuts down), so the others need not wait for them.
   void ReleaseAll();
 
@@ -73,6 +76,7 @@ class LiveNode {
   LiveFanOut subscriber_;
   std::map<std::string, LiveRoomLease> leases_;
   std::map<std::string, Held> held_;
+  LiveMetrics metrics_;
 };
 
 }  // namespace cloud

@@ -192,6 +192,7 @@ void LiveRoom::Advance(int64_t nowMicros, std::vector<LiveOutgoing>& out) {
     next.crowdCards = crowd.cards;
     next.crowdBingoOffsets = std::move(crowd.bingoOffsets);
     if (!Commit(std::move(next))) return;
+    if (metrics_) ++metrics_->roundsStarted;
     out.push_back({"", Standings(round_)});
   }
   if (round_.status != LiveRoundState::Status::Calling) return;
@@ -224,7 +225,9 @@ void LiveRoom::Advance(int64_t nowMicros, std::vector<LiveOutgoing>& out) {
   }
   if (standingsChanged) events.push_back({"", Standings(next)});
   if (next.calledCount != round_.calledCount || next.crowdDue != round_.crowdDue) {
+    int called = next.calledCount - round_.calledCount;
     if (!Commit(std::move(next))) return;
+    if (metrics_) metrics_->calls += called;
     out.insert(out.end(), events.begin(), events.end());
   }
   bool callsDone = round_.calledCount == LiveDealer::kCalls &&
@@ -252,6 +255,7 @@ void LiveRoom::Finish(int64_t nowMicros, std::vector<LiveOutgoing>& out) {
   }
   revision_ = row.revision;
   round_ = std::move(next);
+  if (metrics_) ++metrics_->roundsFinished;
   out.push_back({"", RoundEndMessage{round_.roundNo, Millis(settings_.waitingMicros), std::move(rewards)}});
   OpenRound(round_.roundNo + 1, nowMicros, out);
 }
@@ -272,6 +276,7 @@ std::vector<LiveOutgoing> LiveRoom::Claim(const std::string& playerId, const Cla
   Advance(nowMicros, out);
   if (lost_) return out;
   auto refuse = [&](const char* reason) {
+    if (metrics_) metrics_->Refused(reason);
     out.push_back({playerId, Refuse(claim, reason)});
     return out;
   };
@@ -322,6 +327,7 @@ std::vector<LiveOutgoing> LiveRoom::Claim(const std::string& playerId, const Cla
   // The crowd lets as many of its bingos pass, so the round keeps its number of placings.
   next.crowdYield += bingos;
   if (!Commit(std::move(next))) return out;
+  if (metrics_) ++metrics_->claimsAccepted;
   out.push_back({playerId, accepted});
   out.push_back({"", Standings(round_)});
   if (round_.BingosLeft() == 0) Finish(nowMicros, out);

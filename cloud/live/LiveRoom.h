@@ -7,6 +7,7 @@
 #include "cloud/live/ClaimMessage.h"
 #include "cloud/live/JoinMessage.h"
 #include "cloud/live/LiveDealer.h"
+#include "cloud/live/LiveMetrics.h"
 #include "cloud/live/LiveOutgoing.h"
 #include "cloud/live/LiveRoomSettings.h"
 #include "cloud/live/LiveRoundState.h"
@@ -37,6 +38,8 @@ class LiveRoom {
   // save. A round stored under a greater token belongs to a newer holder: it is never written
   // over, and the room is Lost(). Without a lease (one node) the token is 0.
   void SetFence(int64_t token) { fence_ = token; }
+  // Where the room counts what it does (none: not counted). Must outlive the room.
+  void SetMetrics(LiveMetrics* metrics) { metrics_ = metrics; }
   // The token the room's newest round was stored under (0 when none, or none readable): what a
   // node passes to LiveRoomLease::Acquire.
   static int64_t StoredFence(Storage& storage, const std::string& roomId);
@@ -84,6 +87,7 @@ class LiveRoom {
   LiveRoundState round_;
   int64_t revision_ = 0;
   int64_t fence_ = 0;
+  LiveMetrics* metrics_ = nullptr;
   bool lost_ = false;
   // Players who asked for a seat while a round was called (kept by this node only).
   std::vector<Pending> pending_;

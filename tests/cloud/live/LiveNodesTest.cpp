@@ -272,6 +272,9 @@ TEST_F(TwoNodesTest, PlayersOnBothNodesHearOneRoundAndItGoesOnWhenItsNodeStops) 
     Pump(t, [] { return true; });
   }
   EXPECT_TRUE(other.node->Runs("Live")) << "the other node took the room over";
+  EXPECT_EQ(other.node->Metrics().takeovers, 1);
+  EXPECT_EQ(runner.node->Metrics().roundsStarted, 1);
+  EXPECT_EQ(runner.node->Metrics().calls, 10);
   EXPECT_EQ(storage->GetLatestLiveRound("Live")->roundNo, 2) << "the round ended and the next one opened";
   ASSERT_GE(other.calls.size(), 20u) << "the round went on";
   std::vector<int> heard, indexes;

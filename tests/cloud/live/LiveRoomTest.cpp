@@ -176,6 +176,8 @@ TEST_P(LiveRoomTest, AnEmptyRoomCountsDownAgainInsteadOfCalling) {
 
 TEST_P(LiveRoomTest, ClaimsAreCheckedAgainstTheCallsMade) {
   LiveRoom& room = SeatedRound();
+  LiveMetrics metrics;
+  room.SetMetrics(&metrics);
   CallUpTo(room, 5);  // Ann's line is complete; Ben's corners need the 6th to 8th calls
   const int64_t now = room.Round().CallDueAt(5) + 100'000;
   struct Case {
@@ -205,6 +207,10 @@ TEST_P(LiveRoomTest, ClaimsAreCheckedAgainstTheCallsMade) {
   auto wrongRound = room.Claim(kBen, ClaimMessage{room.Round().roundNo + 1, 0, kCorners}, now);
   EXPECT_EQ(OfType<ClaimResultMessage>(wrongRound, kBen).at(0).reason, "WrongRound");
   EXPECT_EQ(room.Round().standings.size(), 1u) << "only the good claim took a placing";
+  EXPECT_EQ(metrics.claimsAccepted, 1);
+  const int64_t refusedBy[] = {1, 2, 3, 1, 0, 0, 1};  // in the order of LiveMetrics::kRefusals
+  for (size_t i = 0; i < LiveMetrics::kRefusals.size(); ++i)
+    EXPECT_EQ(metrics.claimsRefused[i], refusedBy[i]) << LiveMetrics::kRefusals[i];
 }
 
 TEST_P(LiveRoomTest, AClaimRacingItsBallIsJudgedAfterTheBallIsCalled) {
@@ -220,6 +226,8 @@ TEST_P(LiveRoomTest, AClaimRacingItsBallIsJudgedAfterTheBallIsCalled) {
 
 TEST_P(LiveRoomTest, PlacingsFollowTheOrderClaimsWereAcceptedAndTheCrowdFillsTheRest) {
   LiveRoom& room = SeatedRound();
+  LiveMetrics metrics;
+  room.SetMetrics(&metrics);
   CallUpTo(room, 8);
   const int64_t now = room.Round().CallDueAt(8);
   // Ben claims first although Ann's line was complete four balls earlier.
@@ -248,6 +256,8 @@ TEST_P(LiveRoomTest, PlacingsFollowTheOrderClaimsWereAcceptedAndTheCrowdFillsThe
   for (size_t i = 1; i < standings.size(); ++i)
     EXPECT_LE(standings[i].bingosLeft, standings[i - 1].bingosLeft);
   ASSERT_EQ(OfType<RoundEndMessage>(out, "").size(), 1u);
+  EXPECT_EQ(metrics.roundsFinished, 1);
+  EXPECT_EQ(metrics.calls, 8 + static_cast<int64_t>(OfType<CallMessage>(out, "").size()));
   EXPECT_EQ(room.Round().roundNo, 2) << "the next round's count-down";
   EXPECT_EQ(room.Round().status, LiveRoundState::Status::Waiting);
 }
