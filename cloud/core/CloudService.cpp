@@ -278,10 +278,11 @@ Outcome<std::vector<StatisticValue>> CloudService::GetPlayerStatistics(const std
 
 Outcome<Empty> CloudService::UpdatePlayerStatistics(const std::string& ticket,
                                                     const std::vector<StatisticUpdate>& updates) {
-  // The key of a post that WriteOnce left to this call, taken at once so no later call sees it.
-  const WriteKey* key = oneStepKey_;
-  oneStepKey_ = nullptr;
   return Guard("update statistics", [&] {
+    // The key of a post that WriteOnce (holding the lock) left to this call, taken at once so no
+    // later call sees it.
+    const WriteKey* key = oneStepKey_;
+    oneStepKey_ = nullptr;
     int64_t now = NowSeconds();
     int64_t rowId = tickets_->Check(ticket, now);
     auto problems = statistics_->CheckPlayerPost(updates);
@@ -454,8 +455,16 @@ Outcome<WriteAnswer> CloudService::WriteOnce(const WriteKey& key, const std::fun
         storage_.KeepAnswer(key.key, refused.status, refused.body);
       });
     };
+    if (++writesSinceClearing_ >= kClearEvery) {
+      writesSinceClearing_ = 0;
+      storage_.DeleteRequestsExpiredBefore(now, kClearAtMost);
+    }
     if (key.operation == "UpdatePlayerStatistics" && storage_.PostsStatisticsInOneStep()) {
       // The post keeps its key itself, in the same statement as its writes (one round trip).
+      struct Release {
+        const WriteKey*& key;
+        ~Release() { key = nullptr; }  // whatever `write` did, thrown or not
+      } release{oneStepKey_};
       oneStepKey_ = &key;
       oneStepKept_.reset();
       WriteAnswer applied = write();
@@ -471,10 +480,6 @@ Outcome<WriteAnswer> CloudService::WriteOnce(const WriteKey& key, const std::fun
     }
     try {
       storage_.Transaction([&] {
-        if (++writesSinceClearing_ >= kClearEvery) {
-          writesSinceClearing_ = 0;
-          storage_.DeleteRequestsExpiredBefore(now, kClearAtMost);
-        }
         if (auto kept = storage_.ClaimRequest(key.key, key.requestHash, expires)) {
           answer = replay(*kept);
           return;

@@ -2,6 +2,7 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,14 @@ namespace {
 class PostgresStorageTest : public ::testing::Test {
  protected:
   void SetUp() override { HostedStores::Clear(); }
+  static int64_t Count(const std::string& sql) {
+    PGconn* conn = PQconnectdb(HostedStores::Postgres().Url().c_str());
+    PGresult* result = PQexec(conn, sql.c_str());
+    int64_t count = PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoll(PQgetvalue(result, 0, 0)) : -1;
+    PQclear(result);
+    PQfinish(conn);
+    return count;
+  }
   static void Run(const std::string& sql) {
     PGconn* conn = PQconnectdb(HostedStores::Postgres().Url().c_str());
     PGresult* result = PQexec(conn, sql.c_str());
@@ -99,6 +108,34 @@ TEST_F(PostgresStorageTest, AKeyedStatisticsPostIsOneRoundTripAndIsAppliedOnce) 
   ASSERT_FALSE(over.ok());
   EXPECT_EQ(over.error().code, "StatisticOverflow");
   EXPECT_EQ(points(), 2'000'001'010);
+}
+
+TEST_F(PostgresStorageTest, KeptAnswersOfPostsExpireAndAreClearedAsPostsGoOn) {
+  auto storage = PostgresStorage::Open(HostedStores::Postgres().Url());
+  CloudSettings settings;
+  settings.idempotencyKeepSeconds = 600;
+  int64_t now = UtcTime::UnixSeconds(2027, 3, 10, 14) * 1'000'000;
+  CloudService service(*storage, settings, [&] { return now; });
+  std::string ticket = service.LoginWithDeviceId("keeper", true).value().sessionTicket;
+  auto post = [&](int n) {
+    WriteKey keyed{"key-" + std::to_string(n), "hash", "UpdatePlayerStatistics"};
+    auto answer = service.WriteOnce(keyed, [&] {
+      auto outcome = service.UpdatePlayerStatistics(ticket, {{"BingoPoints", 1}});
+      return outcome.ok() ? WriteAnswer{200, "{}"}
+                          : WriteAnswer{outcome.error().httpStatus, outcome.error().code};
+    });
+    ASSERT_TRUE(answer.ok());
+    ASSERT_EQ(answer.value().status, 200);
+  };
+  for (int n = 0; n < 100; ++n) post(n);
+  EXPECT_EQ(Count("SELECT count(*) FROM requests"), 100);
+  now += 601 * int64_t{1'000'000};
+  for (int n = 100; n < 300; ++n) post(n);
+  EXPECT_EQ(Count("SELECT count(*) FROM requests WHERE key LIKE 'key-%' AND expires_at < " +
+                  std::to_string(now / 1'000'000)),
+            0)
+      << "the expired keys were cleared while posts went on";
+  EXPECT_EQ(Count("SELECT count(*) FROM requests"), 200);
 }
 
 TEST_F(PostgresStorageTest, AReturningLoginIsOneRoundTripAndItsTicketIsCheckedWithoutAQueryAfter) {
