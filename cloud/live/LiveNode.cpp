@@ -15,13 +15,11 @@ LiveNode::LiveNode(Options options, std::vector<LiveRoomSettings> rooms, Storage
       random_(std::move(random)),
       publisher_(redis, options_.keyPrefix),
       subscriber_(subscriber, options_.keyPrefix) {
-  std::vector<std::string> ids;
   for (const auto& room : rooms_) {
-    ids.push_back(room.roomId);
+    roomIds_.push_back(room.roomId);
     leases_.emplace(std::piecewise_construct, std::forward_as_tuple(room.roomId),
                     std::forward_as_tuple(redis_, room.roomId, options_.nodeId, options_.keyPrefix));
   }
-  subscriber_.Subscribe(ids);
 }
 
 LiveNode::~LiveNode() = default;
@@ -100,48 +98,79 @@ void LiveNode::Leave(const std::string& roomId, const std::string& playerId, int
   }
 }
 
+void LiveNode::StepRoom(const LiveRoomSettings& settings, int64_t nowMicros) {
+  const std::string& id = settings.roomId;
+  auto& lease = leases_.at(id);
+  auto found = held_.find(id);
+  if (found != held_.end()) {
+    // A lease that could not be renewed is another node's by now, or will be soon.
+    if (!lease.Renew(found->second.token, options_.leaseMs)) {
+      CloudLog::Warning("live room " + id + ": lease lost by node " + options_.nodeId);
+      held_.erase(found);
+      return;
+    }
+  } else {
+    int64_t token = lease.Acquire(options_.leaseMs);
+    if (token == 0) return;
+    // Storage is read only by the node that got the lease. A Redis that restarted empty hands
+    // out small tokens again: the lease is then taken anew above the stored one.
+    int64_t stored = LiveRoom::StoredFence(storage_, id);
+    if (token <= stored) {
+      lease.Release(token);
+      token = lease.Acquire(options_.leaseMs, stored);
+      if (token == 0) return;
+    }
+    auto room = std::make_unique<LiveRoom>(settings, storage_, random_);
+    room->SetFence(token);
+    room->SetMetrics(&metrics_);
+    room->Open(nowMicros);
+    if (room->Lost()) {
+      lease.Release(token);
+      return;
+    }
+    CloudLog::Info("live room " + id + " is run by node " + options_.nodeId);
+    // A room some node ran before (its round stored under a token) is taken over.
+    if (token > 1) ++metrics_.takeovers;
+    found = held_.emplace(id, Held{token, std::move(room)}).first;
+  }
+  LiveRoom& room = *found->second.room;
+  Send(id, room.Tick(nowMicros));
+  if (room.Lost()) Drop(id);
+}
+
 std::vector<LiveFanOut::Delivery> LiveNode::Step(int64_t nowMicros, int waitMs) {
   for (const auto& settings : rooms_) {
-    const std::string& id = settings.roomId;
-    auto& lease = leases_.at(id);
-    auto found = held_.find(id);
-    if (found != held_.end()) {
-      // A lease that could not be renewed is another node's by now, or will be soon.
-      if (!lease.Renew(found->second.token, options_.leaseMs)) {
-        CloudLog::Warning("live room " + id + ": lease lost by node " + options_.nodeId);
-        held_.erase(found);
-        continue;
-      }
-    } else {
-      int64_t token = lease.Acquire(options_.leaseMs, LiveRoom::StoredFence(storage_, id));
-      if (token == 0) continue;
-      auto room = std::make_unique<LiveRoom>(settings, storage_, random_);
-      room->SetFence(token);
-      room->SetMetrics(&metrics_);
-      room->Open(nowMicros);
-      if (room->Lost()) {
-        lease.Release(token);
-        continue;
-      }
-      CloudLog::Info("live room " + id + " is run by node " + options_.nodeId);
-      // A room some node ran before (its round stored under a token) is taken over.
-      if (token > 1) ++metrics_.takeovers;
-      found = held_.emplace(id, Held{token, std::move(room)}).first;
+    try {
+      StepRoom(settings, nowMicros);
+    } catch (const StorageError& error) {
+      // Redis or the database away. Without a renewed lease this node cannot know it still holds
+      // the room, so it stops running it; the stored round waits for whoever holds it next.
+      CloudLog::Warning("live room " + settings.roomId + " paused on node " + options_.nodeId + ": " +
+                        error.what());
+      held_.erase(settings.roomId);
     }
-    LiveRoom& room = *found->second.room;
-    Send(id, room.Tick(nowMicros));
-    if (room.Lost()) Drop(id);
   }
 
   std::vector<LiveFanOut::Delivery> deliveries;
-  int wait = waitMs;
-  while (auto delivery = subscriber_.Receive(wait)) {
-    wait = 0;
-    if (delivery->isAction) {
-      Apply(delivery->roomId, delivery->action, nowMicros);
-    } else {
-      deliveries.push_back(std::move(*delivery));
+  try {
+    if (!subscribed_) {
+      subscriber_.Subscribe(roomIds_);
+      subscribed_ = true;
     }
+    int wait = waitMs;
+    while (auto delivery = subscriber_.Receive(wait)) {
+      wait = 0;
+      if (delivery->isAction) {
+        Apply(delivery->roomId, delivery->action, nowMicros);
+      } else {
+        deliveries.push_back(std::move(*delivery));
+      }
+    }
+  } catch (const StorageError& error) {
+    // Subscribed again on the next step; what was missed meanwhile, players catch up on by
+    // joining again.
+    CloudLog::Warning("live fan-out on node " + options_.nodeId + ": " + error.what());
+    subscribed_ = false;
   }
   return deliveries;
 }

@@ -41,6 +41,8 @@ class LiveNode {
            LiveRedis& subscriber, LiveDealer::RandomBelow random = &SecureRandom::Below);
   ~LiveNode();
 
+  // A player's action: applied here when this node runs the room, else handed on to the node that
+  // does. Throws StorageError when it cannot be handed on (Redis away): the player tries again.
   void Join(const std::string& roomId, const std::string& playerId, const std::string& displayName,
             const JoinMessage& join, int64_t nowMicros);
   void Claim(const std::string& roomId, const std::string& playerId, const ClaimMessage& claim,
@@ -48,7 +50,8 @@ class LiveNode {
   void Leave(const std::string& roomId, const std::string& playerId, int64_t nowMicros);
 
   // Takes the leases that are free, renews its own, runs its rooms, and answers what reached this
-  // node for its players (waiting up to `waitMs` for the first of it).
+  // node for its players (waiting up to `waitMs` for the first of it). While Redis or the
+  // database is away it runs nothing and throws nothing; it picks up again when they are back.
   std::vector<LiveFanOut::Delivery> Step(int64_t nowMicros, int waitMs = 0);
 
   bool Runs(const std::string& roomId) const;
@@ -62,6 +65,7 @@ class LiveNode {
     int64_t token = 0;
     std::unique_ptr<LiveRoom> room;
   };
+  void StepRoom(const LiveRoomSettings& settings, int64_t nowMicros);
   void Apply(const std::string& roomId, const LiveAction& action, int64_t nowMicros);
   void Send(const std::string& roomId, const std::vector<LiveOutgoing>& out);
   void Drop(const std::string& roomId);
@@ -76,6 +80,8 @@ class LiveNode {
   LiveFanOut subscriber_;
   std::map<std::string, LiveRoomLease> leases_;
   std::map<std::string, Held> held_;
+  std::vector<std::string> roomIds_;
+  bool subscribed_ = false;
   LiveMetrics metrics_;
 };
 

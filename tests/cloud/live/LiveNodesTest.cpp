@@ -285,5 +285,26 @@ TEST_F(TwoNodesTest, PlayersOnBothNodesHearOneRoundAndItGoesOnWhenItsNodeStops) 
       << "the calls drawn when the round opened, in their order";
 }
 
+TEST_F(TwoNodesTest, ARoomIsRunAgainAfterRedisLostItsTokens) {
+  Pump(kStart, [&] { return Running() == 1; });
+  Node& first = nodes[0].node->Runs("Live") ? nodes[0] : nodes[1];
+  Node& second = &first == &nodes[0] ? nodes[1] : nodes[0];
+  // The first node shuts down cleanly; the second takes the room and stores it under token 2.
+  first.node->ReleaseAll();
+  first.stopped = true;
+  Pump(kStart + 1'000'000, [&] { return second.node->Runs("Live"); });
+  ASSERT_TRUE(second.node->Runs("Live"));
+  second.node->Join("Live", kAnn, "Ann", JoinMessage{"Live", 1}, kStart + 2'000'000);
+  ASSERT_EQ(Stored().fence, 2);
+
+  // Redis restarts empty: the lease and the token counter are gone.
+  HostedStores::Redis().Stop();
+  HostedStores::Redis().Start();
+  Pump(kStart + 3'000'000, [&] { return second.node->Runs("Live") && Stored().fence > 2; });
+  EXPECT_TRUE(second.node->Runs("Live")) << "the room is run again, not left to a token below the stored one";
+  EXPECT_GT(Stored().fence, 2);
+  EXPECT_EQ(Stored().seats.size(), 1u);
+}
+
 }  // namespace
 }  // namespace cloud
