@@ -40,7 +40,7 @@ void LiveRoom::Open(int64_t nowMicros) {
   std::vector<LiveOutgoing> ignored;
   auto stored = storage_.GetLatestLiveRound(settings_.roomId);
   if (!stored) {
-    OpenRound(1, nowMicros, ignored);
+    OpenRound(1, {}, nowMicros, ignored);
     return;
   }
   std::string error;
@@ -49,7 +49,7 @@ void LiveRoom::Open(int64_t nowMicros) {
     // A damaged round is left where it is for the operator; the room goes on with the next one.
     CloudLog::Error("live room " + settings_.roomId + ", round " + std::to_string(stored->roundNo) + ": " +
                     error);
-    OpenRound(stored->roundNo + 1, nowMicros, ignored);
+    OpenRound(stored->roundNo + 1, {}, nowMicros, ignored);
     return;
   }
   if (state->fence > fence_) {
@@ -63,7 +63,7 @@ void LiveRoom::Open(int64_t nowMicros) {
     // The node that finished it may have died before the next round opened; its grants are
     // made again (each is kept once) and the room goes on.
     storage_.Transaction([&] { LiveRewardGrant::Grant(storage_, round_, nowMicros / 1'000'000); });
-    OpenRound(round_.roundNo + 1, nowMicros, ignored);
+    OpenRound(round_.roundNo + 1, round_.nextSeats, nowMicros, ignored);
     return;
   }
   LiveRoundState next = round_;
@@ -91,7 +91,8 @@ bool LiveRoom::Commit(LiveRoundState next) {
   return true;
 }
 
-bool LiveRoom::OpenRound(int64_t roundNo, int64_t nowMicros, std::vector<LiveOutgoing>& out) {
+bool LiveRoom::OpenRound(int64_t roundNo, const std::vector<LiveNextSeat>& seats, int64_t nowMicros,
+                         std::vector<LiveOutgoing>& out) {
   LiveRoundState next;
   next.roomId = settings_.roomId;
   next.roundNo = roundNo;
@@ -101,13 +102,15 @@ bool LiveRoom::OpenRound(int64_t roundNo, int64_t nowMicros, std::vector<LiveOut
   next.size = settings_.size;
   next.ticketsPerCard = settings_.ticketsPerCard;
   next.calls = LiveDealer::DealCalls(random_);
-  for (const auto& pending : pending_) {
-    if (static_cast<int>(next.seats.size()) >= settings_.size) break;
-    next.seats.push_back(Seat(pending.playerId, pending.displayName, pending.cards));
+  for (const auto& seat : seats) {
+    if (static_cast<int>(next.seats.size()) < settings_.size) {
+      next.seats.push_back(Seat(seat.playerId, seat.displayName, seat.cards));
+    } else {
+      next.nextSeats.push_back(seat);
+    }
   }
   revision_ = 0;
   if (!Commit(std::move(next))) return false;
-  pending_.clear();
   out.push_back({"", StartFor(nullptr, nowMicros)});
   for (const auto& seat : round_.seats) out.push_back({seat.playerId, StartFor(&seat, nowMicros)});
   return true;
@@ -257,7 +260,7 @@ void LiveRoom::Finish(int64_t nowMicros, std::vector<LiveOutgoing>& out) {
   round_ = std::move(next);
   if (metrics_) ++metrics_->roundsFinished;
   out.push_back({"", RoundEndMessage{round_.roundNo, Millis(settings_.waitingMicros), std::move(rewards)}});
-  OpenRound(round_.roundNo + 1, nowMicros, out);
+  OpenRound(round_.roundNo + 1, round_.nextSeats, nowMicros, out);
 }
 
 ClaimResultMessage LiveRoom::Refuse(const ClaimMessage& claim, const char* reason) const {
@@ -352,11 +355,12 @@ std::vector<LiveOutgoing> LiveRoom::Join(const std::string& playerId, const std:
     out.push_back({"", Standings(round_)});
     return out;
   }
-  // Seated in the next round; meanwhile the player watches this one.
-  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                [&](const Pending& p) { return p.playerId == playerId; }),
-                 pending_.end());
-  pending_.push_back({playerId, displayName, join.cards});
+  // Seated in the next round (stored, so a node that takes the room over seats them too);
+  // meanwhile the player watches this one.
+  LiveRoundState next = round_;
+  std::erase_if(next.nextSeats, [&](const LiveNextSeat& s) { return s.playerId == playerId; });
+  next.nextSeats.push_back({playerId, displayName, join.cards});
+  if (!Commit(std::move(next))) return out;
   out.push_back({playerId, StartFor(nullptr, nowMicros)});
   return out;
 }
@@ -365,15 +369,12 @@ std::vector<LiveOutgoing> LiveRoom::Leave(const std::string& playerId, int64_t n
   std::vector<LiveOutgoing> out;
   Advance(nowMicros, out);
   if (lost_) return out;
-  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                [&](const Pending& p) { return p.playerId == playerId; }),
-                 pending_.end());
-  if (round_.status != LiveRoundState::Status::Waiting || !round_.FindSeat(playerId)) return out;
   LiveRoundState next = round_;
-  next.seats.erase(std::remove_if(next.seats.begin(), next.seats.end(),
-                                  [&](const LiveSeat& s) { return s.playerId == playerId; }),
-                   next.seats.end());
-  if (Commit(std::move(next))) out.push_back({"", Standings(round_)});
+  bool changed =
+      std::erase_if(next.nextSeats, [&](const LiveNextSeat& s) { return s.playerId == playerId; }) > 0;
+  if (round_.status == LiveRoundState::Status::Waiting)
+    changed |= std::erase_if(next.seats, [&](const LiveSeat& s) { return s.playerId == playerId; }) > 0;
+  if (changed && Commit(std::move(next))) out.push_back({"", Standings(round_)});
   return out;
 }
 

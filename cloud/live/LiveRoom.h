@@ -65,15 +65,10 @@ class LiveRoom {
   int64_t NextWakeMicros() const;
 
  private:
-  struct Pending {
-    std::string playerId;
-    std::string displayName;
-    int cards = 1;
-  };
-
   // Stores `next` as the next revision; it becomes the round when that was accepted.
   bool Commit(LiveRoundState next);
-  bool OpenRound(int64_t roundNo, int64_t nowMicros, std::vector<LiveOutgoing>& out);
+  bool OpenRound(int64_t roundNo, const std::vector<LiveNextSeat>& seats, int64_t nowMicros,
+                 std::vector<LiveOutgoing>& out);
   void Advance(int64_t nowMicros, std::vector<LiveOutgoing>& out);
   void Finish(int64_t nowMicros, std::vector<LiveOutgoing>& out);
   LiveSeat Seat(const std::string& playerId, const std::string& displayName, int cards) const;
@@ -89,8 +84,6 @@ class LiveRoom {
   int64_t fence_ = 0;
   LiveMetrics* metrics_ = nullptr;
   bool lost_ = false;
-  // Players who asked for a seat while a round was called (kept by this node only).
-  std::vector<Pending> pending_;
 };
 
 }  // namespace cloud

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/live/LiveNextSeat.h"
 #include "cloud/live/LiveSeat.h"
 #include "cloud/live/LiveStanding.h"
 
@@ -27,6 +28,8 @@ struct LiveRoundState {
   std::vector<int> calls;
   int calledCount = 0;
   std::vector<LiveSeat> seats;
+  // Seated in the next round (they came while this one was called, or the room was full).
+  std::vector<LiveNextSeat> nextSeats;
   std::vector<LiveStanding> standings;
   // Placings the round has in all (drawn when calling begins); standings take them one by one.
   int bingoPool = 0;

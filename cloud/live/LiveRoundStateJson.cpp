@@ -63,6 +63,10 @@ std::string LiveRoundStateJson::Write(const LiveRoundState& s) {
                      {"claimed", seat.claimedCards}});
   }
   j["seats"] = seats;
+  Json nextSeats = Json::array();
+  for (const auto& seat : s.nextSeats)
+    nextSeats.push_back({{"player", seat.playerId}, {"name", seat.displayName}, {"cards", seat.cards}});
+  j["nextSeats"] = nextSeats;
   Json standings = Json::array();
   for (const auto& st : s.standings) {
     standings.push_back({{"placing", st.placing},
@@ -121,6 +125,10 @@ std::optional<LiveRoundState> LiveRoundStateJson::Read(const std::string& text, 
       for (int card : out.claimedCards)
         Require(card >= 0 && card < static_cast<int>(out.cards.size()), "a claim on a card not dealt");
       s.seats.push_back(std::move(out));
+    }
+    for (const auto& seat : j.at("nextSeats")) {
+      s.nextSeats.push_back(LiveNextSeat{seat.at("player").get<std::string>(),
+                                         seat.at("name").get<std::string>(), seat.at("cards").get<int>()});
     }
     for (const auto& st : j.at("standings")) {
       LiveStanding out;

@@ -299,7 +299,9 @@ TEST_P(LiveRoomTest, APlayerWhoComesBackCatchesUpAndALateJoinerWaitsForTheNextRo
   EXPECT_TRUE(late[0].cards.empty()) << "watches this round";
   EXPECT_EQ(room.Round().FindSeat(kCid), nullptr);
 
-  auto out = RunToEnd(room);
+  // The round is carried on by another node, which seats Cid in the next round all the same.
+  LiveRoom& other = Node(room.Round().CallDueAt(7));
+  auto out = RunToEnd(other);
   auto next = OfType<RoundStartMessage>(out, kCid);
   ASSERT_EQ(next.size(), 1u);
   EXPECT_EQ(next[0].round, 2);
