@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "game/session/BuildSettings.h"
 #include "game/session/GameState.h"
 #include "platform/web/Fetch.h"
+#include "platform/web/AccessibleScreen.h"
 #include "platform/web/FetchCloudTransport.h"
 #include "platform/web/JsBridge.h"
 #include "platform/web/TestHook.h"
@@ -38,6 +40,7 @@ constexpr const char* kDataFolder = "/data";
 struct Game {
   std::unique_ptr<engine::WebPlatform> platform;
   std::unique_ptr<engine::Engine> engine;
+  bool stopped = false;  // another tab plays the profile now
 };
 Game* g_game = nullptr;
 
@@ -54,6 +57,9 @@ void WireDevice(engine::Platform& platform) {
 }
 
 EM_BOOL OnAnimationFrame(double, void*) {
+  if (g_game->stopped) return EM_FALSE;
+  // Under the portrait overlay the game waits, as it does in a hidden page.
+  if (g_game->platform->IsCovered()) return EM_TRUE;
   g_game->engine->Tick();
   if (g_game->engine->quitRequested) {
     engine::Prefs::Save();
@@ -64,6 +70,7 @@ EM_BOOL OnAnimationFrame(double, void*) {
 
 // The page may be closed at any moment; what is in memory is written now, while it is still shown.
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (g_game->stopped) return EM_FALSE;
   if (e->hidden) engine::Prefs::Save();
   g_game->platform->SetPageHidden(e->hidden);
   return EM_FALSE;
@@ -79,9 +86,11 @@ std::string PageOrigin() {
 // The page passes its address's query as options, for development and tests:
 //   ?scene=NAME opens that scene first (as the desktop's --scene does);
 //   ?scene=GamePlay&cards=N plays a round with N cards (1, 2, 3, 4, 6 or 8) straight away.
+//   ?clock=...&tz=... (read by the page) pins the device's clock: --clock-ms MILLISECONDS.
 struct Options {
   std::string scene;
   int cards = 0;
+  double clockMs = -1;
 };
 
 Options ReadOptions(int argc, char** argv) {
@@ -95,6 +104,10 @@ Options ReadOptions(int argc, char** argv) {
         if (value == std::to_string(n)) o.cards = n;
       if (o.cards == 0)
         engine::Debug::LogWarning("Web: ignoring cards=" + value + "; use 1, 2, 3, 4, 6 or 8");
+    } else if (name == "--clock-ms") {
+      char* end = nullptr;
+      const double ms = std::strtod(value.c_str(), &end);
+      if (end && *end == '\0' && ms >= 0) o.clockMs = ms;
     }
   }
   return o;
@@ -119,6 +132,7 @@ int main(int argc, char** argv) {
 
   g_game = new Game;
   g_game->platform = std::make_unique<engine::WebPlatform>(kDataFolder);
+  if (options.clockMs >= 0) g_game->platform->PinClock(options.clockMs);
   engine::Resources::SetAssetFolder(BINGO_ASSET_DIR);
   engine::Prefs::Open(std::string(kDataFolder) + "/prefs.json");
   engine::Device::SetDataFolder(kDataFolder);
@@ -146,4 +160,45 @@ int main(int argc, char** argv) {
   engine::Debug::Log("Web: the game runs at " + std::to_string(g_game->platform->ScreenWidth()) + "x" +
                      std::to_string(g_game->platform->ScreenHeight()));
   return 0;
+}
+
+// The page's questions and orders for the running game.
+extern "C" {
+
+// The portrait overlay went up (1) or away (0). What is in memory is saved while it is up.
+EMSCRIPTEN_KEEPALIVE void bingo_web_covered(int covered) {
+  if (!g_game || g_game->stopped) return;
+  if (covered) engine::Prefs::Save();
+  g_game->platform->SetCovered(covered != 0);
+}
+
+// Another tab plays the profile now: everything is saved, then this game stops for good (the
+// page reloads it from what was saved if the player moves the game back here).
+EMSCRIPTEN_KEEPALIVE void bingo_web_stop() {
+  if (!g_game || g_game->stopped) return;
+  engine::Prefs::Save();
+  g_game->stopped = true;
+  g_game->platform->SetPageHidden(true);
+  bingo_storage_stop();
+}
+
+EMSCRIPTEN_KEEPALIVE void bingo_web_redraw() {
+  if (g_game) g_game->platform->Redraw();
+}
+
+EMSCRIPTEN_KEEPALIVE void bingo_web_fonts_changed() {
+  if (g_game) g_game->platform->FontsChanged();
+}
+
+// A tap at a point of the page, in CSS pixels (a screen reader pressing a button).
+EMSCRIPTEN_KEEPALIVE void bingo_web_tap(double x, double y) {
+  if (g_game && !g_game->stopped) g_game->platform->input().AddTap(x, y);
+}
+
+// What a screen reader gets of the screen now.
+EMSCRIPTEN_KEEPALIVE const char* bingo_web_accessible() {
+  static std::string answer;
+  answer = g_game ? engine::AccessibleScreen::Describe(1.0 / bingo_pixel_ratio()) : "{\"items\":[],\"live\":[]}";
+  return answer.c_str();
+}
 }

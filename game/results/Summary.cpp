@@ -106,7 +106,8 @@ void Summary::ChargeRound() {
   if (roundCharge > 0 || isScoreSubmitted) return;
   roundCharge = RoundTicketCost();
   MasterDataSaver::nBingoTickets -= roundCharge;
-  MasterDataSaver::saveDataToPlayerPref(false);
+  // The cloud's copy too: the login merge must not hand the tickets back from an older one.
+  MasterDataSaver::saveDataToPlayerPref(true);
 }
 
 void Summary::CardBingoed(int bingo, const std::string& collItem) {

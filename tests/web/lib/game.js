@@ -3,6 +3,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const { kClock } = require('./cloud');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -35,8 +36,16 @@ class GamePage {
     if (device.userAgent) await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
     else await page.setViewport(device.viewport);
     const game = new GamePage(page, device, shotsDir, log);
-    await page.goto(url, { waitUntil: 'load' });
+    await page.goto(GamePage.pinned(url), { waitUntil: 'load' });
     return game;
+  }
+
+  // The page's address with the device's clock pinned to the tests' instant (kept when given).
+  static pinned(url) {
+    const u = new URL(url);
+    if (!u.searchParams.has('clock')) u.searchParams.set('clock', kClock);
+    if (!u.searchParams.has('tz')) u.searchParams.set('tz', 'UTC');
+    return u.toString();
   }
 
   async state() {
