@@ -293,7 +293,8 @@
   document.getElementById('reload').addEventListener('click', function () { location.reload(); });
 
   // ---- the game's own full screen and landscape on the first touch, where the browser allows
-  function fullScreen() {
+  function fullScreen(e) {
+    if (e.target !== canvas) return;  // the page's own buttons (Play here, Reload) just work
     window.removeEventListener('touchend', fullScreen, true);
     const standalone = window.matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches;
     const root = document.documentElement;

@@ -117,7 +117,9 @@ async function twoTabs({ cloud, shots, log, profile }) {
     await b.shot('held');
 
     await tapElement(b, '#play-here');
-    await a.page.waitForFunction(() => document.getElementById('elsewhere').classList.contains('shown'), { timeout: 20000 });
+    // Tab A is in the background now (no animation frames): asked on a timer.
+    await a.page.waitForFunction(() => document.getElementById('elsewhere').classList.contains('shown'),
+      { timeout: 20000, polling: 200 });
     await b.waitFor(P.guest, 30);
     await b.tap(P.guest);
     await lobby(b, 'moved-here');
@@ -126,6 +128,8 @@ async function twoTabs({ cloud, shots, log, profile }) {
       if (inB[k] !== inA[k]) throw new Error(`moved to tab B, ${k} is ${inB[k]}, was ${inA[k]} in tab A`);
     }
     // The tab that gave the game up plays no more: its buttons are behind the screen, its game stopped.
+    await a.page.bringToFront();
+    await sleep(500);
     const stateA = await a.state();
     if (!stateA.stopped) throw new Error('tab A still plays');
     const drawsBefore = stateA.draws;
@@ -310,7 +314,11 @@ async function screenReader({ cloud, shots, log, profile }) {
       b.click();
     });
     await g.waitFor(P.nameField, 20);
-    const names = named(await tree(), 'button');
+    let names = [];
+    for (const until = Date.now() + 5000; Date.now() < until; await sleep(200)) {
+      names = named(await tree(), 'button');
+      if (names.includes('Go')) break;
+    }
     if (!names.includes('Go')) throw new Error(`the name pop-up's buttons are ${JSON.stringify(names)}`);
     if (names.includes('Play as Guest')) throw new Error('a button under the pop-up is still offered');
 
@@ -319,8 +327,10 @@ async function screenReader({ cloud, shots, log, profile }) {
     await g.timeFactor(8);
     await g.page.waitForFunction(() => /[BINGO] \d+/.test(document.getElementById('announce').textContent), { timeout: 30000 });
     const nodes = await tree();
+    const byId = Object.fromEntries(nodes.map((n) => [n.nodeId, n]));
+    const textOf = (n) => [n.name ? n.name.value : '', ...(n.childIds || []).map((id) => (byId[id] ? textOf(byId[id]) : ''))].join(' ');
     const live = nodes.find((n) => (n.properties || []).some((p) => p.name === 'live' && p.value.value === 'polite') &&
-      n.name && /[BINGO] \d+/.test(n.name.value));
+      /[BINGO] \d+/.test(textOf(n)));
     const said = await g.page.$eval('#announce', (e) => e.textContent);
     if (!live) throw new Error(`no polite live region announces the call (it holds "${said}")`);
     if (!/to go/.test(said)) throw new Error(`the announcement "${said}" does not say how many to go`);
