@@ -56,11 +56,26 @@ void WireDevice(engine::Platform& platform) {
       [&platform](int64_t utc) { return platform.LocalOffsetSeconds(utc); });
 }
 
+// A tab can be closed or reloaded at any moment, and what is written then may not reach IndexedDB
+// in time: changed preferences are saved within a second of the change.
+void SaveChangedPrefs() {
+  static uint64_t saved = 0;
+  static double lastCheck = 0;
+  const double now = emscripten_get_now();
+  if (now - lastCheck < 1000) return;
+  lastCheck = now;
+  const uint64_t changes = engine::Prefs::ChangeCount();
+  if (changes == saved) return;
+  saved = changes;
+  engine::Prefs::Save();
+}
+
 EM_BOOL OnAnimationFrame(double, void*) {
   if (g_game->stopped) return EM_FALSE;
   // Under the portrait overlay the game waits, as it does in a hidden page.
   if (g_game->platform->IsCovered()) return EM_TRUE;
   g_game->engine->Tick();
+  SaveChangedPrefs();
   if (g_game->engine->quitRequested) {
     engine::Prefs::Save();
     return EM_FALSE;

@@ -282,9 +282,11 @@
       }, function () {});
     }
     if (!('serviceWorker' in navigator) || !window.bingoSite || params.get('offline') === '0') return;
-    const hadWorker = !!navigator.serviceWorker.controller;
+    // The first worker taking this page over is this release's; a later one is a new release.
+    let controlled = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener('controllerchange', function () {
-      if (hadWorker) document.getElementById('update').classList.add('shown');
+      if (controlled) document.getElementById('update').classList.add('shown');
+      controlled = true;
     });
     navigator.serviceWorker.register('sw.js').then(function (r) {
       window.bingoWorker = r;

@@ -32,8 +32,9 @@ function isStartPage(url) {
   return url.pathname === scope.pathname || url.pathname === scope.pathname + 'index.html';
 }
 
+// Only this release's cache is read here, and never created: an old worker still answering a
+// page must not bring back the cache a new release just dropped.
 async function startPage(request) {
-  const cache = await caches.open(cacheName);
   try {
     const answer = await Promise.race([
       fetch(request, { cache: 'no-cache' }),
@@ -43,12 +44,11 @@ async function startPage(request) {
   } catch (e) {
     // offline or too slow: the cached page of this release
   }
-  return (await cache.match('./')) || Response.error();
+  return (await caches.match('./', { cacheName })) || Response.error();
 }
 
 async function releaseFile(request) {
-  const cache = await caches.open(cacheName);
-  const cached = await cache.match(request, { ignoreSearch: true });
+  const cached = await caches.match(request, { cacheName, ignoreSearch: true });
   if (cached) return cached;
   return fetch(request);
 }

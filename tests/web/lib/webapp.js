@@ -184,6 +184,7 @@ async function offlineStart({ cloud, shots, log, profile, figures }) {
     await startAsGuest(g, 'Offline Start', null);
     await g.page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 30000 });
     const online = await topBar(g);
+    await sleep(2500);  // what the name changed is saved and copied to IndexedDB
     await cloud.stop();
     g.allowed.push(/ERR_CONNECTION_REFUSED|Failed to load resource|ERR_FAILED/);
     try {
@@ -191,9 +192,14 @@ async function offlineStart({ cloud, shots, log, profile, figures }) {
       await g.waitFor(P.guest, 30);
       await g.shot('offline-start');
       await g.tap(P.guest);
-      const popup = await g.firstOf([P.noInternet], 15);
-      if (popup) await g.tap(P.noInternet);
       await lobby(g, null);
+      // The lobby finds no cloud and offers to play offline.
+      if (await g.firstOf([P.noInternet], 15)) {
+        await g.tap(P.noInternet);
+        await g.tap('Canvas/NoInternet/OfflineWarning/Card/ConfirmBtn');
+      }
+      await sleep(800);
+      await g.shot('offline-start-lobby');
       await g.tap(P.candy);
       await playRound(g, P.cards2, null);
       await g.tap(P.back);
@@ -250,7 +256,11 @@ async function newRelease({ cloud, shots, log, profile, work }) {
     await g.page.evaluate(() => window.bingoWorker.update());
     await g.page.waitForFunction(() => document.getElementById('update').classList.contains('shown'), { timeout: 30000 });
     await g.shot('new-release');
-    const caches = await g.page.evaluate(() => caches.keys());
+    let caches = [];
+    for (const until = Date.now() + 5000; Date.now() < until; await sleep(200)) {
+      caches = await g.page.evaluate(() => caches.keys());
+      if (caches.length === 1) break;
+    }
     if (caches.length !== 1 || caches[0] !== 'bingo-' + second) throw new Error(`the caches are ${JSON.stringify(caches)}`);
     await tapElement(g, '#reload');
     await g.page.waitForNavigation({ waitUntil: 'load' });
