@@ -24,8 +24,8 @@
 #include "game/scenes/GameScenes.h"
 #include "game/session/BuildSettings.h"
 #include "game/session/GameState.h"
-#include "platform/web/Fetch.h"
 #include "platform/web/AccessibleScreen.h"
+#include "platform/web/Fetch.h"
 #include "platform/web/FetchCloudTransport.h"
 #include "platform/web/JsBridge.h"
 #include "platform/web/TestHook.h"
@@ -213,7 +213,8 @@ EMSCRIPTEN_KEEPALIVE void bingo_web_tap(double x, double y) {
 // What a screen reader gets of the screen now.
 EMSCRIPTEN_KEEPALIVE const char* bingo_web_accessible() {
   static std::string answer;
-  answer = g_game ? engine::AccessibleScreen::Describe(1.0 / bingo_pixel_ratio()) : "{\"items\":[],\"live\":[]}";
+  answer =
+      g_game ? engine::AccessibleScreen::Describe(1.0 / bingo_pixel_ratio()) : "{\"items\":[],\"live\":[]}";
   return answer.c_str();
 }
 }

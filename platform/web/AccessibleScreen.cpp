@@ -66,7 +66,8 @@ std::string AccessibleScreen::Describe(double css) {
   // Scene order is drawing order: what comes later lies on top.
   std::unordered_map<const GameObject*, int> order;
   std::vector<std::pair<const GameObject*, std::string>> walked;
-  std::function<void(const GameObject*, const std::string&)> walk = [&](const GameObject* o, const std::string& path) {
+  std::function<void(const GameObject*, const std::string&)> walk = [&](const GameObject* o,
+                                                                        const std::string& path) {
     if (!o->activeSelf()) return;
     const std::string here = path.empty() ? o->name : path + "/" + o->name;
     order[o] = static_cast<int>(walked.size());
@@ -76,9 +77,10 @@ std::string AccessibleScreen::Describe(double css) {
   for (const auto& r : e->activeScene().roots()) walk(r.get(), "");
   for (const auto& r : e->persistentScene().roots()) walk(r.get(), "");
 
-  const auto put = [&](const std::string& path, const std::string& name, const Rect& r, bool button, bool off) {
-    nlohmann::json j{{"path", path}, {"name", name}, {"x", r.x * css}, {"y", r.y * css},
-                     {"w", r.w * css}, {"h", r.h * css}};
+  const auto put = [&](const std::string& path, const std::string& name, const Rect& r, bool button,
+                       bool off) {
+    nlohmann::json j{{"path", path},   {"name", name},   {"x", r.x * css},
+                     {"y", r.y * css}, {"w", r.w * css}, {"h", r.h * css}};
     if (button) j["button"] = true;
     if (off) j["disabled"] = true;
     items.push_back(std::move(j));

@@ -62,7 +62,7 @@ class CanvasRenderer {
   std::vector<float> shownOps_;
   std::string shownStrings_;
   Color shownClear_;
-  bool same_ = false;  // the canvas shows shownOps_
+  bool same_ = false;      // the canvas shows shownOps_
   bool uploaded_ = false;  // a picture changed during this frame
   uint64_t drawn_ = 0;
   std::vector<Clip> clips_;
