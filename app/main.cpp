@@ -1,6 +1,8 @@
 // The game's entry point: options, data folder, platform, engine, and the frame loop.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Clock.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/DateTimeText.h"
 #include "engine/io/Device.h"
 #include "engine/io/Prefs.h"
 #include "engine/script/ScriptRunner.h"
@@ -25,6 +28,7 @@
 #include "game/session/BuildSettings.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SystemClock.h"
 
 namespace {
 
@@ -39,10 +43,33 @@ struct Options {
   std::string scene;
   std::string city;
   double maxSeconds = 0;  // headless runs without a script stop after this much game time
+  std::string clock;      // the instant the device clock starts at; empty = the machine's clock
+  std::string timeZone;   // the local zone; empty = the machine's (TZ)
 };
+
+// "2027-03-10T14:00:00Z" as Unix microseconds; a text without a zone is UTC.
+bool ParseClock(const std::string& text, int64_t& unixMicros) {
+  auto value = engine::DateTimeText::Read(text, engine::DateTimeKind::Utc);
+  if (!value) return false;
+  unixMicros = value->UnixMicros();
+  return true;
+}
 
 bool ParseWindow(const std::string& text, int& w, int& h) {
   return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 8192 && h <= 8192;
+}
+
+// The device clock: the platform's own, or one that starts at a pinned instant and runs on with the
+// platform's real time (virtual in a headless run), so a run is the same on any day.
+void WireClock(engine::Platform& platform, std::optional<int64_t> pinnedStart) {
+  if (pinnedStart) {
+    engine::Clock::SetSource([&platform, start = *pinnedStart, real0 = platform.RealTime()] {
+      return start + static_cast<int64_t>(std::llround((platform.RealTime() - real0) * 1e6));
+    });
+  } else {
+    engine::Clock::SetSource([&platform] { return platform.NowUtcMicros(); });
+  }
+  engine::Clock::SetLocalOffsetFunction([&platform](int64_t utc) { return platform.LocalOffsetSeconds(utc); });
 }
 
 void WireDevice(engine::Platform& platform) {
@@ -52,8 +79,6 @@ void WireDevice(engine::Platform& platform) {
   handlers.setBusyIndicator = [&platform](bool shown) { platform.SetBusyIndicator(shown); };
   handlers.quit = [&platform] { platform.Quit(); };
   engine::Device::SetHandlers(handlers);
-  engine::Clock::SetSource([&platform] { return platform.NowUtcMicros(); });
-  engine::Clock::SetLocalOffsetFunction([&platform](int64_t utc) { return platform.LocalOffsetSeconds(utc); });
 }
 
 }  // namespace
@@ -72,7 +97,30 @@ int main(int argc, char** argv) {
   app.add_option("--scene", opt.scene, "Open this scene first (for development)");
   app.add_option("--city", opt.city, "With --scene CardSelection: play a city-tour round in this city");
   app.add_option("--max-seconds", opt.maxSeconds, "Headless without a script: stop after this many game seconds");
+  app.add_option("--clock", opt.clock,
+                 "For tests and demonstrations: start the device clock, the trusted clock and the embedded "
+                 "cloud at this instant (2027-03-10T14:00:00Z) instead of the machine's time");
+  app.add_option("--time-zone", opt.timeZone,
+                 "For tests and demonstrations: the device's time zone (Europe/Berlin, UTC, +05:30); "
+                 "default: the machine's (TZ)");
   CLI11_PARSE(app, argc, argv);
+
+  std::optional<int64_t> pinnedStart;
+  if (!opt.clock.empty()) {
+    int64_t micros = 0;
+    if (!ParseClock(opt.clock, micros)) {
+      std::fprintf(stderr, "--clock must be an instant such as 2027-03-10T14:00:00Z (got %s)\n", opt.clock.c_str());
+      return 2;
+    }
+    pinnedStart = micros;
+  }
+  if (!opt.timeZone.empty()) {
+    const std::string problem = engine::SystemClock::UseTimeZone(opt.timeZone);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "--time-zone: %s\n", problem.c_str());
+      return 2;
+    }
+  }
 
   int width = 0, height = 0;
   if (!ParseWindow(opt.window, width, height)) {
@@ -99,6 +147,7 @@ int main(int argc, char** argv) {
   engine::HeadlessPlatform* headless = nullptr;
   if (opt.headless) {
     auto h = std::make_unique<engine::HeadlessPlatform>(width, height, 1.0 / 60.0, dataDir);
+    if (pinnedStart) h->SetNowUtcMicros(*pinnedStart);
     headless = h.get();
     platform = std::move(h);
   } else {
@@ -119,6 +168,8 @@ int main(int argc, char** argv) {
   {
     engine::Engine engine(*platform);
     WireDevice(*platform);
+    // A headless platform keeps the pinned instant itself, readable from any thread.
+    WireClock(*platform, headless ? std::nullopt : pinnedStart);
 
     std::unique_ptr<engine::ScriptRunner> script;
     if (!opt.script.empty()) {

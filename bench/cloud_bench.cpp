@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr int64_t kStartUnixSeconds = 1'804'687'200;  // 2027-03-10T14:00:00Z
+
 // A database of `players` accounts, each on today's "BingoPoints" board, built in one
 // transaction, plus tickets for a sample of them.
 class Populated {
@@ -32,13 +34,16 @@ class Populated {
     cloud::SqliteStorage::Options options;
     options.integrityCheck = false;
     storage_ = cloud::SqliteStorage::Open((dir_ / "cloud.db").string(), options);
-    service_ = std::make_unique<cloud::CloudService>(*storage_);
+    // The cloud's clock starts at one pinned instant and runs on in real time: a run near
+    // midnight does not see its board change day between populating and timing.
+    const auto began = std::chrono::steady_clock::now();
+    service_ = std::make_unique<cloud::CloudService>(*storage_, cloud::CloudSettings{}, [began] {
+      return kStartUnixSeconds * 1'000'000 +
+             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+    });
 
     auto started = std::chrono::steady_clock::now();
-    int today = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count() /
-        86400);
+    const int today = static_cast<int>(kStartUnixSeconds / 86400);
     std::mt19937 dice(42);
     std::uniform_int_distribution<int> points(0, 200000);
     storage_->Transaction([&] {

@@ -4,22 +4,26 @@
 
 namespace sim {
 
-// How every simulated player plays, as the command line sets it.
+// How a simulated player plays, as the command line or the player's segment sets it.
 struct PlayerPlan {
-  int days = 7;             // days of play
-  int rounds = 0;           // stop after this many rounds in all (0: play every day out)
+  int days = 7;    // days of play
+  int rounds = 0;  // stop after this many rounds in all (0: play every day out)
   int roundsPerDay = 20;
-  int cards = 4;            // the cards wanted each round; fewer while locked or unaffordable
+  int cards = 4;                 // the cards wanted each round; fewer while locked or unaffordable
   std::string room = "regular";  // "regular", "city" or "mixed" (the two in turn)
-  int bet = 2;              // tickets per card in city-tour rooms, 2 to 4
-  bool claimBonuses = true; // the daily bonus when due, the hourly bonus whenever due
-  int extraBallPurchases = 0;  // extra-ball purchases per round at most, while gems last
+  int bet = 2;                   // tickets per card in city-tour rooms, 2 to 4
+  bool claimBonuses = true;      // the daily bonus when due, the hourly bonus whenever due
+  bool hourlyGems = true;        // press the hourly claim's "+10 gems" button
+  bool periodReward = true;      // send each round's points and claim the daily leaderboard's reward
+  int extraBallPurchases = 0;    // extra-ball purchases per round at most, while gems last
   bool usePowerups = true;
   bool openChests = true;
-  bool buyTickets = false;  // buy the tickets a round lacks with gems
-  bool payAutoDaub = false; // pay for auto-daub on all cards but one (every card daubs alike)
-  int playHour = 18;        // the UTC hour each day's play begins
-  int ballCallSpeed = 0;
+  bool buyTickets = false;   // buy the smallest ticket pack that pays for the round, with gems
+  bool buyKeys = false;      // buy the smallest key pack that opens every chest won, with gems
+  int gemPack = 0;           // 1 to 6: buy this gem pack for money when gems run short for tickets
+  bool payAutoDaub = false;  // pay for auto-daub on all cards but one (every card daubs alike)
+  int playHour = 18;         // the UTC hour each day's play begins
+  int ballCallSpeed = -1;    // the ball-call speed setting; -1: the game's default
 };
 
 }  // namespace sim

@@ -1,90 +1,125 @@
 #include "sim/SimPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
 #include "engine/io/Prefs.h"
 #include "game/backend/CloudService.h"
+#include "game/backend/Resultlb.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/player/MasterDataSaver.h"
+#include "game/player/Player.h"
 #include "game/results/Summary.h"
 #include "game/results/SummaryLinks.h"
 #include "game/rewards/DailyBonus.h"
+#include "game/rewards/IAPManager.h"
 #include "game/round/AutoDaubManager.h"
 #include "game/round/EconomyController.h"
 #include "game/round/GameController.h"
 #include "game/round/PowerupBar.h"
 #include "game/session/GameStatics.h"
+#include "game/session/Settings.h"
 #include "sim/SimRound.h"
+#include "sim/SimShop.h"
 
 namespace sim {
 
 namespace {
 
 using MDS = game::MasterDataSaver;
+using S = SimStats;
 
 constexpr double kDay = 86400;
 constexpr double kDailyBonusWait = 72000;  // 20 hours
 constexpr double kHourlyBonusWait = 3600;
-constexpr int kHourlyBonusTickets = 6;
+constexpr int kHourlyBonusTickets = 6;       // HourlyBonus::hourlyBonus as the lobby sets it
+constexpr int kHourlyExtraGems = 10;         // HourlyBonus::AddExtraGems
 constexpr double kCardSelectionSeconds = 8;  // choosing cards and auto-daub
 constexpr double kResultsSeconds = 15;       // chests, leaderboard, back to card selection
+constexpr int kLevelOfInterest = 10;
 
-int PowerupsHeld() { return MDS::singleDaub + MDS::doubleDaub + MDS::treasureChest + MDS::gemBoost + MDS::instantBingo; }
+int PowerupsHeld() {
+  return MDS::singleDaub + MDS::doubleDaub + MDS::treasureChest + MDS::gemBoost + MDS::instantBingo;
+}
 
-// The values a round or a bonus changes, to tell what came in and what went out.
+// The player's holdings of each currency.
 struct Holdings {
-  int tickets, gems, keys, powerups;
-  static Holdings Now() { return {MDS::nBingoTickets, MDS::nGems, MDS::nKeys, PowerupsHeld()}; }
+  int64_t v[S::kCurrencies];
+  static Holdings Now() { return {{MDS::nBingoTickets, MDS::nGems, MDS::nKeys, PowerupsHeld(), MDS::nXps}}; }
 };
 
+// What came in and went out, by currency and flow, until it is added to the answers.
 struct Account {
-  int64_t tickets[2] = {0, 0}, gems[2] = {0, 0}, keys[2] = {0, 0}, powerups[2] = {0, 0};  // earned, spent
+  int64_t v[S::kCurrencies][S::kFlows][2] = {};
 
-  void AddTo(SimStats& stats, int day, int level) const {
-    const int fields[4][2] = {{SimStats::kTicketsEarned, SimStats::kTicketsSpent},
-                              {SimStats::kGemsEarned, SimStats::kGemsSpent},
-                              {SimStats::kKeysEarned, SimStats::kKeysSpent},
-                              {SimStats::kPowerupsEarned, SimStats::kPowerupsSpent}};
-    const int64_t* values[4] = {tickets, gems, keys, powerups};
-    for (int k = 0; k < 4; ++k)
-      for (int e = 0; e < 2; ++e) {
-        stats.Day(day, fields[k][e]) += values[k][e];
-        stats.Level(level, fields[k][e]) += values[k][e];
-      }
+  void Earn(int currency, int flow, int64_t n) {
+    if (n >= 0)
+      v[currency][flow][0] += n;
+    else
+      v[currency][flow][1] -= n;
+  }
+  void Spend(int currency, int flow, int64_t n) { Earn(currency, flow, -n); }
+  // A change of holdings made by one kind of flow alone.
+  void Change(int flow, const Holdings& before, const Holdings& after) {
+    for (int c = 0; c < S::kCurrencies; ++c) Earn(c, flow, after.v[c] - before.v[c]);
+  }
+
+  void AddTo(S& stats, int day, int level) const {
+    static constexpr int kFields[4][2] = {{S::kTicketsEarned, S::kTicketsSpent},
+                                          {S::kGemsEarned, S::kGemsSpent},
+                                          {S::kKeysEarned, S::kKeysSpent},
+                                          {S::kPowerupsEarned, S::kPowerupsSpent}};
+    for (int c = 0; c < S::kCurrencies; ++c)
+      for (int f = 0; f < S::kFlows; ++f)
+        for (int e = 0; e < 2; ++e) {
+          const int64_t n = v[c][f][e];
+          if (n == 0) continue;
+          stats.Flowed(c, f, e == 1) += n;
+          if (c < 4) {
+            stats.Day(day, kFields[c][e]) += n;
+            stats.Level(level, kFields[c][e]) += n;
+          }
+        }
   }
 };
 
-// A change of holdings of which `spent` is known; the rest came in.
-void Book(int64_t (&pair)[2], int before, int after, int64_t spent) {
-  pair[1] += spent;
-  pair[0] += (after - before) + spent;
-}
-
 class Life {
  public:
-  Life(const PlayerPlan& plan, SimStats& stats) : plan_(plan), stats_(stats) {}
+  Life(const SimPlayer::Who& who, const PlayerPlan& plan, const RewardSizes& sizes, SimStats& stats)
+      : who_(who), plan_(plan), sizes_(sizes), stats_(stats) {}
 
   void Run() {
-    record_level_ = MDS::level;
-    record_xp_ = 0;
-    game::SummaryLinks::playerRecord = [this] { return game::SummaryLinks::PlayerRecord{&record_level_, &record_xp_}; };
+    StartAsNewPlayer();
+    game::SummaryLinks::playerRecord = [this] {
+      return game::SummaryLinks::PlayerRecord{&record_.level, &record_.xp};
+    };
     game::SummaryLinks::savePlayer = [] {};
     game::SummaryLinks::isCityTourRound = [this] { return cityTour_; };
     game::CollectionManager::Instance = &collections_;
     game::SummaryLinks::addCollectionToCurrentCity = [](const std::string& items) {
       if (game::CollectionManager::Instance)
-        game::CollectionManager::Instance->AddCollection(game::SpecialRoomController::GetCurrentRoom(), items);
+        game::CollectionManager::Instance->AddCollection(game::SpecialRoomController::GetCurrentRoom(),
+                                                         items);
     };
     game::SummaryLinks::isOfferPowerupActive = [] { return false; };
     game::SummaryLinks::autoDaubCards = [] { return game::AutoDaubManager::toAutoDaub; };
     MarkLevel(MDS::level);
+    const Holdings start = Holdings::Now();
+    for (int c = 0; c < S::kCurrencies; ++c) stats_.Held(c, false) += start.v[c];
 
+    PlayerRow row;
+    row.player = who_.player;
+    row.segment = who_.segment;
+    row.seed = who_.seed;
     for (int day = 0; day < plan_.days && !Done(); ++day) {
-      stats_.Day(day, SimStats::kPlayers) += 1;
+      stats_.Day(day, S::kPlayers) += 1;
+      stats_.SegmentDay(who_.segment, day, false) += 1;
       now_ = day * kDay + plan_.playHour * 3600.0;
+      const int roundsBefore = roundsPlayed_;
+      pointsToday_ = 0;
       bool outOfTickets = false;
       for (int r = 0; r < plan_.roundsPerDay && !Done(); ++r) {
         if (plan_.claimBonuses) ClaimBonuses(day);
@@ -94,64 +129,167 @@ class Life {
         }
       }
       if (outOfTickets) {
-        stats_.Day(day, SimStats::kOutOfTickets) += 1;
-        if (!outAtLevel_[static_cast<size_t>(LevelRow())]) {
-          outAtLevel_[static_cast<size_t>(LevelRow())] = true;
-          stats_.Level(LevelRow(), SimStats::kOutOfTickets) += 1;
+        ++row.outOfTicketDays;
+        stats_.Day(day, S::kOutOfTickets) += 1;
+        stats_.SegmentDay(who_.segment, day, true) += 1;
+        const int level = MDS::level;
+        if (level >= static_cast<int>(outAtLevel_.size()))
+          outAtLevel_.resize(static_cast<size_t>(level) + 1, false);
+        if (!outAtLevel_[static_cast<size_t>(level)]) {
+          outAtLevel_[static_cast<size_t>(level)] = true;
+          stats_.Level(level, S::kOutOfTickets) += 1;
         }
       }
-      stats_.Day(day, SimStats::kTicketsHeld) += MDS::nBingoTickets;
-      stats_.Day(day, SimStats::kGemsHeld) += MDS::nGems;
-      stats_.Day(day, SimStats::kKeysHeld) += MDS::nKeys;
-      stats_.Day(day, SimStats::kPowerupsHeld) += PowerupsHeld();
-      stats_.Day(day, SimStats::kLevelHeld) += MDS::level;
+      stats_.Day(day, S::kTicketsHeld) += MDS::nBingoTickets;
+      stats_.Day(day, S::kGemsHeld) += MDS::nGems;
+      stats_.Day(day, S::kKeysHeld) += MDS::nKeys;
+      stats_.Day(day, S::kPowerupsHeld) += PowerupsHeld();
+      stats_.Day(day, S::kLevelHeld) += MDS::level;
+      const int measures[S::kMeasures] = {MDS::level,  MDS::nBingoTickets, MDS::nGems,
+                                          MDS::nKeys,  PowerupsHeld(),     roundsPlayed_ - roundsBefore,
+                                          pointsToday_};
+      for (int m = 0; m < S::kMeasures; ++m) stats_.Spread(who_.segment, day, m).Add(measures[m]);
+      if (row.daysToLevel10 == 0 && MDS::level >= kLevelOfInterest) row.daysToLevel10 = day + 1;
     }
+
+    const Holdings end = Holdings::Now();
+    for (int c = 0; c < S::kCurrencies; ++c) stats_.Held(c, true) += end.v[c];
+    // Not within the run: one day past its last.
+    stats_.DaysToLevel10(who_.segment).Add(row.daysToLevel10 > 0 ? row.daysToLevel10 : stats_.days() + 1);
+    row.rounds = roundsPlayed_;
+    row.cards = cards_;
+    row.cardsWon = cardsWon_;
+    row.level = MDS::level;
+    row.xp = MDS::nXps;
+    row.tickets = MDS::nBingoTickets;
+    row.gems = MDS::nGems;
+    row.keys = MDS::nKeys;
+    row.powerups = PowerupsHeld();
+    row.points = points_;
+    stats_.players().push_back(row);
   }
 
  private:
   bool Done() const { return plan_.rounds > 0 && roundsPlayed_ >= plan_.rounds; }
-  int LevelRow() const { return std::clamp(MDS::level, 0, stats_.levels() - 1); }
+
+  // A first launch: the game's new player (or the what-if run's holdings), the record the
+  // session makes from the player's values, and the ball-call speed.
+  void StartAsNewPlayer() {
+    if (sizes_.startTickets) MDS::nBingoTickets = *sizes_.startTickets;
+    if (sizes_.startGems) MDS::nGems = *sizes_.startGems;
+    if (sizes_.startKeys) MDS::nKeys = *sizes_.startKeys;
+    if (sizes_.startPowerupsEach) {
+      const int each = *sizes_.startPowerupsEach;
+      MDS::singleDaub = MDS::doubleDaub = MDS::treasureChest = MDS::gemBoost = MDS::instantBingo = each;
+      MDS::nPowerUps = 5 * each;
+    }
+    record_.SetToMasterData();
+    speed_ = sizes_.callSpeed
+                 ? *sizes_.callSpeed
+                 : (plan_.ballCallSpeed >= 0 ? plan_.ballCallSpeed : game::Settings::ballCallModeIndex);
+  }
 
   void MarkLevel(int level) {
-    const int row = std::clamp(level, 0, stats_.levels() - 1);
-    stats_.Level(row, SimStats::kPlayers) += 1;
-    stats_.Level(row, SimStats::kTicketsHeld) += MDS::nBingoTickets;
-    stats_.Level(row, SimStats::kGemsHeld) += MDS::nGems;
-    stats_.Level(row, SimStats::kKeysHeld) += MDS::nKeys;
-    stats_.Level(row, SimStats::kPowerupsHeld) += PowerupsHeld();
-    stats_.Level(row, SimStats::kLevelHeld) += level;
+    stats_.Level(level, S::kPlayers) += 1;
+    stats_.Level(level, S::kTicketsHeld) += MDS::nBingoTickets;
+    stats_.Level(level, S::kGemsHeld) += MDS::nGems;
+    stats_.Level(level, S::kKeysHeld) += MDS::nKeys;
+    stats_.Level(level, S::kPowerupsHeld) += PowerupsHeld();
+    stats_.Level(level, S::kLevelHeld) += level;
+  }
+
+  // A flow outside a round that changes the holdings by itself.
+  template <class Change>
+  void Book(Account& a, int flow, Change change) {
+    const Holdings before = Holdings::Now();
+    change();
+    a.Change(flow, before, Holdings::Now());
   }
 
   // The daily bonus once it is due (20 hours after the last claim), declining the ticket
-  // exchange; the hourly bonus whenever an hour has passed.
+  // exchange; the hourly bonus whenever an hour has passed, with its extra gems; the daily
+  // leaderboard's reward once a new period has begun.
   void ClaimBonuses(int day) {
-    const Holdings before = Holdings::Now();
+    Account a;
     if (now_ - lastDaily_ >= kDailyBonusWait) {
       lastDaily_ = now_;
-      game::DailyBonus bonus;
-      bonus.CheckConversionPossibility();
-      bonus.SetBonusGemTkt();
-      bonus.SetBonusPwrKey();
-      if (bonus.isBonusGem)
-        MDS::nGems += bonus.nBonusGemTkt;
-      else
-        MDS::nBingoTickets += bonus.nBonusGemTkt;
-      if (bonus.isBonusKey)
-        MDS::nKeys += bonus.nBonusPwrKey;
-      else
-        game::PowerupBar::AddAPowerupByPurchasing(bonus.nBonusPwrKey);
+      Book(a, S::kDailyBonus, [&] {
+        game::DailyBonus bonus;
+        bonus.CheckConversionPossibility();
+        bonus.SetBonusGemTkt();
+        bonus.SetBonusPwrKey();
+        const int first = sizes_.dailyGemsOrTickets.value_or(bonus.nBonusGemTkt);
+        const int second = sizes_.dailyKeysOrPowerups.value_or(bonus.nBonusPwrKey);
+        if (bonus.isBonusGem)
+          MDS::nGems += first;
+        else
+          MDS::nBingoTickets += first;
+        if (bonus.isBonusKey)
+          MDS::nKeys += second;
+        else
+          game::PowerupBar::AddAPowerupByPurchasing(second);
+      });
     }
     if (now_ - lastHourly_ >= kHourlyBonusWait) {
       lastHourly_ = now_;
-      MDS::nBingoTickets += kHourlyBonusTickets;
+      Book(a, S::kHourlyBonus,
+           [&] { MDS::nBingoTickets += sizes_.hourlyTickets.value_or(kHourlyBonusTickets); });
+      if (plan_.hourlyGems)
+        Book(a, S::kHourlyGems, [&] { MDS::nGems += sizes_.hourlyExtraGems.value_or(kHourlyExtraGems); });
     }
-    const Holdings after = Holdings::Now();
-    Account a;
-    Book(a.tickets, before.tickets, after.tickets, 0);
-    Book(a.gems, before.gems, after.gems, 0);
-    Book(a.keys, before.keys, after.keys, 0);
-    Book(a.powerups, before.powerups, after.powerups, 0);
-    a.AddTo(stats_, day, LevelRow());
+    if (plan_.periodReward) {
+      RollPeriod();
+      if (pendingPoints_ > 0) {
+        const int points = static_cast<int>(std::min<int64_t>(pendingPoints_, 2000000000));
+        pendingPoints_ = 0;
+        Book(a, S::kPeriodReward, [&] {
+          const auto reward = PeriodRewardFor(points);
+          if (!reward) return;
+          MDS::nGems += reward->gems;
+          MDS::nBingoTickets += reward->tickets;
+          game::GameController::SetPowerups();
+          game::PowerupBar::AddAPowerupByPurchasing(reward->powerups);
+        });
+      }
+    }
+    a.AddTo(stats_, day, MDS::level);
+  }
+
+  std::optional<RewardSizes::PeriodRow> PeriodRewardFor(int points) const {
+    if (sizes_.periodReward) {
+      for (const auto& row : *sizes_.periodReward)
+        if (points >= row.atLeast) return row;
+      return std::nullopt;
+    }
+    const auto reward = game::Resultlb::RewardFor(points);
+    if (!reward) return std::nullopt;
+    return RewardSizes::PeriodRow{0, reward->gem, reward->tk, reward->pwr};
+  }
+
+  // The leaderboard's period is the UTC day: when a new one has begun, the points recorded in
+  // the last one wait for the next check in card selection.
+  void RollPeriod() {
+    const int64_t period = static_cast<int64_t>(std::floor(now_ / kDay));
+    if (period == period_) return;
+    if (periodPoints_ > 0) pendingPoints_ = periodPoints_;
+    periodPoints_ = 0;
+    period_ = period;
+  }
+
+  // Tickets for the round from the shop, with gems (bought for money first when the plan says).
+  bool BuyTickets(Account& a, int missing) {
+    int pack = SimShop::TicketPackFor(missing, MDS::nGems);
+    if (pack == 0 && plan_.gemPack >= 1 && plan_.gemPack <= 6) {
+      Book(a, S::kGemPacks,
+           [&] { MDS::nGems += game::IAPManager::gemList[static_cast<size_t>(plan_.gemPack)]; });
+      pack = SimShop::TicketPackFor(missing, MDS::nGems);
+    }
+    if (pack == 0) return false;
+    Book(a, S::kShop, [&] {
+      MDS::nGems -= SimShop::TicketPackCost(pack);
+      MDS::nBingoTickets += pack;
+    });
+    return true;
   }
 
   // One round if the player can pay for it; false when the tickets do not reach.
@@ -161,20 +299,16 @@ class Life {
     int cards = SimPlayer::UnlockedCards(MDS::level, plan_.cards, city);
     auto cost = [&](int n) { return n * perCard + (plan_.payAutoDaub && n > 1 ? n - 1 : 0); };
     Account a;
-    while (cards > 0 && MDS::nBingoTickets < cost(cards)) cards = SimPlayer::UnlockedCards(MDS::level, cards - 1, city);
+    const int level = MDS::level;
+    while (cards > 0 && MDS::nBingoTickets < cost(cards))
+      cards = SimPlayer::UnlockedCards(MDS::level, cards - 1, city);
     if (cards == 0 && plan_.buyTickets) {
       const int wanted = SimPlayer::UnlockedCards(MDS::level, plan_.cards, city);
-      const int missing = cost(wanted) - MDS::nBingoTickets;
-      const int price = missing * (game::EconomyController::whatIf ? game::EconomyController::whatIf->ticketPrice : 2);
-      if (missing > 0 && MDS::nGems >= price) {
-        MDS::nGems -= price;
-        MDS::nBingoTickets += missing;
-        a.gems[1] += price;
-        a.tickets[0] += missing;
-        cards = wanted;
-      }
+      if (BuyTickets(a, cost(wanted) - MDS::nBingoTickets)) cards = wanted;
     }
+    a.AddTo(stats_, day, level);
     if (cards == 0) return false;
+    a = Account{};
 
     cityTour_ = city;
     RoundChoices choices;
@@ -185,67 +319,106 @@ class Life {
     choices.extraBallPurchases = city ? 0 : plan_.extraBallPurchases;
     choices.usePowerups = plan_.usePowerups;
     choices.openChests = plan_.openChests;
-    choices.ballCallSpeed = plan_.ballCallSpeed;
+    choices.buyKeys = plan_.buyKeys;
+    choices.ballCallSpeed = speed_;
     SimRound::EnterCardSelection(choices);
     // Card selection counts down five to nine seconds into the round.
     const int countDown = engine::Random::Range(5, 10);
     now_ += kCardSelectionSeconds + countDown;
     choices.utcHour = static_cast<int>(now_ / 3600) % 24;
 
-    const int level = LevelRow();
-    const Holdings before = Holdings::Now();
     const RoundSheet sheet = round_.Play(choices, true);
-    const Holdings after = Holdings::Now();
     engine::MainThread::Drain();  // the cloud's refusals, with no cloud to reach
     now_ += round_.endTime() + kResultsSeconds;
     ++roundsPlayed_;
     ++roundsAtLevel_;
-
-    const int extraCost = game::EconomyController::whatIf ? game::EconomyController::whatIf->extraBallCost : 10;
-    Book(a.tickets, before.tickets, after.tickets, cost(cards));
-    Book(a.gems, before.gems, after.gems, static_cast<int64_t>(sheet.extraBallPurchases) * extraCost);
-    a.keys[0] += sheet.nKey;
-    a.keys[1] += before.keys + sheet.nKey - after.keys;
-    a.powerups[1] += sheet.nPowerupUsed;
-    a.powerups[0] += after.powerups - before.powerups + sheet.nPowerupUsed;
+    BookRound(a, sheet);
     a.AddTo(stats_, day, level);
+    if (plan_.periodReward) {
+      RollPeriod();
+      periodPoints_ += sheet.points;
+    }
+    pointsToday_ += sheet.points;
+    points_ += sheet.points;
+    cards_ += cards;
+    cardsWon_ += sheet.nCardBingoed;
 
     auto add = [&](int64_t& (SimStats::*row)(int, int), int at) {
-      (stats_.*row)(at, SimStats::kRounds) += 1;
-      (stats_.*row)(at, SimStats::kCards) += cards;
-      (stats_.*row)(at, SimStats::kCardsWon) += sheet.nCardBingoed;
-      (stats_.*row)(at, SimStats::kXp) += sheet.nXps;
-      (stats_.*row)(at, SimStats::kPoints) += sheet.points;
-      (stats_.*row)(at, SimStats::kExtraBallPurchases) += sheet.extraBallPurchases;
-      (stats_.*row)(at, SimStats::kCardsByCount + cards) += cards;
-      (stats_.*row)(at, SimStats::kWonByCount + cards) += sheet.nCardBingoed;
+      (stats_.*row)(at, S::kRounds) += 1;
+      (stats_.*row)(at, S::kCards) += cards;
+      (stats_.*row)(at, S::kCardsWon) += sheet.nCardBingoed;
+      (stats_.*row)(at, S::kXp) += sheet.nXps;
+      (stats_.*row)(at, S::kPoints) += sheet.points;
+      (stats_.*row)(at, S::kExtraBallPurchases) += sheet.extraBallPurchases;
+      (stats_.*row)(at, S::kCardsByCount + cards) += cards;
+      (stats_.*row)(at, S::kWonByCount + cards) += sheet.nCardBingoed;
     };
     add(&SimStats::Day, day);
     add(&SimStats::Level, level);
+    stats_.Level(level, S::kRoundsToNext) += 1;
     if (sheet.isLevelup) {
-      stats_.Day(day, SimStats::kLevelUps) += 1;
-      stats_.Level(level, SimStats::kLevelUps) += 1;
-      stats_.Level(level, SimStats::kRoundsToNext) += roundsAtLevel_;
-      stats_.Level(level, SimStats::kLeftLevel) += 1;
+      stats_.Day(day, S::kLevelUps) += 1;
+      stats_.Level(level, S::kLevelUps) += 1;
+      stats_.Level(level, S::kLeftLevel) += 1;
       roundsAtLevel_ = 0;
       MarkLevel(MDS::level);
     }
     return true;
   }
 
+  // Where a round's changes came from, read off its score sheet as the round ended, as its
+  // chests left it and as the submission left it.
+  void BookRound(Account& a, const RoundSheet& sheet) {
+    const RoundSheet& end = round_.beforeChests();
+    const RoundSheet& opened = round_.afterChests();
+    const int extraCost =
+        game::EconomyController::whatIf ? game::EconomyController::whatIf->extraBallCost : 10;
+    const int levelTickets = sheet.isLevelup ? game::Summary::levelupBonusValus : 0;
+    const int levelPowerups = sheet.isLevelup ? game::Summary::levelupBonuspwrup : 0;
+
+    a.Spend(S::kTickets, S::kRoundCost, static_cast<int64_t>(sheet.nCardPlaying) * sheet.cardCost);
+    a.Spend(S::kTickets, S::kAutoDaub, game::AutoDaubManager::toAutoDaub);
+    a.Earn(S::kTickets, S::kWins, end.nBingoTickets);
+    a.Earn(S::kTickets, S::kChests, opened.nBingoTickets - end.nBingoTickets);
+    a.Earn(S::kTickets, S::kLevelUp, levelTickets);
+
+    a.Earn(S::kGems, S::kWins, end.nGems);
+    a.Earn(S::kGems, S::kChests, opened.nGems - end.nGems);
+    a.Earn(S::kGems, S::kLevelUp, levelTickets);
+    a.Spend(S::kGems, S::kExtraBalls, static_cast<int64_t>(sheet.extraBallPurchases) * extraCost);
+    a.Spend(S::kGems, S::kShop, round_.gemsForKeys());
+
+    a.Earn(S::kKeys, S::kWins, end.nKey);
+    a.Earn(S::kKeys, S::kChests, opened.nKey - end.nKey);
+    a.Spend(S::kKeys, S::kChestsOpened, opened.nTreasureOpening);
+    a.Earn(S::kKeys, S::kShop, round_.keysBought());
+
+    a.Earn(S::kPowerups, S::kChests, sheet.powerupByOpeningTreasure);
+    a.Earn(S::kPowerups, S::kLevelUp, levelPowerups);
+    a.Spend(S::kPowerups, S::kPowerupsUsed, sheet.nPowerupUsed);
+
+    a.Earn(S::kExperience, S::kWins, end.nXps);
+    a.Earn(S::kExperience, S::kChests, opened.nXps - end.nXps);
+  }
+
+  const SimPlayer::Who who_;
   const PlayerPlan& plan_;
+  const RewardSizes& sizes_;
   SimStats& stats_;
   game::CollectionManager collections_;  // the player's city collections
+  game::Player record_;                  // the player record the session keeps
   SimRound round_;
-  int record_level_ = 1;
-  int record_xp_ = 0;
+  int speed_ = 1;
   bool cityTour_ = false;
   double now_ = 0;
   double lastDaily_ = -1e18;
   double lastHourly_ = -1e18;
+  int64_t period_ = -1, periodPoints_ = 0, pendingPoints_ = 0;
   int roundsPlayed_ = 0;
   int roundsAtLevel_ = 0;
-  std::vector<bool> outAtLevel_ = std::vector<bool>(SimStats::kMaxLevel + 1, false);
+  int pointsToday_ = 0;
+  int points_ = 0, cards_ = 0, cardsWon_ = 0;
+  std::vector<bool> outAtLevel_;
 };
 
 }  // namespace
@@ -261,15 +434,16 @@ int SimPlayer::UnlockedCards(int level, int wanted, bool cityTour) {
   return 0;
 }
 
-void SimPlayer::Play(uint32_t seed, const PlayerPlan& plan, const game::EconomyTables* tables, SimStats& stats) {
+void SimPlayer::Play(const Who& who, const PlayerPlan& plan, const WhatIf::Tables* tables, SimStats& stats) {
   // A fresh install: every value of the game back to its start, then this player's numbers.
   game::ResetAllStatics();
   engine::Prefs::ResetStatics();
   game::CloudService::Shutdown();
-  game::EconomyController::whatIf = tables;
-  engine::Random::InitState(seed);
+  game::EconomyController::whatIf = tables ? &tables->economy : nullptr;
+  engine::Random::InitState(who.seed);
+  static const RewardSizes kGameSizes;
   {
-    Life life(plan, stats);
+    Life life(who, plan, tables ? tables->rewards : kGameSizes, stats);
     life.Run();
   }
   game::CollectionManager::Instance = nullptr;

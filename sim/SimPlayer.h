@@ -4,10 +4,7 @@
 
 #include "sim/PlayerPlan.h"
 #include "sim/SimStats.h"
-
-namespace game {
-struct EconomyTables;
-}
+#include "sim/WhatIf.h"
 
 namespace sim {
 
@@ -17,9 +14,15 @@ namespace sim {
 // stock), so a process plays one player at a time.
 class SimPlayer {
  public:
-  // Plays the whole plan for a player seeded with `seed` and adds what happened to `stats`.
-  // `tables`: what-if economy tables, or null for the game's own.
-  static void Play(uint32_t seed, const PlayerPlan& plan, const game::EconomyTables* tables, SimStats& stats);
+  struct Who {
+    uint32_t seed = 1;
+    int player = 0;   // the player's number in the run
+    int segment = 0;  // the player's segment in the run's answers
+  };
+
+  // Plays the whole plan for a player and adds what happened to `stats`.
+  // `tables`: what-if tables and reward sizes, or null for the game's own.
+  static void Play(const Who& who, const PlayerPlan& plan, const WhatIf::Tables* tables, SimStats& stats);
 
   // The largest card count of 1, 2, 3, 4, 6, 8 the level unlocks that is at most `wanted`.
   static int UnlockedCards(int level, int wanted, bool cityTour);

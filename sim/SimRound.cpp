@@ -18,6 +18,7 @@
 #include "game/round/PowerupBar.h"
 #include "game/session/GameState.h"
 #include "game/session/Settings.h"
+#include "sim/SimShop.h"
 
 namespace sim {
 
@@ -27,7 +28,9 @@ using game::Summary;
 namespace {
 constexpr int kExtraBallsPerPurchase = GameController::kExtraBallsPerPurchase;
 // GameController::extraBallCost, unless a what-if run prices extra balls otherwise.
-int ExtraBallCost() { return game::EconomyController::whatIf ? game::EconomyController::whatIf->extraBallCost : 10; }
+int ExtraBallCost() {
+  return game::EconomyController::whatIf ? game::EconomyController::whatIf->extraBallCost : 10;
+}
 constexpr int kNoFrame = 1 << 30;
 
 double D() { return GameController::durationPerBallCall; }
@@ -47,8 +50,10 @@ RoundSheet SimRound::Play(const RoundChoices& choices, bool dealt) {
   if (!dealt) EnterCardSelection(choices);
 
   // The round controller's creation: its own copies of the lists.
-  GameController::callList.assign(game::CallListGenerator::callList.begin(), game::CallListGenerator::callList.end());
-  extraBallList_.assign(game::CallListGenerator::offCallList.begin(), game::CallListGenerator::offCallList.end());
+  GameController::callList.assign(game::CallListGenerator::callList.begin(),
+                                  game::CallListGenerator::callList.end());
+  extraBallList_.assign(game::CallListGenerator::offCallList.begin(),
+                        game::CallListGenerator::offCallList.end());
   extraBallIndex_ = 0;
   GameController::isExtraBallTaken = false;
   GameController::ballCalledIndex = 0;
@@ -93,9 +98,27 @@ RoundSheet SimRound::Play(const RoundChoices& choices, bool dealt) {
   endTime_ = now_;
 
   // The results screen: chests first when there are any, then the submission.
+  beforeChests_ = RoundSheet::FromSummary();
+  keysBought_ = gemsForKeys_ = 0;
   if (Summary::CheckForTreasureChest()) {
-    if (choices_.openChests) Summary::OpenTreasureChest();
+    if (choices_.openChests) {
+      // The shop's smallest key pack that opens every chest, while gems last.
+      const int missing = Summary::nTreasureChest - game::MasterDataSaver::nKeys;
+      if (choices_.buyKeys && missing > 0) {
+        if (const int pack = SimShop::KeyPackFor(missing, game::MasterDataSaver::nGems)) {
+          gemsForKeys_ = SimShop::KeyPackCost(pack);
+          keysBought_ = pack;
+          game::MasterDataSaver::nGems -= gemsForKeys_;
+          game::MasterDataSaver::nKeys += pack;
+        }
+      }
+      Summary::OpenTreasureChest();
+    }
+    afterChests_ = RoundSheet::FromSummary();
     Summary::SubmitFinalScore();
+  } else {
+    afterChests_ = beforeChests_;
+    afterChests_.nTreasureOpening = 0;  // the sheet keeps the count of an earlier round's chests
   }
   RoundSheet sheet = RoundSheet::FromSummary();
   sheet.extraBallPurchases = purchases_;
@@ -118,7 +141,8 @@ void SimRound::EnterCardSelection(const RoundChoices& choices) {
   game::BetTicketPerCard::nTicketPerCard = choices.ticketsPerCard;
   game::AutoDaubManager::toAutoDaub = choices.autoDaubCards;
   game::GameState::RoomType = choices.cityTour ? game::RoomTypes::Voyara : game::RoomTypes::None;
-  GameController::durationPerBallCall = game::Settings::BallCallDurationForNewRound(cards, choices.ballCallSpeed);
+  GameController::durationPerBallCall =
+      game::Settings::BallCallDurationForNewRound(cards, choices.ballCallSpeed);
 }
 
 void SimRound::StartRound() {
@@ -180,7 +204,8 @@ void SimRound::CallABall() {
   GameController::ballCalledIndex += 1;
   const int total = static_cast<int>(list.size());
   if (GameController::ballCalledIndex < game::CallListGenerator::nBallCall)
-    ballSteps_.push_back({MakeStep(now_ + engine::Random::Range(1.0f, 3.0f)), total - GameController::ballCalledIndex});
+    ballSteps_.push_back(
+        {MakeStep(now_ + engine::Random::Range(1.0f, 3.0f)), total - GameController::ballCalledIndex});
   for (int i = 0; i < nCards_; ++i) {
     SimCard& card = cards_[static_cast<size_t>(i)];
     if (!card.isCardAutoDaubing || card.isCardBingoed) continue;
@@ -261,7 +286,8 @@ void SimRound::ConsumePowerup() {
     SimCard& card = cards_[static_cast<size_t>(i)];
     // The card checks for a pattern a moment later, as its screen schedules it.
     if (card.ApplyPowerup(bar.activePowerup) && card.isCardAutoDaubing)
-      checks_.push_back({now_ + card.cardID / 10.0, frame_, i, true, clock_.FirstReaching(now_ + card.cardID / 10.0, frame_)});
+      checks_.push_back({now_ + card.cardID / 10.0, frame_, i, true,
+                         clock_.FirstReaching(now_ + card.cardID / 10.0, frame_)});
   }
   game::PowerupBar::DecreasePowerup(bar.activePowerup);
   bar.startTime = engine::Time::time;

@@ -46,6 +46,12 @@ class SimRound {
 
   // The game clock when the last round's results were loaded.
   double endTime() const { return endTime_; }
+  // The last round's score sheet when the round ended, and once its chests were opened (before
+  // the submission moved it into the player's values); the keys bought for the chests.
+  const RoundSheet& beforeChests() const { return beforeChests_; }
+  const RoundSheet& afterChests() const { return afterChests_; }
+  int keysBought() const { return keysBought_; }
+  int gemsForKeys() const { return gemsForKeys_; }
 
  private:
   struct TimedStep {
@@ -102,6 +108,8 @@ class SimRound {
   bool ended_ = false;
   int purchases_ = 0;
   double endTime_ = 0;
+  RoundSheet beforeChests_, afterChests_;
+  int keysBought_ = 0, gemsForKeys_ = 0;
   double crowdUntil_ = 0;
   int crowdFrame_ = 0;
   double coolEnd_ = 0;

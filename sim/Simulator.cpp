@@ -1,10 +1,13 @@
 #include "sim/Simulator.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -26,23 +29,18 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-std::vector<int64_t> ReadAll(int fd) {
-  std::vector<char> bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
+std::vector<int64_t> Words(const std::vector<char>& bytes) {
   std::vector<int64_t> words(bytes.size() / sizeof(int64_t));
-  if (!words.empty()) std::copy_n(bytes.data(), words.size() * sizeof(int64_t), reinterpret_cast<char*>(words.data()));
+  if (!words.empty()) std::memcpy(words.data(), bytes.data(), words.size() * sizeof(int64_t));
   return words;
 }
 
-void PlayShare(const Simulator::Run& run, int worker, int workers, SimStats& stats, const std::function<void()>& done) {
+void PlayShare(const Simulator::Run& run, const std::vector<Simulator::Segment>& segments, int worker,
+               int workers, SimStats& stats, const std::function<void()>& done) {
   for (int p = worker; p < run.players; p += workers) {
-    SimPlayer::Play(Simulator::PlayerSeed(run.seed, p), run.plan, run.tables, stats);
+    const int segment = Simulator::SegmentOf(segments, p, run.players);
+    SimPlayer::Play({Simulator::PlayerSeed(run.seed, p), p, segment},
+                    segments[static_cast<size_t>(segment)].plan, run.tables, stats);
     done();
   }
 }
@@ -58,14 +56,38 @@ uint32_t Simulator::PlayerSeed(uint64_t runSeed, int player) {
   return static_cast<uint32_t>(z >> 32);
 }
 
-SimStats Simulator::EmptyStats(const PlayerPlan& plan) { return SimStats(std::max(plan.days, 1), SimStats::kMaxLevel + 1); }
+std::vector<Simulator::Segment> Simulator::SegmentsOf(const Run& run) {
+  if (!run.segments.empty()) return run.segments;
+  Segment all;
+  all.plan = run.plan;
+  return {all};
+}
+
+int Simulator::SegmentOf(const std::vector<Segment>& segments, int player, int players) {
+  double total = 0;
+  for (const Segment& s : segments) total += std::max(0.0, s.share);
+  if (total <= 0) return 0;
+  double upTo = 0;
+  for (size_t i = 0; i + 1 < segments.size(); ++i) {
+    upTo += std::max(0.0, segments[i].share);
+    if (player < std::llround(upTo / total * players)) return static_cast<int>(i);
+  }
+  return static_cast<int>(segments.size()) - 1;
+}
+
+SimStats Simulator::EmptyStats(const std::vector<Segment>& segments) {
+  int days = 1;
+  for (const Segment& s : segments) days = std::max(days, s.plan.days);
+  return SimStats(days, 0, static_cast<int>(segments.size()));
+}
 
 SimStats Simulator::Play(const Run& run) {
-  SimStats total = EmptyStats(run.plan);
+  const std::vector<Segment> segments = SegmentsOf(run);
+  SimStats total = EmptyStats(segments);
   const int workers = std::clamp(run.workers, 1, std::max(1, run.players));
   if (workers == 1) {
     int finished = 0;
-    PlayShare(run, 0, 1, total, [&] {
+    PlayShare(run, segments, 0, 1, total, [&] {
       if (run.progress) run.progress(++finished, run.players);
     });
     return total;
@@ -84,8 +106,8 @@ SimStats Simulator::Play(const Run& run) {
       close(progress[0]);
       close(result[0]);
       for (int fd : results) close(fd);
-      SimStats mine = EmptyStats(run.plan);
-      PlayShare(run, w, workers, mine, [&] {
+      SimStats mine = EmptyStats(segments);
+      PlayShare(run, segments, w, workers, mine, [&] {
         const char tick = 1;
         WriteAll(progress[1], &tick, 1);
       });
@@ -99,25 +121,68 @@ SimStats Simulator::Play(const Run& run) {
   }
   close(progress[1]);
 
+  // Progress and results are read as they come: a worker's answers can be far larger than a
+  // pipe holds, so it can only finish writing them while they are being read.
+  std::vector<std::vector<char>> answers(results.size());
+  std::vector<bool> open(results.size(), true);
+  bool progressOpen = true;
   int finished = 0;
-  char ticks[256];
+  char buffer[1 << 16];
   for (;;) {
-    const ssize_t n = read(progress[0], ticks, sizeof ticks);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    finished += static_cast<int>(n);
-    if (run.progress) run.progress(finished, run.players);
+    std::vector<pollfd> fds;
+    std::vector<int> owner;  // -1: the progress pipe, else the worker
+    if (progressOpen) {
+      fds.push_back({progress[0], POLLIN, 0});
+      owner.push_back(-1);
+    }
+    for (size_t w = 0; w < results.size(); ++w)
+      if (open[w]) {
+        fds.push_back({results[w], POLLIN, 0});
+        owner.push_back(static_cast<int>(w));
+      }
+    if (fds.empty()) break;
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("bingo-sim: cannot wait for the workers");
+    }
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].revents == 0) continue;
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (owner[i] < 0) {
+        if (n <= 0) {
+          progressOpen = false;
+          close(progress[0]);
+          continue;
+        }
+        finished += static_cast<int>(n);
+        if (run.progress) run.progress(std::min(finished, run.players), run.players);
+        continue;
+      }
+      const size_t w = static_cast<size_t>(owner[i]);
+      if (n <= 0) {
+        open[w] = false;
+        close(results[w]);
+        continue;
+      }
+      answers[w].insert(answers[w].end(), buffer, buffer + n);
+    }
   }
-  close(progress[0]);
 
   bool failed = false;
   for (size_t w = 0; w < results.size(); ++w) {
-    const SimStats part = SimStats::FromFlat(ReadAll(results[w]));
-    close(results[w]);
     int status = 0;
-    waitpid(children[w], &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || part.days() != total.days()) failed = true;
-    total.Add(part);
+    while (waitpid(children[w], &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      failed = true;
+      continue;
+    }
+    try {
+      total.Add(SimStats::FromFlat(Words(answers[w])));
+    } catch (const std::exception&) {
+      failed = true;
+    }
   }
   if (failed) throw std::runtime_error("bingo-sim: a worker did not finish its players");
   return total;

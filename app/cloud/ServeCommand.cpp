@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "cloud/core/CloudLog.h"
+#include "cloud/core/UtcTime.h"
 #include "cloud/core/ServicePool.h"
 #include "cloud/server/CloudServer.h"
 
@@ -71,6 +73,9 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
   c->add_option("--facebook-key-file", facebookKeyFile_,
                 "file holding the key that signs the development Facebook provider's tokens");
   c->add_flag("!--no-access-log", server_.accessLog, "do not log a line per request");
+  c->add_option("--clock", clock_,
+                "for tests and demonstrations: the cloud's clock starts at this UTC instant "
+                "(2027-03-10T14:00:00Z) and runs on in real time, instead of the machine's date");
 }
 
 bool ServeCommand::chosen() const { return command_->parsed(); }
@@ -97,6 +102,20 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
       return 2;
     }
     backend_.settings.facebookSigningKey = text;
+  }
+
+  if (!clock_.empty()) {
+    int64_t start = 0;
+    if (!cloud::UtcTime::ParseIso(clock_, start)) {
+      std::cerr << "bingo-cloud: --clock wants a UTC instant such as 2027-03-10T14:00:00Z, not \"" << clock_
+                << "\"\n";
+      return 2;
+    }
+    const auto began = std::chrono::steady_clock::now();
+    backend_.clock = [start, began] {
+      return start * 1'000'000 +
+             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+    };
   }
 
   // SIGTERM and SIGINT are taken by one thread of our own, so a signal never interrupts a request

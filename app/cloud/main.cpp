@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 
 #include "cloud/core/CloudLog.h"
+#include "cloud/core/UtcTime.h"
 #include "cloud/core/CloudService.h"
 #include "cloud/core/ServerFunctions.h"
 #include "cloud/core/TextRules.h"
@@ -66,6 +68,10 @@ int main(int argc, char** argv) {
   auto* dbOption = app.add_option("--db", dbPath, "the cloud database file (SQLite)")->capture_default_str();
   bool create = false;
   app.add_flag("--create", create, "create the database file when it does not exist");
+  std::string clock;
+  app.add_option("--clock", clock,
+                 "for tests and demonstrations: the day the boards are read for, as a UTC instant "
+                 "(2027-03-10T14:00:00Z), instead of the machine's date");
   cloud::StoreOptions store;
   auto* postgresOption = app.add_option("--postgres", store.postgresUrl,
                                         "PostgreSQL URL of a cloud served by several nodes (with --redis)");
@@ -170,7 +176,16 @@ int main(int argc, char** argv) {
     store.connections = 1;
     // The library's own error line would repeat the message printed below.
     cloud::CloudLog::Silence();
-    pool = cloud::ServicePool::Open(store, cloud::CloudSettings{});
+    std::function<int64_t()> now;
+    if (!clock.empty()) {
+      int64_t start = 0;
+      if (!cloud::UtcTime::ParseIso(clock, start)) {
+        std::cerr << "bingo-cloud: --clock wants a UTC instant such as 2027-03-10T14:00:00Z\n";
+        return 2;
+      }
+      now = [start] { return start * 1'000'000; };
+    }
+    pool = cloud::ServicePool::Open(store, cloud::CloudSettings{}, now);
     cloud::CloudLog::SetSink({});
   } catch (const std::exception& error) {
     cloud::CloudLog::SetSink({});

@@ -4,8 +4,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/assets/Resources.h"
@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/Clock.h"
+#include "engine/io/DateTimeText.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Device.h"
 #include "engine/io/Prefs.h"
@@ -100,12 +101,14 @@ std::string PageOrigin() {
 
 // The page passes its address's query as options, for development and tests:
 //   ?scene=NAME opens that scene first (as the desktop's --scene does);
-//   ?scene=GamePlay&cards=N plays a round with N cards (1, 2, 3, 4, 6 or 8) straight away.
-//   ?clock=...&tz=... (read by the page) pins the device's clock: --clock-ms MILLISECONDS.
+//   ?scene=GamePlay&cards=N plays a round with N cards (1, 2, 3, 4, 6 or 8) straight away;
+//   ?clock=2027-03-10T14:00:00Z starts the device clock at that instant (tests and demonstrations,
+//   as the desktop's --clock), running on with the page's monotonic time at the tests' time factor;
+//   ?tz=Europe/Paris (read by the page) pins the zone.
 struct Options {
   std::string scene;
   int cards = 0;
-  double clockMs = -1;
+  std::optional<int64_t> clockStart;  // Unix microseconds
 };
 
 Options ReadOptions(int argc, char** argv) {
@@ -119,10 +122,11 @@ Options ReadOptions(int argc, char** argv) {
         if (value == std::to_string(n)) o.cards = n;
       if (o.cards == 0)
         engine::Debug::LogWarning("Web: ignoring cards=" + value + "; use 1, 2, 3, 4, 6 or 8");
-    } else if (name == "--clock-ms") {
-      char* end = nullptr;
-      const double ms = std::strtod(value.c_str(), &end);
-      if (end && *end == '\0' && ms >= 0) o.clockMs = ms;
+    } else if (name == "--clock") {
+      if (auto t = engine::DateTimeText::Read(value, engine::DateTimeKind::Utc))
+        o.clockStart = t->UnixMicros();
+      else
+        engine::Debug::LogWarning("Web: ignoring clock=" + value + "; use an instant such as 2027-03-10T14:00:00Z");
     }
   }
   return o;
@@ -147,7 +151,7 @@ int main(int argc, char** argv) {
 
   g_game = new Game;
   g_game->platform = std::make_unique<engine::WebPlatform>(kDataFolder);
-  if (options.clockMs >= 0) g_game->platform->PinClock(options.clockMs);
+  if (options.clockStart) g_game->platform->PinClock(static_cast<double>(*options.clockStart) / 1000.0);
   engine::Resources::SetAssetFolder(BINGO_ASSET_DIR);
   engine::Prefs::Open(std::string(kDataFolder) + "/prefs.json");
   engine::Device::SetDataFolder(kDataFolder);
@@ -155,6 +159,7 @@ int main(int argc, char** argv) {
 
   g_game->engine = std::make_unique<engine::Engine>(*g_game->platform);
   WireDevice(*g_game->platform);
+  // A pinned clock (?clock=) is the platform's: WireDevice hands the device clock to it.
   game::RegisterScenes();
   game::Bootstrap();
   std::string first = game::FirstScene();

@@ -23,6 +23,15 @@ namespace {
 constexpr size_t kMaxDeviceIdLength = 128;
 constexpr size_t kMaxIdArgumentLength = 64;
 constexpr int kMaxItemUses = 1'000'000;
+// Expired sessions and idempotency keys are cleared in small steps, every so many logins or
+// writes, so that the tables stay bounded without any call paying for a backlog.
+constexpr int kClearEvery = 64;
+constexpr int kClearAtMost = 256;
+
+// Rolls back a write whose answer was a refusal or a failure, carrying that answer out.
+struct NotApplied {
+  WriteAnswer answer;
+};
 
 CloudFailure InvalidParams(const std::string& message,
                            std::map<std::string, std::vector<std::string>> details = {}) {
@@ -71,9 +80,7 @@ CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock
 
 CloudService::~CloudService() = default;
 
-int64_t CloudService::NowSeconds() const {
-  return UtcTime::SecondsOfMicros(clock_());
-}
+int64_t CloudService::NowSeconds() const { return UtcTime::SecondsOfMicros(clock_()); }
 
 // Runs one operation under the lock and turns whatever stopped it into an error answer. A failed
 // storage write may have left the in-memory boards ahead of the file, so they are rebuilt.
@@ -88,7 +95,8 @@ auto CloudService::Guard(const char* operation, F&& body) -> Outcome<decltype(bo
   } catch (const StorageError& error) {
     statistics_->ForgetBoards();
     CloudLog::Error(std::string("cloud: ") + operation + " failed: " + error.what());
-    bool unavailable = error.kind() == StorageError::Kind::Corrupt || error.kind() == StorageError::Kind::Busy ||
+    bool unavailable = error.kind() == StorageError::Kind::Corrupt ||
+                       error.kind() == StorageError::Kind::Busy ||
                        error.kind() == StorageError::Kind::Unavailable;
     return CloudError{
         unavailable ? 503 : 500, unavailable ? "StorageUnavailable" : "StorageFailed", error.what(), {}};
@@ -114,7 +122,10 @@ Outcome<LoginGrant> CloudService::Login(const char* kind, const std::string& key
     Accounts::Found found = accounts_->FindOrCreate(kind, key, createAccount, now);
     LoginGrant grant;
     storage_.Transaction([&] {
-      storage_.DeleteSessionsExpiredBefore(now);
+      if (++loginsSinceClearing_ >= kClearEvery) {
+        loginsSinceClearing_ = 0;
+        storage_.DeleteSessionsExpiredBefore(now, kClearAtMost);
+      }
       grant.sessionTicket = tickets_->Issue(found.account.rowId, now);
     });
     grant.result = LoginResult{found.account.playerId, found.created, found.account.displayName};
@@ -259,10 +270,8 @@ Outcome<std::string> CloudService::UpdateDisplayName(const std::string& ticket,
     // Blanks at the ends are cut; what is left is counted in characters, as the game counts them,
     // and must show: no hidden controls, not only zero-width characters.
     const std::string name = TextRules::TrimBlanks(displayName);
-    bool wellFormed = TextRules::IsUtf8(name) && !TextRules::HasHiddenControl(name) &&
-                      TextRules::HasVisibleCharacter(name);
-    int length = wellFormed ? TextRules::CharacterCount(name) : 0;
-    if (!wellFormed || length < settings_.displayNameMinLength || length > settings_.displayNameMaxLength) {
+    if (TextRules::CheckDisplayName(name, settings_.displayNameMinLength, settings_.displayNameMaxLength) !=
+        TextRules::NameFault::None) {
       throw CloudFailure(CloudError{400,
                                     "InvalidDisplayName",
                                     "A display name has " + std::to_string(settings_.displayNameMinLength) +
@@ -270,12 +279,9 @@ Outcome<std::string> CloudService::UpdateDisplayName(const std::string& ticket,
                                         " characters.",
                                     {{"DisplayName", {"length or characters not allowed"}}}});
     }
-    std::string lowered = TextRules::LowerAscii(name);
-    for (const auto& refused : settings_.refusedDisplayNames) {
-      if (lowered == TextRules::LowerAscii(refused)) {
-        throw CloudFailure(CloudError{
-            400, "NameNotAllowed", "This display name is not allowed.", {{"DisplayName", {"refused name"}}}});
-      }
+    if (TextRules::IsRefusedName(name, settings_.refusedDisplayNames)) {
+      throw CloudFailure(CloudError{
+          400, "NameNotAllowed", "This display name is not allowed.", {{"DisplayName", {"refused name"}}}});
     }
     storage_.SetDisplayName(rowId, name);
     return name;
@@ -410,6 +416,54 @@ Outcome<FunctionResult> CloudService::ExecuteFunction(const std::string& ticket,
     int64_t now = NowSeconds();
     int64_t rowId = tickets_->Check(ticket, now);
     return functions_->Run(rowId, call, now);
+  });
+}
+
+Outcome<WriteAnswer> CloudService::WriteOnce(const WriteKey& key, const std::function<WriteAnswer()>& write) {
+  return Guard("idempotent write", [&] {
+    int64_t now = NowSeconds();
+    int64_t expires = now + std::max<int64_t>(1, settings_.idempotencyKeepSeconds);
+    auto replay = [&](const StoredRequest& kept) {
+      if (kept.requestHash != key.requestHash) {
+        throw CloudFailure(CloudError{422,
+                                      "IdempotencyKeyReused",
+                                      "This idempotency key came with another request; use a new key.",
+                                      {{"Idempotency-Key", {"already used for another request"}}}});
+      }
+      return WriteAnswer{kept.status, kept.body, true};
+    };
+    std::optional<WriteAnswer> answer;
+    try {
+      storage_.Transaction([&] {
+        if (++writesSinceClearing_ >= kClearEvery) {
+          writesSinceClearing_ = 0;
+          storage_.DeleteRequestsExpiredBefore(now, kClearAtMost);
+        }
+        if (auto kept = storage_.ClaimRequest(key.key, key.requestHash, expires)) {
+          answer = replay(*kept);
+          return;
+        }
+        WriteAnswer applied = write();
+        // A refusal may come after some of the write's statements ran: none of them may stay.
+        if (applied.status < 200 || applied.status >= 300) throw NotApplied{applied};
+        storage_.KeepAnswer(key.key, applied.status, applied.body);
+        answer = applied;
+      });
+    } catch (const NotApplied& refused) {
+      answer = refused.answer;
+      if (refused.answer.status >= 400 && refused.answer.status < 500 && refused.answer.status != 429) {
+        // Nothing of the write committed: the refusal is kept on its own, unless a copy that
+        // ran meanwhile was applied, whose answer is then the one to give.
+        storage_.Transaction([&] {
+          if (auto kept = storage_.ClaimRequest(key.key, key.requestHash, expires)) {
+            answer = replay(*kept);
+            return;
+          }
+          storage_.KeepAnswer(key.key, refused.answer.status, refused.answer.body);
+        });
+      }
+    }
+    return *answer;
   });
 }
 

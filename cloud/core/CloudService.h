@@ -19,6 +19,8 @@
 #include "cloud/core/StatisticUpdate.h"
 #include "cloud/core/StatisticValue.h"
 #include "cloud/core/UserDataEntry.h"
+#include "cloud/core/WriteAnswer.h"
+#include "cloud/core/WriteKey.h"
 
 namespace cloud {
 
@@ -77,6 +79,15 @@ class CloudService {
 
   Outcome<FunctionResult> ExecuteFunction(const std::string& ticket, const FunctionCall& call);
 
+  // Runs `write` at most once per key, whichever node and whatever fault a copy of it meets:
+  // `write` makes one call of this service's write operations and answers what its client is
+  // told. The key and that answer are stored in the write's own transaction, so a copy sent
+  // again later gets the first answer (`replayed`) and a copy racing it waits for it. A refusal
+  // (4xx) changed nothing and is kept on its own; a failure (5xx) is not kept, since nothing of
+  // it committed, so a copy sent again is applied then. The same key with another request is
+  // refused with 422 "IdempotencyKeyReused". Keys are kept for settings' idempotencyKeepSeconds.
+  Outcome<WriteAnswer> WriteOnce(const WriteKey& key, const std::function<WriteAnswer()>& write);
+
   // The player a session ticket was issued to (checked like every player operation): what a
   // server in front of the core limits and counts per player.
   Outcome<std::string> SessionPlayerId(const std::string& ticket);
@@ -106,7 +117,10 @@ class CloudService {
   Storage& storage_;
   CloudSettings settings_;
   Clock clock_;
-  std::mutex mutex_;
+  // Recursive: WriteOnce holds it around the write operation it runs.
+  std::recursive_mutex mutex_;
+  int writesSinceClearing_ = 0;
+  int loginsSinceClearing_ = 0;
   std::unique_ptr<RankIndex> ownRank_;
   std::unique_ptr<Accounts> accounts_;
   std::unique_ptr<SessionTickets> tickets_;

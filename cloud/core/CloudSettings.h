@@ -13,6 +13,8 @@ namespace cloud {
 struct CloudSettings {
   // Session tickets stop working this long after the login that issued them.
   int64_t sessionLifetimeSeconds = 24 * 60 * 60;
+  // A write sent with an idempotency key gets its first answer again when sent again within this.
+  int64_t idempotencyKeepSeconds = 24 * 60 * 60;
 
   // Facebook tokens: "header.payload.signature", HMAC-SHA256 (see DevFacebookTokens).
   std::string facebookAppId = "bingo-desktop-dev";

@@ -1,5 +1,6 @@
 #include "cloud/core/ServerFunctions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,8 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kMaxParameterBytes = 16 * 1024;
-constexpr int kMaxBotsPerCall = 10;
+// The opponents move at most once in each stretch of this length of a board's day.
+constexpr int64_t kBotHourSeconds = 3600;
 const char kOfferSetting[] = "specialDayOffer";
 
 uint64_t Seed(uint64_t configured) {
@@ -42,42 +44,6 @@ json ParseParameters(const std::string& text) {
   return parsed;
 }
 
-// Reads the named arguments, collecting every problem before refusing.
-class Arguments {
- public:
-  explicit Arguments(const json& object) : object_(object) {}
-  std::string Text(const char* name) {
-    auto found = object_.find(name);
-    if (found == object_.end() || !found->is_string()) {
-      problems_[name].push_back("must be a text");
-      return {};
-    }
-    return found->get<std::string>();
-  }
-  int64_t Integer(const char* name, int64_t low, int64_t high) {
-    auto found = object_.find(name);
-    if (found == object_.end() || !found->is_number_integer()) {
-      problems_[name].push_back("must be an integer");
-      return low;
-    }
-    int64_t value = found->is_number_unsigned() && found->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)
-                        ? INT64_MAX
-                        : found->get<int64_t>();
-    if (value < low || value > high) {
-      problems_[name].push_back("must be from " + std::to_string(low) + " to " + std::to_string(high));
-      return low;
-    }
-    return value;
-  }
-  void Problem(const char* name, std::string text) { problems_[name].push_back(std::move(text)); }
-  void Check() {
-    if (!problems_.empty()) throw BadParameters(problems_);
-  }
-
- private:
-  const json& object_;
-  std::map<std::string, std::vector<std::string>> problems_;
-};
 }  // namespace
 
 ServerFunctions::ServerFunctions(Storage& storage, Accounts& accounts, Statistics& statistics,
@@ -154,8 +120,12 @@ FunctionResult ServerFunctions::RedeemReferral(int64_t accountRowId, const std::
                                         ": looking up the referrer found no player with that code"});
     return result;
   }
+  bool redeemed = false;
   storage_.Transaction([&] {
-    storage_.PutReferral(accountRowId, referrer->rowId, nowUnixSeconds);
+    // Decided here, not by the look above: of redemptions racing on several nodes, the first to
+    // record the referral wins and the others find it.
+    if (!storage_.PutReferral(accountRowId, referrer->rowId, nowUnixSeconds)) return;
+    redeemed = true;
     std::string when = IsoUtc(nowUnixSeconds).substr(0, 10);
     storage_.PutItem(StoredItem{Crypto::RandomHex(8), accountRowId, "referralBadge",
                                 "Referred by player " + referrerId + " on " + when, 1});
@@ -163,45 +133,56 @@ FunctionResult ServerFunctions::RedeemReferral(int64_t accountRowId, const std::
         StoredItem{Crypto::RandomHex(8), accountRowId, "premiumStarterPack", "Referral reward", 1});
     statistics_.Add(referrer->rowId, *statistics_.Find("Referrals"), 1, nowUnixSeconds);
   });
+  if (!redeemed) return answer(FunctionTexts::kReferralAlreadyUsed);
   result.logs.push_back({"Info", "referral redeemed"});
   return answer(FunctionTexts::kReferralRedeemed);
 }
 
-FunctionResult ServerFunctions::UpdateBotStat(const std::string& parameterJson, int64_t nowUnixSeconds) {
-  json parameters = ParseParameters(parameterJson);
-  Arguments args(parameters);
-  args.Text("statFrom");  // the opponents have no experience of their own: accepted, not used
-  std::string statTo = args.Text("statTo");
-  std::string timeStat = args.Text("timeStat");
-  const Statistics::Definition* to = statistics_.Find(statTo);
-  const Statistics::Definition* time = statistics_.Find(timeStat);
-  if (!statTo.empty() && (!to || !to->playerWritable))
-    args.Problem("statTo", "not a statistic opponents can post");
-  if (!timeStat.empty() && (!time || !time->playerWritable))
-    args.Problem("timeStat", "not a statistic opponents can post");
-  int64_t high = to && to->playerWritable ? to->maxPost : 0;
-  int64_t startAt = args.Integer("startAt", 0, INT32_MAX);
-  int64_t count = args.Integer("max", 0, kMaxBotsPerCall);
-  int64_t minScore = args.Integer("minScore", 0, high);
-  int64_t maxScore = args.Integer("maxScore", 0, high);
-  int64_t timeScore = args.Integer("timeScore", time ? time->minPost : 0, time ? time->maxPost : 0);
-  if (maxScore < minScore) args.Problem("maxScore", "must not be below minScore");
-  args.Check();
+ServerFunctions::BotMove ServerFunctions::BotMoveFor(int64_t nowUnixSeconds, std::mt19937_64& dice) {
+  int64_t secondOfDay = ((nowUnixSeconds % 86400) + 86400) % 86400;
+  int hour = static_cast<int>(secondOfDay / 3600);
+  BotMove move;
+  // The game's own rule: stronger opponents in the first two hours of the board's day.
+  bool early = hour < 2;
+  move.startAt = std::uniform_int_distribution<int64_t>(early ? 1 : 100, 499)(dice);
+  move.count = 3;
+  move.minScore = early ? 3500 : 2500;
+  move.maxScore = move.minScore + 1500;
+  // Minutes since 00:00 UTC, capped as the game caps them.
+  move.minutesOfDay = std::min<int64_t>(secondOfDay / 60, 1300);
+  return move;
+}
 
-  int bots = static_cast<int>(settings_.botNames.size());
+// The game asks for this at the end of its rounds, with its own idea of the opponents' scores;
+// the cloud takes the call as a sign that players are about and moves the opponents by its own
+// copy of the game's rule, once per board day and hour, whatever the call says and however often
+// it comes. The claim of the hour is kept with the idempotency keys, in the same transaction as
+// the scores, so two nodes asked at once move the opponents once.
+FunctionResult ServerFunctions::UpdateBotStat(const std::string& parameterJson, int64_t nowUnixSeconds) {
+  ParseParameters(parameterJson);  // a well-formed object, whatever it holds
+  const int64_t secondOfDay = ((nowUnixSeconds % 86400) + 86400) % 86400;
+  const std::string claim = "bots:" + std::to_string(Statistics::DayNumber(nowUnixSeconds)) + ":" +
+                            std::to_string(secondOfDay / kBotHourSeconds);
+  const Statistics::Definition* points = statistics_.Find("BingoPoints");
+  const Statistics::Definition* minutes = statistics_.Find("OnlinePlayers");
+  const int bots = static_cast<int>(settings_.botNames.size());
   int moved = 0;
-  if (bots > 0 && count > 0) {
+  if (bots > 0 && points && minutes) {
     storage_.Transaction([&] {
-      for (int k = 0; k < count && k < bots; ++k) {
-        int index = static_cast<int>((startAt + k) % bots);
+      // Kept past the end of the day, so a late call cannot claim the hour again.
+      if (storage_.ClaimRequest(claim, "", nowUnixSeconds + 2 * 86400)) return;
+      BotMove move = BotMoveFor(nowUnixSeconds, dice_);
+      for (int k = 0; k < move.count && k < bots; ++k) {
+        int index = static_cast<int>((move.startAt + k) % bots);
         auto found = accounts_.FindOrCreate("bot", std::to_string(index), true, nowUnixSeconds);
         if (found.created)
           storage_.SetDisplayName(found.account.rowId, settings_.botNames[static_cast<size_t>(index)]);
-        std::uniform_int_distribution<int64_t> score(minScore, maxScore);
-        statistics_.Post(found.account.rowId, *to, score(dice_), nowUnixSeconds);
-        statistics_.Set(found.account.rowId, *time, timeScore, nowUnixSeconds);
+        std::uniform_int_distribution<int64_t> score(move.minScore, move.maxScore);
+        statistics_.Post(found.account.rowId, *points, score(dice_), nowUnixSeconds);
+        statistics_.Set(found.account.rowId, *minutes, move.minutesOfDay, nowUnixSeconds);
         ++moved;
       }
+      storage_.KeepAnswer(claim, 200, std::to_string(moved));
     });
   }
   FunctionResult result;

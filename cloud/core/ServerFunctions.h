@@ -20,7 +20,9 @@ class Storage;
 //  - "RedeemReferral": links the player to the referrer named by the code (a player id), gives
 //    the player a "referralBadge" and a "premiumStarterPack", and counts one more "Referrals" for
 //    the referrer. Refusals answer the texts of FunctionTexts as the function result.
-//  - "updateBotStat": moves the cloud's opponents (bot accounts with display names) on a board.
+//  - "updateBotStat": moves the cloud's opponents (bot accounts with display names) on the boards,
+//    by the cloud's rule for the hour and at most once per board day and hour; the caller's
+//    parameters are not used (any player can send any).
 // Bad arguments throw CloudFailure 400 "InvalidParams" with details.
 class ServerFunctions {
  public:
@@ -32,6 +34,18 @@ class ServerFunctions {
   std::string SpecialDayOffer();
   // ISO 8601 UTC text of a moment, "2024-05-01T10:20:30Z".
   static std::string IsoUtc(int64_t unixSeconds);
+
+  // How the opponents move at a moment, by the game's rule for that hour of the UTC day: `count`
+  // opponents from `startAt` on (wrapping round the list), each adding a score drawn from
+  // [minScore, maxScore] to "BingoPoints", and "OnlinePlayers" set to the minutes of the day.
+  struct BotMove {
+    int64_t startAt = 0;
+    int count = 0;
+    int64_t minScore = 0;
+    int64_t maxScore = 0;
+    int64_t minutesOfDay = 0;
+  };
+  static BotMove BotMoveFor(int64_t nowUnixSeconds, std::mt19937_64& dice);
 
  private:
   FunctionResult GetTimeAndOffer(int64_t nowUnixSeconds);

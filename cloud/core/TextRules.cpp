@@ -1,5 +1,9 @@
 #include "cloud/core/TextRules.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -50,22 +54,35 @@ CodePoint Decode(std::string_view text, size_t i) {
   return cp;
 }
 
-bool IsBlank(uint32_t c) {
-  return c == ' ' || c == '\t' || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x202f ||
-         c == 0x205f || c == 0x3000;
+// Unicode's own properties decide, through ICU, so that a character added in a later version of
+// the standard is judged like its neighbours instead of slipping past a list of our own.
+UChar32 AsUChar(uint32_t c) { return static_cast<UChar32>(c); }
+
+bool IsBlank(uint32_t c) { return c == '\t' || u_charType(AsUChar(c)) == U_SPACE_SEPARATOR; }
+
+// Characters that are not seen themselves but change how the text around them shows, or are
+// skipped when it is shown: controls, format characters (bidirectional controls, the byte-order
+// mark, the Arabic letter mark, zero-width spaces and joiners, the soft hyphen, tags), line and
+// paragraph separators, and every default-ignorable code point (Hangul fillers, variation
+// selectors, invisible Khmer vowels and the like).
+bool IsHidden(uint32_t c) {
+  const UChar32 u = AsUChar(c);
+  switch (u_charType(u)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SURROGATE:
+      return true;
+    default:
+      return u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+  }
 }
 
-bool IsHiddenControl(uint32_t c) {
-  return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f) ||  // C0, DEL, C1
-         (c >= 0x202a && c <= 0x202e) ||                      // embeddings and overrides
-         (c >= 0x2066 && c <= 0x2069) ||                      // isolates
-         c == 0xfeff;                                         // byte-order mark
-}
-
-// Characters that take no room: zero-width space, joiners, marks, word joiner, soft hyphen.
-bool IsZeroWidth(uint32_t c) {
-  return (c >= 0x200b && c <= 0x200f) || (c >= 0x2060 && c <= 0x2064) || c == 0xad || c == 0x34f ||
-         c == 0x180e || c == 0xfeff;
+// What a name must hold at least one of: a letter, a digit or a symbol. Marks alone, blanks and
+// punctuation alone show nothing a player can tell apart.
+bool IsSubstantial(uint32_t c) {
+  return (U_GET_GC_MASK(AsUChar(c)) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_S_MASK)) != 0 && !IsHidden(c);
 }
 
 }  // namespace
@@ -169,7 +186,7 @@ std::string TextRules::TrimBlanks(std::string_view text) {
 bool TextRules::HasHiddenControl(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const CodePoint cp = Decode(text, i);
-    if (cp.ok && IsHiddenControl(cp.value)) return true;
+    if (cp.ok && IsHidden(cp.value)) return true;
     i += cp.length;
   }
   return false;
@@ -178,7 +195,7 @@ bool TextRules::HasHiddenControl(std::string_view text) {
 bool TextRules::HasVisibleCharacter(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const CodePoint cp = Decode(text, i);
-    if (!cp.ok || (!IsBlank(cp.value) && !IsZeroWidth(cp.value) && !IsHiddenControl(cp.value))) return true;
+    if (cp.ok && IsSubstantial(cp.value)) return true;
     i += cp.length;
   }
   return false;
@@ -193,11 +210,10 @@ std::string TextRules::ForTerminal(std::string_view text) {
     if (!cp.ok) {
       std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(text[i])));
       out += buf;
-    } else if (cp.value < 0x80 && IsHiddenControl(cp.value)) {
+    } else if (cp.value < 0x80 && IsHidden(cp.value)) {
       std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(cp.value));
       out += buf;
-    } else if (IsHiddenControl(cp.value) || cp.value == 0x200e || cp.value == 0x200f || cp.value == 0x2028 ||
-               cp.value == 0x2029) {
+    } else if (IsHidden(cp.value)) {
       std::snprintf(buf, sizeof buf, "\\u{%04X}", static_cast<unsigned>(cp.value));
       out += buf;
     } else if (cp.value == '\\') {
@@ -208,6 +224,40 @@ std::string TextRules::ForTerminal(std::string_view text) {
     i += cp.length;
   }
   return out;
+}
+
+}  // namespace cloud
+
+namespace cloud {
+
+std::string TextRules::NameKey(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* fold = icu::Normalizer2::getNFKCCasefoldInstance(status);
+  const std::string trimmed = TrimBlanks(text);
+  if (U_FAILURE(status) || !fold) return LowerAscii(trimmed);
+  const icu::UnicodeString folded = fold->normalize(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(trimmed.data(), static_cast<int32_t>(trimmed.size()))),
+      status);
+  if (U_FAILURE(status)) return LowerAscii(trimmed);
+  std::string out;
+  folded.toUTF8String(out);
+  // Folding can leave blanks at the ends (a fullwidth space, an ignorable next to a blank).
+  return TrimBlanks(out);
+}
+
+TextRules::NameFault TextRules::CheckDisplayName(std::string_view name, int minLength, int maxLength) {
+  if (!IsUtf8(name) || HasHiddenControl(name) || !HasVisibleCharacter(name)) return NameFault::Hidden;
+  const int length = CharacterCount(name);
+  if (length < minLength) return NameFault::TooShort;
+  if (length > maxLength) return NameFault::TooLong;
+  return NameFault::None;
+}
+
+bool TextRules::IsRefusedName(std::string_view name, const std::vector<std::string>& refused) {
+  const std::string key = NameKey(name);
+  for (const auto& r : refused)
+    if (key == NameKey(r)) return true;
+  return false;
 }
 
 }  // namespace cloud

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cloud {
 
@@ -21,19 +22,31 @@ class TextRules {
   // Cuts a text for a log line, so that a hostile argument cannot flood the log.
   static std::string ForLog(std::string_view text, size_t maxBytes = 40);
 
-  // Display names. A name is judged after TrimBlanks; it must be well-formed UTF-8, hold no
-  // character from HasHiddenControl and at least one visible character.
-  // Blanks (spaces, tabs and the Unicode space characters) cut from both ends.
+  // Display names: one rule for the cloud and the game's name pop-up. A name is judged after
+  // TrimBlanks; it must be well-formed UTF-8, hold no character from HasHiddenControl and at least
+  // one letter, digit or symbol. Judged by Unicode's character properties (through ICU).
+  // Blanks (tabs and the Unicode space separators) cut from both ends.
   static std::string TrimBlanks(std::string_view text);
-  // Characters that change how the text around them shows without being seen: C0 and C1
-  // controls, DEL, bidirectional embeddings, overrides and isolates, and the byte-order mark.
+  // Characters that are not seen but change how the text around them shows, or vanish when it is
+  // shown: controls (C0, C1, DEL), format characters (bidirectional controls, the byte-order mark,
+  // zero-width characters, the soft hyphen, tags), line and paragraph separators, and every
+  // default-ignorable code point (Hangul fillers, variation selectors and the like).
   static bool HasHiddenControl(std::string_view text);
-  // At least one character that is neither blank nor of zero width.
+  // At least one letter, digit or symbol that is not hidden: not only blanks, marks or punctuation.
   static bool HasVisibleCharacter(std::string_view text);
 
-  // A stored text made safe for a terminal: controls, bidirectional controls and bytes that are
-  // not UTF-8 are written as \xNN or \u{NNNN}, and a backslash as two, so nothing in it can move
-  // the cursor, recolour the screen or reorder what follows.
+  // What is wrong with a trimmed name, checked in this order.
+  enum class NameFault { None, Hidden, TooShort, TooLong };
+  static NameFault CheckDisplayName(std::string_view name, int minLength, int maxLength);
+  // The form names are compared in: trimmed, NFKC-normalised, case-folded and without
+  // default-ignorable code points, so "PLAYER", "ｐｌａｙｅｒ" and "pla<zero-width space>yer" meet.
+  static std::string NameKey(std::string_view text);
+  // The name is one of `refused`, compared by NameKey.
+  static bool IsRefusedName(std::string_view name, const std::vector<std::string>& refused);
+
+  // A stored text made safe for a terminal: every character of HasHiddenControl and every byte
+  // that is not UTF-8 is written as \xNN or \u{NNNN}, and a backslash as two, so nothing in it
+  // can move the cursor, recolour the screen, reorder what follows or hide in plain sight.
   static std::string ForTerminal(std::string_view text);
 };
 

@@ -31,6 +31,19 @@ int64_t UtcTime::UnixSeconds(int year, int month, int day, int hour, int minute,
   return date.time_since_epoch().count() * 86400LL + hour * 3600LL + minute * 60LL + second;
 }
 
+bool UtcTime::ParseIso(const std::string& text, int64_t& unixSeconds) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6) return false;
+  const std::string zone = text.substr(static_cast<size_t>(used));
+  if (zone != "Z" && zone != "+00:00") return false;
+  if (y < 1970 || y > 9999 || h > 23 || mi > 59 || s > 59) return false;
+  const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(mo)},
+                                         std::chrono::day{static_cast<unsigned>(d)}};
+  if (!date.ok()) return false;
+  unixSeconds = UnixSeconds(y, mo, d, h, mi, s);
+  return true;
+}
+
 int64_t UtcTime::SecondsOfMicros(int64_t unixMicros) {
   return unixMicros >= 0 ? unixMicros / 1'000'000 : -((-unixMicros + 999'999) / 1'000'000);
 }

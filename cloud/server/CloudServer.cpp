@@ -339,10 +339,14 @@ struct CloudServer::State {
   }
 
   Reply RunOperation(const Operation& operation, const httplib::Request& req, const std::string& ticket) {
-    Json body;
+    return WithService([&](CloudService& service) { return RunOn(service, operation, req, ticket); });
+  }
+
+  static Reply RunOn(CloudService& service, const Operation& operation, const httplib::Request& req,
+                     const std::string& ticket) {
     try {
-      body = wire::ParseObject(req.body);
-      return WithService([&](CloudService& service) { return operation.run(service, body, ticket); });
+      Json body = wire::ParseObject(req.body);
+      return operation.run(service, body, ticket);
     } catch (const WireError& error) {
       return ErrorReply(CloudError{400, "InvalidParams", error.what(), {{error.field(), {error.what()}}}});
     }
@@ -359,9 +363,11 @@ struct CloudServer::State {
     const Operation& operation = found->second;
     const std::string ticket = BearerTicket(req);
 
+    std::string playerId;
     if (operation.needsSession) {
       auto player = PlayerOf(ticket);
       if (!player.ok()) return Send(res, ErrorReply(player.error()));
+      playerId = player.value();
       if (int wait = playerLimit.Take(player.value(), MonotonicSeconds())) {
         metrics.RateLimited("player");
         res.set_header("Retry-After", std::to_string(wait));
@@ -370,24 +376,24 @@ struct CloudServer::State {
     }
 
     const std::string requestId = req.get_header_value("Idempotency-Key");
-    if (!operation.writes || requestId.empty()) return Send(res, RunOperation(operation, req, ticket));
+    // Logins are not kept: their answer holds a session ticket, and one sent again makes no
+    // second account anyway.
+    if (!operation.writes || !operation.needsSession || requestId.empty())
+      return Send(res, RunOperation(operation, req, ticket));
     if (!IsPlainToken(requestId, 128)) {
       return SendError(res, 400, "InvalidParams", "The request id is not acceptable.",
                        {{"Idempotency-Key", {"1 to 128 printable characters"}}});
     }
-    // The same id with another body or session is another request.
-    std::string key = Crypto::Sha256Hex(name + '\n' + ticket + '\n' + requestId + '\n' + req.body);
-    bool replayed = false;
-    auto answer = replay.Run(
-        key, MonotonicSeconds(),
-        [&] {
-          Reply reply = RunOperation(operation, req, ticket);
-          return RequestReplay::Answer{reply.status, reply.body.dump(-1, ' ', false, Json::error_handler_t::replace), 0};
-        },
-        &replayed);
-    Reply reply{answer.status, Json::parse(answer.body, nullptr, false)};
-    if (replayed) res.set_header("Idempotent-Replayed", "true");
-    Send(res, reply);
+    // Kept in the database with the write itself: a copy sent again to any node gets this answer.
+    auto answer = WithService([&](CloudService& service) {
+      return replay.Run(service, RequestReplay::KeyOf(name, playerId, requestId, req.body), [&](CloudService& s) {
+        Reply reply = RunOn(s, operation, req, ticket);
+        return WriteAnswer{reply.status, reply.body.dump(-1, ' ', false, Json::error_handler_t::replace)};
+      });
+    });
+    if (!answer.ok()) return Send(res, ErrorReply(answer.error()));
+    if (answer.value().replayed) res.set_header("Idempotent-Replayed", "true");
+    Send(res, Reply{answer.value().status, Json::parse(answer.value().body, nullptr, false)});
   }
 
   void HandleHealth(httplib::Response& res) {

@@ -1,51 +1,37 @@
 #pragma once
 
-#include <condition_variable>
 #include <functional>
-#include <list>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
+
+#include "cloud/core/Outcome.h"
+#include "cloud/core/WriteAnswer.h"
+#include "cloud/core/WriteKey.h"
 
 namespace cloud {
 
-// Makes a write safe to send again: the answer to a request that carried a request id is kept
-// for a while, and the same request with the same id gets that answer again instead of being
-// applied twice. A copy that arrives while the first is still running waits for its answer.
-// Answers of requests that changed nothing (5xx, 429) are not kept, so those can be tried again.
+class CloudService;
+
+// Makes a write safe to send again: a write that carries an Idempotency-Key is applied once per
+// key, and a copy of it sent again gets the first answer instead of being applied twice, on any
+// node and after any fault (the node killed, the database stopped, Redis stalled, a 5xx answer
+// whose write had committed). The key and the answer are kept in the database, in the write's
+// own transaction (CloudService::WriteOnce), for settings' idempotencyKeepSeconds. The same key
+// with another body is refused with 422.
 //
-// Kept in this process's memory: a client retries against the node it reached, and a restarted
-// node starts empty (the game's writes are whole values or sums posted once per round).
+// A player's keys are their own: the key is scoped to the operation and the player, not to the
+// session ticket, so a retry after a new login still finds its first answer.
 class RequestReplay {
  public:
-  struct Answer {
-    int status = 0;
-    std::string body;
-    int retryAfterSeconds = 0;
-  };
+  // The key a write is kept under and the hash of its body.
+  static WriteKey KeyOf(const std::string& operation, const std::string& playerId,
+                        const std::string& idempotencyKey, const std::string& body);
 
-  RequestReplay(size_t capacity = 100'000, double keepSeconds = 600)
-      : capacity_(capacity), keepSeconds_(keepSeconds) {}
-
-  // Runs `apply` once per `key` while its answer is kept; answers the kept one otherwise.
-  // `replayed` tells which happened.
-  Answer Run(const std::string& key, double nowSeconds, const std::function<Answer()>& apply, bool* replayed);
-
- private:
-  struct Entry {
-    bool done = false;
-    Answer answer;
-    double keptSince = 0;
-  };
-  void Forget(double nowSeconds);
-
-  size_t capacity_;
-  double keepSeconds_;
-  std::mutex mutex_;
-  std::condition_variable finished_;
-  std::unordered_map<std::string, std::shared_ptr<Entry>> entries_;
-  std::list<std::string> order_;  // oldest first
+  // Runs `apply` on `service` once per key (with `service` inside the write's transaction; `apply`
+  // makes its write through that service alone), or answers the kept answer (`replayed`).
+  // Errors: 422 "IdempotencyKeyReused", or the storage's 5xx when the key could not be read or
+  // kept (nothing applied then).
+  Outcome<WriteAnswer> Run(CloudService& service, const WriteKey& key,
+                           const std::function<WriteAnswer(CloudService&)>& apply);
 };
 
 }  // namespace cloud

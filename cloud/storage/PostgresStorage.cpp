@@ -61,6 +61,18 @@ const char* const kMigrations[] = {
         redeemed_at bigint NOT NULL);
       CREATE TABLE settings(key text PRIMARY KEY, value text NOT NULL);
     )sql",
+    // 1 -> 2: the answers of writes sent with an idempotency key, so that a write sent again to
+    // any node (after a lost answer, a node's crash, a fault of either server) gets its first
+    // answer instead of applying twice.
+    R"sql(
+      CREATE TABLE requests(
+        key text PRIMARY KEY,
+        request_hash text NOT NULL,
+        status integer NOT NULL,
+        body bytea NOT NULL,
+        expires_at bigint NOT NULL);
+      CREATE INDEX requests_by_expiry ON requests(expires_at);
+    )sql",
 };
 constexpr int kLatestVersion = static_cast<int>(std::size(kMigrations));
 // Held by the migrating transaction, so that nodes starting together migrate one after another.
@@ -129,7 +141,8 @@ class PostgresStorage::Query {
     } catch (const StorageError& error) {
       // A BEGIN still pending went nowhere: the server answered none of the pipeline.
       bool repeatable = plainRead || owner_.pendingBegin_ != nullptr;
-      if (!repeatable || error.kind() != StorageError::Kind::Unavailable || PQstatus(owner_.conn_) == CONNECTION_OK)
+      if (!repeatable || error.kind() != StorageError::Kind::Unavailable ||
+          PQstatus(owner_.conn_) == CONNECTION_OK)
         throw;
       return RunOnce();
     }
@@ -140,7 +153,8 @@ class PostgresStorage::Query {
     return ReadBigEndian(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
   }
   std::string Text(int row, int column) const {
-    return std::string(PQgetvalue(result_, row, column), static_cast<size_t>(PQgetlength(result_, row, column)));
+    return std::string(PQgetvalue(result_, row, column),
+                       static_cast<size_t>(PQgetlength(result_, row, column)));
   }
 
  private:
@@ -181,12 +195,13 @@ class PostgresStorage::Query {
     auto found = owner_.prepared_.find(sql_);
     bool prepare = found == owner_.prepared_.end();
     std::string name = prepare ? "s" + std::to_string(owner_.prepared_.size()) : found->second;
-    bool sent = PQenterPipelineMode(conn) == 1 &&
-                PQsendQueryParams(conn, owner_.pendingBegin_, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-                (!prepare || PQsendPrepare(conn, name.c_str(), sql_, count, nullptr) == 1) &&
-                PQsendQueryPrepared(conn, name.c_str(), count, pointers.data(), lengths.data(), formats_.data(), 1) ==
-                    1 &&
-                PQpipelineSync(conn) == 1;
+    bool sent =
+        PQenterPipelineMode(conn) == 1 &&
+        PQsendQueryParams(conn, owner_.pendingBegin_, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+        (!prepare || PQsendPrepare(conn, name.c_str(), sql_, count, nullptr) == 1) &&
+        PQsendQueryPrepared(conn, name.c_str(), count, pointers.data(), lengths.data(), formats_.data(), 1) ==
+            1 &&
+        PQpipelineSync(conn) == 1;
     std::vector<pg_result*> answers;  // BEGIN, [PREPARE], the statement
     if (sent) {
       for (int nulls = 0; nulls < 2;) {
@@ -207,8 +222,9 @@ class PostgresStorage::Query {
     size_t expected = prepare ? 3 : 2;
     if (!sent || answers.size() != expected) {
       for (auto* r : answers) PQclear(r);
-      throw StorageError(PQstatus(conn) == CONNECTION_OK ? StorageError::Kind::Failed : StorageError::Kind::Unavailable,
-                         "PostgreSQL (pipeline): " + Trimmed(PQerrorMessage(conn)));
+      throw StorageError(
+          PQstatus(conn) == CONNECTION_OK ? StorageError::Kind::Failed : StorageError::Kind::Unavailable,
+          "PostgreSQL (pipeline): " + Trimmed(PQerrorMessage(conn)));
     }
     owner_.pendingBegin_ = nullptr;
     bool begun = PQresultStatus(answers[0]) == PGRES_COMMAND_OK;
@@ -350,9 +366,10 @@ void PostgresStorage::Migrate() {
       version = static_cast<int>(read.Int(0, 0));
     }
     if (version > kLatestVersion) {
-      throw StorageError(StorageError::Kind::TooNew,
-                         "PostgreSQL database " + Describe() + " has schema version " + std::to_string(version) +
-                             ", newer than this cloud's " + std::to_string(kLatestVersion));
+      throw StorageError(StorageError::Kind::TooNew, "PostgreSQL database " + Describe() +
+                                                         " has schema version " + std::to_string(version) +
+                                                         ", newer than this cloud's " +
+                                                         std::to_string(kLatestVersion));
     }
     for (; version < kLatestVersion; ++version) {
       Exec(kMigrations[version]);
@@ -363,7 +380,8 @@ void PostgresStorage::Migrate() {
 
 void PostgresStorage::Transaction(const std::function<void()>& body) {
   if (transactionDepth_ > 0) {
-    if (readOnly_) throw StorageError(StorageError::Kind::Failed, "PostgreSQL: a write inside a read snapshot");
+    if (readOnly_)
+      throw StorageError(StorageError::Kind::Failed, "PostgreSQL: a write inside a read snapshot");
     body();
     return;
   }
@@ -504,14 +522,18 @@ std::vector<StoredAccount> PostgresStorage::GetAccounts(const std::vector<int64_
   std::string list = "{";
   for (size_t i = 0; i < accountRowIds.size(); ++i) list += (i ? "," : "") + std::to_string(accountRowIds[i]);
   list += "}";
-  Query query(*this, "SELECT id, player_id, display_name, created_at FROM accounts WHERE id = ANY($1::bigint[])");
+  Query query(*this,
+              "SELECT id, player_id, display_name, created_at FROM accounts WHERE id = ANY($1::bigint[])");
   query.BindText(list).Run();
   for (int row = 0; row < query.Rows(); ++row) accounts.push_back(ReadAccount(query, row));
   return accounts;
 }
 
 void PostgresStorage::SetDisplayName(int64_t accountRowId, const std::string& displayName) {
-  Query(*this, "UPDATE accounts SET display_name = $2 WHERE id = $1").Bind(accountRowId).Bind(displayName).Run();
+  Query(*this, "UPDATE accounts SET display_name = $2 WHERE id = $1")
+      .Bind(accountRowId)
+      .Bind(displayName)
+      .Run();
 }
 
 std::vector<StoredAccount> PostgresStorage::ListAccounts(int offset, int limit) {
@@ -532,7 +554,8 @@ int64_t PostgresStorage::CountAccounts() {
 void PostgresStorage::PutSession(const std::string& ticketHash, const StoredSession& session) {
   Query(*this,
         "INSERT INTO sessions(ticket_hash, account_id, expires_at) VALUES($1, $2, $3) "
-        "ON CONFLICT(ticket_hash) DO UPDATE SET account_id = excluded.account_id, expires_at = excluded.expires_at")
+        "ON CONFLICT(ticket_hash) DO UPDATE SET account_id = excluded.account_id, expires_at = "
+        "excluded.expires_at")
       .Bind(ticketHash)
       .Bind(session.accountRowId)
       .Bind(session.expiresUnixSeconds)
@@ -546,8 +569,14 @@ std::optional<StoredSession> PostgresStorage::FindSession(const std::string& tic
   return StoredSession{query.Int(0, 0), query.Int(0, 1)};
 }
 
-void PostgresStorage::DeleteSessionsExpiredBefore(int64_t unixSeconds) {
-  Query(*this, "DELETE FROM sessions WHERE expires_at < $1").Bind(unixSeconds).Run();
+void PostgresStorage::DeleteSessionsExpiredBefore(int64_t unixSeconds, int limit) {
+  // SKIP LOCKED: nodes clearing at the same moment take different rows instead of queueing.
+  Query(*this,
+        "DELETE FROM sessions WHERE ticket_hash IN (SELECT ticket_hash FROM sessions WHERE expires_at < $1 "
+        "ORDER BY expires_at LIMIT $2 FOR UPDATE SKIP LOCKED)")
+      .Bind(unixSeconds)
+      .Bind(limit)
+      .Run();
 }
 
 std::vector<UserDataEntry> PostgresStorage::GetUserData(int64_t accountRowId) {
@@ -613,12 +642,14 @@ std::optional<StoredStatistic> PostgresStorage::GetStatistic(int64_t accountRowI
   };
   if (!Writing()) {
     return read(
-        "SELECT account_id, name, value, version, reached_seq FROM statistics WHERE account_id = $1 AND name = $2");
+        "SELECT account_id, name, value, version, reached_seq FROM statistics WHERE account_id = $1 AND name "
+        "= $2");
   }
   // Read for a write, the row stays locked until the transaction ends, so another node adding to
   // the same sum waits for this one and then reads its result instead of overwriting it.
   const char* locked =
-      "SELECT account_id, name, value, version, reached_seq FROM statistics WHERE account_id = $1 AND name = $2 "
+      "SELECT account_id, name, value, version, reached_seq FROM statistics WHERE account_id = $1 AND name = "
+      "$2 "
       "FOR NO KEY UPDATE";
   if (auto row = read(locked)) return row;
   // No row yet: whoever creates it first holds the player's account row, and a second creator
@@ -643,11 +674,12 @@ void PostgresStorage::PutStatistic(const StoredStatistic& s) {
 
 int64_t PostgresStorage::PutStatisticReachedNow(StoredStatistic s) {
   // The sequence is drawn inside the statement: one round trip instead of two.
-  Query query(*this,
-              "INSERT INTO statistics(account_id, name, value, version, reached_seq) "
-              "VALUES($1, $2, $3, $4, nextval('cloud_sequence')) "
-              "ON CONFLICT(account_id, name) DO UPDATE SET value = excluded.value, version = excluded.version, "
-              "reached_seq = excluded.reached_seq RETURNING reached_seq");
+  Query query(
+      *this,
+      "INSERT INTO statistics(account_id, name, value, version, reached_seq) "
+      "VALUES($1, $2, $3, $4, nextval('cloud_sequence')) "
+      "ON CONFLICT(account_id, name) DO UPDATE SET value = excluded.value, version = excluded.version, "
+      "reached_seq = excluded.reached_seq RETURNING reached_seq");
   query.Bind(s.accountRowId).Bind(s.name).Bind(s.value).Bind(s.version).Run();
   if (query.Rows() == 0) throw StorageError(StorageError::Kind::Failed, "statistic upsert returned nothing");
   return query.Int(0, 0);
@@ -655,7 +687,8 @@ int64_t PostgresStorage::PutStatisticReachedNow(StoredStatistic s) {
 
 void PostgresStorage::ScanBoard(const std::string& name, int version,
                                 const std::function<void(int64_t, int64_t, int64_t)>& visit) {
-  Query query(*this, "SELECT account_id, value, reached_seq FROM statistics WHERE name = $1 AND version = $2");
+  Query query(*this,
+              "SELECT account_id, value, reached_seq FROM statistics WHERE name = $1 AND version = $2");
   query.Bind(name).Bind(version).Run();
   for (int row = 0; row < query.Rows(); ++row) visit(query.Int(row, 0), query.Int(row, 1), query.Int(row, 2));
 }
@@ -694,7 +727,8 @@ void PostgresStorage::PutItem(const StoredItem& item) {
   Query(*this,
         "INSERT INTO inventory(instance_id, account_id, item_id, annotation, remaining_uses) "
         "VALUES($1, $2, $3, $4, $5) ON CONFLICT(instance_id) DO UPDATE SET "
-        "item_id = excluded.item_id, annotation = excluded.annotation, remaining_uses = excluded.remaining_uses")
+        "item_id = excluded.item_id, annotation = excluded.annotation, remaining_uses = "
+        "excluded.remaining_uses")
       .Bind(item.itemInstanceId)
       .Bind(item.accountRowId)
       .Bind(item.itemId)
@@ -714,11 +748,50 @@ std::optional<int64_t> PostgresStorage::FindReferrer(int64_t refereeRowId) {
   return query.Int(0, 0);
 }
 
-void PostgresStorage::PutReferral(int64_t refereeRowId, int64_t referrerRowId, int64_t unixSeconds) {
-  Query(*this, "INSERT INTO referrals(referee_id, referrer_id, redeemed_at) VALUES($1, $2, $3)")
-      .Bind(refereeRowId)
-      .Bind(referrerRowId)
+bool PostgresStorage::PutReferral(int64_t refereeRowId, int64_t referrerRowId, int64_t unixSeconds) {
+  // A redemption racing this one waits on the key until this transaction ends, then does nothing.
+  Query query(*this,
+              "INSERT INTO referrals(referee_id, referrer_id, redeemed_at) VALUES($1, $2, $3) "
+              "ON CONFLICT(referee_id) DO NOTHING RETURNING referee_id");
+  query.Bind(refereeRowId).Bind(referrerRowId).Bind(unixSeconds).Run();
+  return query.Rows() > 0;
+}
+
+std::optional<StoredRequest> PostgresStorage::ClaimRequest(const std::string& key,
+                                                           const std::string& requestHash,
+                                                           int64_t expiresUnixSeconds) {
+  // A copy of the write running on another node holds the key until its transaction ends: the
+  // insert waits for it, then finds its answer (committed) or takes the key (rolled back).
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Query claim(
+        *this,
+        "INSERT INTO requests(key, request_hash, status, body, expires_at) VALUES($1, $2, 0, ''::bytea, $3) "
+        "ON CONFLICT(key) DO NOTHING RETURNING 1");
+    claim.Bind(key).Bind(requestHash).Bind(expiresUnixSeconds).Run();
+    if (claim.Rows() > 0) return std::nullopt;
+    Query kept(*this, "SELECT request_hash, status, body FROM requests WHERE key = $1");
+    kept.Bind(key).Run();
+    if (kept.Rows() > 0)
+      return StoredRequest{kept.Text(0, 0), static_cast<int>(kept.Int(0, 1)), kept.Text(0, 2)};
+    // Expired and cleared in between: claim again.
+  }
+  throw StorageError(StorageError::Kind::Busy, "PostgreSQL: an idempotency key could not be claimed");
+}
+
+void PostgresStorage::KeepAnswer(const std::string& key, int status, const std::string& body) {
+  Query(*this, "UPDATE requests SET status = $2, body = $3 WHERE key = $1")
+      .Bind(key)
+      .Bind(status)
+      .Bind(body)
+      .Run();
+}
+
+void PostgresStorage::DeleteRequestsExpiredBefore(int64_t unixSeconds, int limit) {
+  Query(*this,
+        "DELETE FROM requests WHERE key IN (SELECT key FROM requests WHERE expires_at < $1 "
+        "ORDER BY expires_at LIMIT $2 FOR UPDATE SKIP LOCKED)")
       .Bind(unixSeconds)
+      .Bind(limit)
       .Run();
 }
 
@@ -730,8 +803,9 @@ std::optional<std::string> PostgresStorage::GetSetting(const std::string& key) {
 }
 
 void PostgresStorage::PutSetting(const std::string& key, const std::string& value) {
-  Query(*this,
-        "INSERT INTO settings(key, value) VALUES($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+  Query(
+      *this,
+      "INSERT INTO settings(key, value) VALUES($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
       .Bind(key)
       .Bind(value)
       .Run();

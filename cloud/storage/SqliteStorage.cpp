@@ -65,6 +65,17 @@ const char* const kMigrations[] = {
         referrer_id INTEGER NOT NULL REFERENCES accounts(id),
         redeemed_at INTEGER NOT NULL);
     )sql",
+    // 2 -> 3: the answers of writes sent with an idempotency key, so that a write sent again
+    // (after a lost answer, a restart, a fault) gets its first answer instead of applying twice.
+    R"sql(
+      CREATE TABLE requests(
+        key TEXT PRIMARY KEY,
+        request_hash TEXT NOT NULL,
+        status INTEGER NOT NULL,
+        body TEXT NOT NULL,
+        expires_at INTEGER NOT NULL) WITHOUT ROWID;
+      CREATE INDEX requests_by_expiry ON requests(expires_at);
+    )sql",
 };
 constexpr int kLatestVersion = static_cast<int>(std::size(kMigrations));
 
@@ -410,8 +421,13 @@ std::optional<StoredSession> SqliteStorage::FindSession(const std::string& ticke
   return StoredSession{query.Int(0), query.Int(1)};
 }
 
-void SqliteStorage::DeleteSessionsExpiredBefore(int64_t unixSeconds) {
-  Query(*this, "DELETE FROM sessions WHERE expires_at < ?1").Bind(unixSeconds).Run();
+void SqliteStorage::DeleteSessionsExpiredBefore(int64_t unixSeconds, int limit) {
+  Query(*this,
+        "DELETE FROM sessions WHERE ticket_hash IN "
+        "(SELECT ticket_hash FROM sessions WHERE expires_at < ?1 ORDER BY expires_at LIMIT ?2)")
+      .Bind(unixSeconds)
+      .Bind(limit)
+      .Run();
 }
 
 std::vector<UserDataEntry> SqliteStorage::GetUserData(int64_t accountRowId) {
@@ -549,11 +565,47 @@ std::optional<int64_t> SqliteStorage::FindReferrer(int64_t refereeRowId) {
   return query.Int(0);
 }
 
-void SqliteStorage::PutReferral(int64_t refereeRowId, int64_t referrerRowId, int64_t unixSeconds) {
-  Query(*this, "INSERT INTO referrals(referee_id, referrer_id, redeemed_at) VALUES(?1, ?2, ?3)")
-      .Bind(refereeRowId)
-      .Bind(referrerRowId)
+bool SqliteStorage::PutReferral(int64_t refereeRowId, int64_t referrerRowId, int64_t unixSeconds) {
+  Query query(*this,
+              "INSERT INTO referrals(referee_id, referrer_id, redeemed_at) VALUES(?1, ?2, ?3) "
+              "ON CONFLICT(referee_id) DO NOTHING RETURNING referee_id");
+  query.Bind(refereeRowId).Bind(referrerRowId).Bind(unixSeconds);
+  bool added = query.Step();
+  query.Run();
+  return added;
+}
+
+// One writer at a time holds the file (BEGIN IMMEDIATE), so a read then an insert is the claim.
+std::optional<StoredRequest> SqliteStorage::ClaimRequest(const std::string& key,
+                                                         const std::string& requestHash,
+                                                         int64_t expiresUnixSeconds) {
+  {
+    Query query(*this, "SELECT request_hash, status, body FROM requests WHERE key = ?1");
+    query.Bind(key);
+    if (query.Step()) return StoredRequest{query.Text(0), static_cast<int>(query.Int(1)), query.Text(2)};
+  }
+  Query(*this, "INSERT INTO requests(key, request_hash, status, body, expires_at) VALUES(?1, ?2, 0, '', ?3)")
+      .Bind(key)
+      .Bind(requestHash)
+      .Bind(expiresUnixSeconds)
+      .Run();
+  return std::nullopt;
+}
+
+void SqliteStorage::KeepAnswer(const std::string& key, int status, const std::string& body) {
+  Query(*this, "UPDATE requests SET status = ?2, body = ?3 WHERE key = ?1")
+      .Bind(key)
+      .Bind(status)
+      .Bind(body)
+      .Run();
+}
+
+void SqliteStorage::DeleteRequestsExpiredBefore(int64_t unixSeconds, int limit) {
+  Query(*this,
+        "DELETE FROM requests WHERE key IN "
+        "(SELECT key FROM requests WHERE expires_at < ?1 ORDER BY expires_at LIMIT ?2)")
       .Bind(unixSeconds)
+      .Bind(limit)
       .Run();
 }
 

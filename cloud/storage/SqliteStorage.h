@@ -64,7 +64,7 @@ class SqliteStorage : public Storage {
 
   void PutSession(const std::string& ticketHash, const StoredSession& session) override;
   std::optional<StoredSession> FindSession(const std::string& ticketHash) override;
-  void DeleteSessionsExpiredBefore(int64_t unixSeconds) override;
+  void DeleteSessionsExpiredBefore(int64_t unixSeconds, int limit) override;
 
   std::vector<UserDataEntry> GetUserData(int64_t accountRowId) override;
   int CountUserDataKeys(int64_t accountRowId) override;
@@ -84,7 +84,12 @@ class SqliteStorage : public Storage {
   void DeleteItem(const std::string& itemInstanceId) override;
 
   std::optional<int64_t> FindReferrer(int64_t refereeRowId) override;
-  void PutReferral(int64_t refereeRowId, int64_t referrerRowId, int64_t unixSeconds) override;
+  bool PutReferral(int64_t refereeRowId, int64_t referrerRowId, int64_t unixSeconds) override;
+
+  std::optional<StoredRequest> ClaimRequest(const std::string& key, const std::string& requestHash,
+                                            int64_t expiresUnixSeconds) override;
+  void KeepAnswer(const std::string& key, int status, const std::string& body) override;
+  void DeleteRequestsExpiredBefore(int64_t unixSeconds, int limit) override;
 
   std::optional<std::string> GetSetting(const std::string& key) override;
   void PutSetting(const std::string& key, const std::string& value) override;

@@ -9,6 +9,7 @@
 #include "cloud/core/UserDataEntry.h"
 #include "cloud/storage/StoredAccount.h"
 #include "cloud/storage/StoredItem.h"
+#include "cloud/storage/StoredRequest.h"
 #include "cloud/storage/StoredSession.h"
 #include "cloud/storage/StoredStatistic.h"
 
@@ -61,7 +62,9 @@ class Storage {
   // Sessions, keyed by the hash of their ticket.
   virtual void PutSession(const std::string& ticketHash, const StoredSession& session) = 0;
   virtual std::optional<StoredSession> FindSession(const std::string& ticketHash) = 0;
-  virtual void DeleteSessionsExpiredBefore(int64_t unixSeconds) = 0;
+  // Deletes at most `limit` sessions that expired before then (a bounded step, so that a login
+  // never pays for a backlog).
+  virtual void DeleteSessionsExpiredBefore(int64_t unixSeconds, int limit) = 0;
 
   // User data, in the order the keys were first written.
   virtual std::vector<UserDataEntry> GetUserData(int64_t accountRowId) = 0;
@@ -93,7 +96,20 @@ class Storage {
 
   // Who referred whom (a player is referred once).
   virtual std::optional<int64_t> FindReferrer(int64_t refereeRowId) = 0;
-  virtual void PutReferral(int64_t refereeRowId, int64_t referrerRowId, int64_t unixSeconds) = 0;
+  // Records the referral unless the player was referred already; false then (inside a
+  // transaction, a racing redemption waits for the first one and then finds it).
+  virtual bool PutReferral(int64_t refereeRowId, int64_t referrerRowId, int64_t unixSeconds) = 0;
+
+  // Writes that came with an idempotency key, kept until they expire. Inside a write transaction:
+  // ClaimRequest takes `key` for this transaction and answers nothing, or answers what is kept
+  // under it when another write has it (a copy still running elsewhere is waited for). The claim
+  // goes with the transaction: kept when it commits, gone when it rolls back.
+  virtual std::optional<StoredRequest> ClaimRequest(const std::string& key, const std::string& requestHash,
+                                                    int64_t expiresUnixSeconds) = 0;
+  // The answer of the write that claimed `key` in this transaction.
+  virtual void KeepAnswer(const std::string& key, int status, const std::string& body) = 0;
+  // Deletes at most `limit` keys that expired before then.
+  virtual void DeleteRequestsExpiredBefore(int64_t unixSeconds, int limit) = 0;
 
   // The cloud's own settings that the operator changes ("specialDayOffer", ...).
   virtual std::optional<std::string> GetSetting(const std::string& key) = 0;

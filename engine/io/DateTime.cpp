@@ -118,8 +118,26 @@ DateTime DateTime::AddMinutes(double minutes) const { return AddScaled(*this, mi
 DateTime DateTime::AddHours(double hours) const { return AddScaled(*this, hours, kMicrosPerHour); }
 DateTime DateTime::AddDays(double days) const { return AddScaled(*this, days, kMicrosPerDay); }
 
+std::pair<int64_t, int64_t> DateTime::Comparable(const DateTime& a, const DateTime& b) {
+  const bool mixed = (a.kind_ == DateTimeKind::Local && b.kind_ == DateTimeKind::Utc) ||
+                     (a.kind_ == DateTimeKind::Utc && b.kind_ == DateTimeKind::Local);
+  if (!mixed) return {a.micros_, b.micros_};
+  return {a.ToUniversalTime().micros_, b.ToUniversalTime().micros_};
+}
+
+bool DateTime::operator==(const DateTime& other) const {
+  const auto [a, b] = Comparable(*this, other);
+  return a == b;
+}
+
+std::strong_ordering DateTime::operator<=>(const DateTime& other) const {
+  const auto [a, b] = Comparable(*this, other);
+  return a <=> b;
+}
+
 double DateTime::SecondsSince(const DateTime& earlier) const {
-  return static_cast<double>(micros_ - earlier.micros_) / static_cast<double>(kMicrosPerSecond);
+  const auto [a, b] = Comparable(*this, earlier);
+  return static_cast<double>(a - b) / static_cast<double>(kMicrosPerSecond);
 }
 
 DateTime DateTime::ToLocalTime() const {

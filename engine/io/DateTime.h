@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -14,9 +15,10 @@ enum class DayOfWeek { Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Sat
 // a kind saying whether it is device local time, UTC or unknown. The value is held as
 // microseconds since 0001-01-01 00:00:00 (proleptic Gregorian calendar).
 //
-// Comparisons and differences use the value as it stands and ignore the kind: a local and a UTC
-// value with the same clock reading are equal. Arithmetic that would leave the range stops at
-// its end.
+// Comparisons and differences are between instants: a local value and a UTC value are compared
+// after the local one is moved to UTC with the device's offset for it, so 14:00 at UTC+2 equals
+// 12:00 UTC. Values of the same kind, and unspecified ones, compare as their readings stand.
+// Arithmetic that would leave the range stops at its end.
 class DateTime {
  public:
   static constexpr int64_t kMicrosPerSecond = 1'000'000;
@@ -59,7 +61,8 @@ class DateTime {
   DateTime AddMinutes(double minutes) const;
   DateTime AddHours(double hours) const;
   DateTime AddDays(double days) const;
-  // (*this - earlier) in seconds; negative when *this is the earlier one.
+  // (*this - earlier) in seconds; negative when *this is the earlier one. Between a local and a
+  // UTC value this is the time that passed between the two instants.
   double SecondsSince(const DateTime& earlier) const;
 
   // Local stays as it is; UTC and unspecified values are taken as UTC and moved to device local
@@ -68,11 +71,14 @@ class DateTime {
   // UTC stays as it is; local and unspecified values are taken as device local time.
   DateTime ToUniversalTime() const;
 
-  bool operator==(const DateTime& other) const { return micros_ == other.micros_; }
-  std::strong_ordering operator<=>(const DateTime& other) const { return micros_ <=> other.micros_; }
+  bool operator==(const DateTime& other) const;
+  std::strong_ordering operator<=>(const DateTime& other) const;
 
  private:
   DateTime(int64_t micros, DateTimeKind kind) : micros_(micros), kind_(kind) {}
+  // The two values' readings, the local one moved to UTC when exactly one of them is local and the
+  // other UTC.
+  static std::pair<int64_t, int64_t> Comparable(const DateTime& a, const DateTime& b);
 
   int64_t micros_ = 0;
   DateTimeKind kind_ = DateTimeKind::Unspecified;

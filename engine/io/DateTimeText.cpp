@@ -55,6 +55,13 @@ class Scanner {
     return count;
   }
 
+  // The exact word, case as given.
+  bool TakeWord(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+  }
+
   // "AM"/"PM" in any case; isPm tells which.
   bool Meridiem(bool& isPm) {
     if (text_.size() - pos_ < 2) return false;
@@ -87,24 +94,6 @@ bool ReadClock(Scanner& in, int minHourDigits, Parts& p) {
   return true;
 }
 
-bool ReadMonthFirst(Scanner& in, Parts& p) {
-  if (!in.Number(1, 2, p.month) || !in.Take('/') || !in.Number(1, 2, p.day) || !in.Take('/') ||
-      !in.Number(4, 4, p.year)) {
-    return false;
-  }
-  if (in.SkipSpaces() == 0) return in.AtEnd();
-  if (in.AtEnd()) return true;
-  if (!ReadClock(in, 1, p)) return false;
-  in.SkipSpaces();
-  bool isPm = false;
-  if (in.Meridiem(isPm)) {
-    if (p.hour < 1 || p.hour > 12) return false;
-    p.hour = p.hour % 12 + (isPm ? 12 : 0);
-  }
-  in.SkipSpaces();
-  return in.AtEnd();
-}
-
 bool ReadZone(Scanner& in, Parts& p) {
   if (in.Take('Z') || in.Take('z')) {
     p.hasZone = true;
@@ -127,6 +116,31 @@ bool ReadZone(Scanner& in, Parts& p) {
   return true;
 }
 
+bool ReadMonthFirst(Scanner& in, Parts& p) {
+  if (!in.Number(1, 2, p.month) || !in.Take('/') || !in.Number(1, 2, p.day) || !in.Take('/') ||
+      !in.Number(4, 4, p.year)) {
+    return false;
+  }
+  if (in.SkipSpaces() == 0) return in.AtEnd();
+  if (in.AtEnd()) return true;
+  if (!ReadClock(in, 1, p)) return false;
+  in.SkipSpaces();
+  bool isPm = false;
+  if (in.Meridiem(isPm)) {
+    if (p.hour < 1 || p.hour > 12) return false;
+    p.hour = p.hour % 12 + (isPm ? 12 : 0);
+  }
+  in.SkipSpaces();
+  // The zone the time was written in: "+01:00", "-0530", "Z" or "UTC".
+  if (in.TakeWord("UTC")) {
+    p.hasZone = true;
+  } else if (!in.AtEnd() && !ReadZone(in, p)) {
+    return false;
+  }
+  in.SkipSpaces();
+  return in.AtEnd();
+}
+
 bool ReadIso(Scanner& in, Parts& p) {
   if (!in.Number(4, 4, p.year) || !in.Take('-') || !in.Number(2, 2, p.month) || !in.Take('-') ||
       !in.Number(2, 2, p.day)) {
@@ -141,13 +155,47 @@ bool ReadIso(Scanner& in, Parts& p) {
 
 }  // namespace
 
-std::string DateTimeText::Write(const DateTime& value) {
+namespace {
+
+std::string Reading(const DateTime& value) {
   const int hour = value.Hour();
   const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
   char buffer[40];
   std::snprintf(buffer, sizeof(buffer), "%d/%d/%04d %d:%02d:%02d %s", value.Month(), value.Day(),
                 value.Year(), hour12, value.Minute(), value.Second(), hour < 12 ? "AM" : "PM");
   return buffer;
+}
+
+std::string OffsetText(int64_t offsetSeconds) {
+  const char sign = offsetSeconds < 0 ? '-' : '+';
+  const int64_t minutes = (offsetSeconds < 0 ? -offsetSeconds : offsetSeconds) / 60;
+  char buffer[16];
+  std::snprintf(buffer, sizeof(buffer), " %c%02d:%02d", sign, static_cast<int>(minutes / 60),
+                static_cast<int>(minutes % 60));
+  return buffer;
+}
+
+}  // namespace
+
+std::string DateTimeText::Write(const DateTime& value) {
+  switch (value.Kind()) {
+    case DateTimeKind::Utc:
+      return Reading(value) + OffsetText(0);
+    case DateTimeKind::Local: {
+      // The offset the reading had; in the hour a change of summer time repeats, one of the two.
+      const int64_t offset = (value.Micros() - value.ToUniversalTime().Micros()) / DateTime::kMicrosPerSecond;
+      return Reading(value) + OffsetText(offset);
+    }
+    case DateTimeKind::Unspecified:
+      break;
+  }
+  return Reading(value);
+}
+
+std::string DateTimeText::WriteLocal(const DateTime& instant) {
+  const DateTime utc = instant.ToUniversalTime();
+  const DateTime local = utc.ToLocalTime();
+  return Reading(local) + OffsetText((local.Micros() - utc.Micros()) / DateTime::kMicrosPerSecond);
 }
 
 std::optional<DateTime> DateTimeText::Read(std::string_view text, DateTimeKind kindForZoneless) {

@@ -54,7 +54,8 @@ struct HitSearch {
         best = o;
       if (c->kinds_ & Component::kRectMask) masked = true;
     }
-    if (masked && !o->transform().ContainsCanvasPoint(p)) return;  // nothing of a masked subtree is hit outside it
+    if (masked && !o->transform().ContainsCanvasPoint(p))
+      return;  // nothing of a masked subtree is hit outside it
     for (auto& ch : o->children()) Walk(ch.get(), canvas, p);
   }
 };
@@ -114,7 +115,8 @@ void EventSystem::Handle(const InputEvent& e) {
       focusVisible_ = false;
       presses_[e.pointerId] = p;
       if (p.downHandler)
-        dynamic_cast<IPointerDownHandler*>(p.downHandler)->OnPointerDown(MakeData(e.pointerId, p, e.position));
+        dynamic_cast<IPointerDownHandler*>(p.downHandler)
+            ->OnPointerDown(MakeData(e.pointerId, p, e.position));
       break;
     }
     case InputEvent::Kind::PointerMove: {
@@ -126,7 +128,8 @@ void EventSystem::Handle(const InputEvent& e) {
         auto d = MakeData(e.pointerId, p, e.position);
         dynamic_cast<IDragHandler*>(p.dragHandler)->OnBeginDrag(d);
       }
-      if (p.dragging && p.dragHandler) dynamic_cast<IDragHandler*>(p.dragHandler)->OnDrag(MakeData(e.pointerId, p, e.position));
+      if (p.dragging && p.dragHandler)
+        dynamic_cast<IDragHandler*>(p.dragHandler)->OnDrag(MakeData(e.pointerId, p, e.position));
       p.lastPosition = e.position;
       break;
     }
@@ -150,8 +153,8 @@ void EventSystem::Handle(const InputEvent& e) {
       break;
     }
     case InputEvent::Kind::KeyDown: {
-      const bool arrow = e.key == KeyCode::Left || e.key == KeyCode::Right || e.key == KeyCode::Up ||
-                         e.key == KeyCode::Down;
+      const bool arrow =
+          e.key == KeyCode::Left || e.key == KeyCode::Right || e.key == KeyCode::Up || e.key == KeyCode::Down;
       if (e.key == KeyCode::Tab) {
         FocusNext(e.shift);
       } else if (e.key == KeyCode::Enter) {
@@ -162,8 +165,12 @@ void EventSystem::Handle(const InputEvent& e) {
         if (!focused_) {
           FocusNext(false);
         } else {
-          FocusToward({e.key == KeyCode::Left ? -1.0f : e.key == KeyCode::Right ? 1.0f : 0.0f,
-                       e.key == KeyCode::Up ? -1.0f : e.key == KeyCode::Down ? 1.0f : 0.0f});
+          FocusToward({e.key == KeyCode::Left    ? -1.0f
+                       : e.key == KeyCode::Right ? 1.0f
+                                                 : 0.0f,
+                       e.key == KeyCode::Up     ? -1.0f
+                       : e.key == KeyCode::Down ? 1.0f
+                                                : 0.0f});
         }
       } else if (focused_) {
         focused_->OnKey(e.key);
@@ -173,7 +180,8 @@ void EventSystem::Handle(const InputEvent& e) {
     case InputEvent::Kind::TextInput:
       if (focused_) focused_->OnTextInput(e.text);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -253,7 +261,8 @@ void EventSystem::FocusNext(bool backwards) {
       if (!o->activeSelf() || o->destroyPending_) return;
       for (auto& c : o->components()) {
         auto* f = dynamic_cast<IFocusable*>(c.get());
-        if (f && (f == focused_ || std::find(stops.begin(), stops.end(), f) != stops.end())) ordered.push_back(f);
+        if (f && (f == focused_ || std::find(stops.begin(), stops.end(), f) != stops.end()))
+          ordered.push_back(f);
       }
       for (auto& ch : o->children()) walk(ch.get());
     };
@@ -322,6 +331,21 @@ void EventSystem::DrawFocusRing(DrawList& list, int screenWidth, int screenHeigh
   Rect r;
   if (!focusVisible() || !ScreenRectOf(focused_, r)) return;
   if (r.x + r.w < 0 || r.y + r.h < 0 || r.x > screenWidth || r.y > screenHeight) return;
+  // A pop-up opened over the focused widget: the ring (and Enter) belong to the pop-up in front,
+  // so the focus moves to its first stop; with nothing reachable the ring is not drawn.
+  if (!IsReachable(focused_)) {
+    std::vector<IFocusable*> stops;
+    CollectStops(stops);
+    IFocusable* inFront = nullptr;
+    for (IFocusable* f : stops)
+      if (f != focused_ && f->CanFocus()) {
+        inFront = f;
+        break;
+      }
+    if (!inFront) return;
+    SetFocus(inFront);
+    if (!ScreenRectOf(focused_, r)) return;
+  }
   const float width = std::max(3.0f, std::round(screenHeight / 200.0f));
   auto ring = [&](float pad, float w, Color colour) {
     DrawCommand c;

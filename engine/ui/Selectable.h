@@ -25,6 +25,10 @@ class Selectable : public Component, public IPointerDownHandler, public IFocusab
   Color disabledColor = {200, 200, 200, 128};
   // Scale of the object while a finger is down on it (1 turns the feedback off).
   float pressedScale = 1;
+  // Keeps its place in the keyboard order while not interactable: a grid whose spent cells
+  // (a daubed number) still take the focus, so the arrows move one cell per press. Enter and
+  // Space do nothing there.
+  bool focusableWhenNotInteractable = false;
 
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
   bool IsPressed() const { return pressed_; }
@@ -39,7 +43,9 @@ class Selectable : public Component, public IPointerDownHandler, public IFocusab
   void OnPointerUp(const PointerEventData& e) override;
 
   // --- IFocusable
-  bool CanFocus() const override { return IsInteractable(); }
+  bool CanFocus() const override {
+    return IsInteractable() || (focusableWhenNotInteractable && isActiveAndEnabled());
+  }
   void OnFocusChanged(bool focused) override {}
   void OnSubmit() override {}
 

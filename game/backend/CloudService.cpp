@@ -9,6 +9,7 @@
 #endif
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Clock.h"
 #include "engine/platform/Platform.h"
 #include "game/player/SaveSystem.h"
 #include "game/session/BuildSettings.h"
@@ -75,7 +76,9 @@ cloud::Client* CloudService::Get() {
     engine::Debug::LogError("CloudService: this build has no embedded cloud; playing with the device's values only");
     return nullptr;
 #else
-    g_client = cloud::Client::CreateInProcess(DatabasePath());
+    // The cloud in the game reads the device's clock, so a run pinned to an instant (tests, demos)
+    // keeps its boards, days and server time on that same clock.
+    g_client = cloud::Client::CreateInProcess(DatabasePath(), {}, [] { return engine::Clock::NowUnixMicros(); });
 #endif
   }
   // The client's worker answers through this engine's frame loop: it stops with the engine, and a

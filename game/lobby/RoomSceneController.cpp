@@ -1,13 +1,13 @@
 #include "game/lobby/RoomSceneController.h"
 
-#include "cloud/core/StatisticValue.h"
 #include "cloud/core/ItemInstance.h"
-#include "game/backend/BackendServiceApi.h"
+#include "cloud/core/StatisticValue.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/backend/BackendServiceApi.h"
 #include "game/lobby/PulseAnimation.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/player/MasterDataSaver.h"
@@ -56,10 +56,12 @@ void RoomSceneController::CheckRatingReward() {
     return;
   }
   engine::ObjectRef self(gameObject);
-  backend->FindItemInstanceInInventory("ratingBonus", [this, self](bool found, const std::optional<cloud::ItemInstance>& item) {
-    if (!self) return;
-    OnRatingBonusInventory(found && item.has_value(), item ? item->itemId : "", item ? item->itemInstanceId : "");
-  });
+  backend->FindItemInstanceInInventory(
+      "ratingBonus", [this, self](bool found, const std::optional<cloud::ItemInstance>& item) {
+        if (!self) return;
+        OnRatingBonusInventory(found && item.has_value(), item ? item->itemId : "",
+                               item ? item->itemInstanceId : "");
+      });
 }
 
 void RoomSceneController::OnRatingBonusInventory(bool found, const std::string& itemId,
@@ -119,7 +121,8 @@ void RoomSceneController::OnReferralsStatistic(int referrals) {
   if (shareBtn) shareBtn->Press();
   if (refRewardPanel) refRewardPanel->SetActive(true);
   player.referralRewardClaimed += 1;
-  GameState::instance->SavePlayer();
+  // One save for the record and the gems: a kill cannot pay one without the other.
+  GameState::instance->WritePlayer();
   MasterDataSaver::nGems += 20;
   MasterDataSaver::saveDataToPlayerPref(true);
 }

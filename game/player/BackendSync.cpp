@@ -441,7 +441,8 @@ void BackendSync::CheckServerDisplayName() {
       nullptr);
 }
 
-void BackendSync::UpdateDisplayName(const std::string& displayName) {
+void BackendSync::UpdateDisplayName(const std::string& displayName,
+                                    std::function<void(const std::string&)> onRefused) {
   cloud::Client* client = LoggedInClient();
   if (!client) {
     TryLoginToBackend();
@@ -456,9 +457,10 @@ void BackendSync::UpdateDisplayName(const std::string& displayName) {
         engine::Prefs::SetString("lbDisplayName", stored);
         engine::Debug::Log("User DisplayName updated.");
       },
-      [](const cloud::CloudError& error) {
+      [displayName, onRefused](const cloud::CloudError& error) {
         // A refused name keeps the last one the cloud took; the reason goes to the log.
         engine::Debug::LogWarning("User DisplayName not updated: " + error.message);
+        if (onRefused && error.httpStatus == 400) onRefused(displayName);
       });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ class BackendSync {
   static void IncreaseNoOfDataSetUpload();
 
   static void CheckServerDisplayName();
-  static void UpdateDisplayName(const std::string& displayName);
+  // `onRefused` hears of a name the cloud refused (not of a failed request).
+  static void UpdateDisplayName(const std::string& displayName,
+                                std::function<void(const std::string&)> onRefused = nullptr);
 
   static void UpdatePlayerStatOnServer();
   // The "updateBotStat" parameter object for the device's UTC hour, as JSON text.

@@ -170,6 +170,8 @@ void MasterDataSaver::saveDataToPlayerPref(bool uploadToBackend) {
         "MasterDataSaver: no collections service, stored collections left as they were");
   }
   engine::Prefs::SetString("kenaKata", bosta);
+  // The record goes with the values in this one write (see SaveSystem::SetPrefsCopy).
+  if (GameState::instance) GameState::instance->SetPlayerPrefsCopy();
   engine::Prefs::Save();
   if (uploadToBackend) SaveUserDataToBackend();
 }
@@ -257,7 +259,8 @@ void MasterDataSaver::SetXpsFromString(const std::string& xpsAsString) {
   if (level < 1) {
     // No play reaches level 0: the cloud's copy is damaged there, and a level below 1 would lock
     // card counts and level-ups.
-    engine::Debug::LogWarning("MasterDataSaver: level " + std::to_string(level) + " from the cloud is below 1; taken as 1");
+    engine::Debug::LogWarning("MasterDataSaver: level " + std::to_string(level) +
+                              " from the cloud is below 1; taken as 1");
     level = 1;
   }
   daubs = v[2];

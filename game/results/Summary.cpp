@@ -25,7 +25,9 @@ SummaryLinks::PlayerRecord Record() {
   return record;
 }
 
-bool OfferPowerupActive() { return SummaryLinks::isOfferPowerupActive && SummaryLinks::isOfferPowerupActive(); }
+bool OfferPowerupActive() {
+  return SummaryLinks::isOfferPowerupActive && SummaryLinks::isOfferPowerupActive();
+}
 
 std::string RealText(float value) {
   std::ostringstream out;
@@ -67,7 +69,8 @@ void Summary::SetCardCost(int cardPlaying, int betPerCard) {
   nCardPlaying = cardPlaying;
   cardCost = betPerCard;
   payoutMultiplyer = static_cast<float>(cardCost + 1) * 0.5f;
-  engine::Debug::Log("cardCost: " + std::to_string(cardCost) + "  payoutMultiplyer: " + RealText(payoutMultiplyer));
+  engine::Debug::Log("cardCost: " + std::to_string(cardCost) +
+                     "  payoutMultiplyer: " + RealText(payoutMultiplyer));
 }
 
 void Summary::ResetSummary() {
@@ -145,7 +148,8 @@ void Summary::GameOver() {
 
 void Summary::CalculateFinalScore() {
   const double x = static_cast<double>(payoutMultiplyer) * nDaubs +
-                   (static_cast<double>(nCardBingoed) + nCardPlaying + nPowerupUsed - badBingo) - 0.5 * badDaubs;
+                   (static_cast<double>(nCardBingoed) + nCardPlaying + nPowerupUsed - badBingo) -
+                   0.5 * badDaubs;
   const int lower = nCardPlaying + nBingo;
   const int upper = CalculateXpsForNextLevel(level);
   // Bounded before the conversion so that no count, however wild, overflows the integer.
@@ -192,7 +196,9 @@ void Summary::OpenTreasureChest() {
   nTreasureOpening = std::max(0, std::min(MasterDataSaver::nKeys, nTreasureChest));
   nTreasureChest -= nTreasureOpening;
   if (nTreasureOpening >= 1) {
-    for (int i = 0; i < nTreasureOpening + 1; ++i) GetATreasure();
+    const EconomyTables* tables = EconomyController::whatIf;
+    const int draws = nTreasureOpening + (tables ? tables->chestExtraDraws : 1);
+    for (int i = 0; i < draws; ++i) GetATreasure();
     MasterDataSaver::nKeys -= nTreasureOpening;
   }
 }
@@ -201,24 +207,36 @@ void Summary::GetATreasure() {
   for (;;) {
     const int digit = GetBonusAsInt();
     switch (digit) {
-      case 1: nBingoTickets += 1; return;
-      case 2: nXps += engine::Random::Range(1, 5); return;
-      case 3: nCoins += 20; return;
-      case 4: nGems += 1; return;
+      case 1:
+        nBingoTickets += 1;
+        return;
+      case 2:
+        nXps += engine::Random::Range(1, 5);
+        return;
+      case 3:
+        nCoins += 20;
+        return;
+      case 4:
+        nGems += 1;
+        return;
       case 5:
         // While the power-up offer runs the power-up reward is passed over for another draw.
         if (OfferPowerupActive()) continue;
         GameController::AddAPowerupByOpeningTreasureChest();
         powerupByOpeningTreasure += 1;
         return;
-      case 6: nKey += 1; return;
-      default: return;
+      case 6:
+        nKey += 1;
+        return;
+      default:
+        return;
     }
   }
 }
 
 int Summary::GetBonusAsInt() {
-  const char c = Bag::DrawFromPrefs(kChestBonusKey, EconomyController::GetChestOpeningBonusAsStr(), Bag::kDigits);
+  const char c =
+      Bag::DrawFromPrefs(kChestBonusKey, EconomyController::GetChestOpeningBonusAsStr(), Bag::kDigits);
   return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
@@ -247,6 +265,8 @@ void Summary::SubmitFinalScore() {
   MasterDataSaver::cardsPlayed += nCardPlaying;
   MasterDataSaver::boostsUsed += nPowerupUsed;
 
+  // The record goes into the same preferences save as the values: a kill between two saves would
+  // leave the save file a level ahead of the values it was earned with.
   if (SummaryLinks::savePlayer) SummaryLinks::savePlayer();
   MasterDataSaver::saveDataToPlayerPref(true);
 }
@@ -268,14 +288,16 @@ void Summary::CheckForLevelup() {
   nBingoTickets += levelupBonusValus;
   nGems += levelupBonusValus;
   const EconomyTables* tables = EconomyController::whatIf;
-  levelupBonuspwrup = tables ? std::clamp(levelupBonusValus, tables->levelupPowerupsMin, tables->levelupPowerupsMax)
-                             : std::clamp(levelupBonusValus, 2, 10);
+  levelupBonuspwrup =
+      tables ? std::clamp(levelupBonusValus, tables->levelupPowerupsMin, tables->levelupPowerupsMax)
+             : std::clamp(levelupBonusValus, 2, 10);
   for (int i = 0; i < levelupBonuspwrup; ++i) GameController::AddAPowerupByOpeningTreasureChest();
 }
 
 int Summary::GetLevelupBonusBTicket(int level) {
   if (const EconomyTables* tables = EconomyController::whatIf) {
-    const double tickets = CalculateXpsForNextLevel(level) * tables->levelupShare / CallListGenerator::nBallMatch;
+    const double tickets =
+        CalculateXpsForNextLevel(level) * tables->levelupShare / CallListGenerator::nBallMatch;
     return std::clamp(static_cast<int>(tickets), tables->levelupMin, tables->levelupMax);
   }
   const double tickets = CalculateXpsForNextLevel(level) * 0.2 / CallListGenerator::nBallMatch;

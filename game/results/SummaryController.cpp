@@ -1,16 +1,17 @@
 #include "game/results/SummaryController.h"
-#include "game/social/RateUs.h"
-#include "game/lobby/SpecialRoomController.h"
-#include "game/lobby/CollectionSelector.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/lobby/CollectionSelector.h"
+#include "game/lobby/SpecialRoomController.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/Summary.h"
+#include "game/round/RoundStanding.h"
 #include "game/session/GameState.h"
+#include "game/social/RateUs.h"
 
 namespace game {
 
@@ -54,7 +55,11 @@ void SummaryController::FillResults() {
   SetNumber(keyText, Summary::nKey);
   SetNumber(noOfBingoText, Summary::nBingo);
   SetNumber(daubsText, Summary::nDaubs);
+  // Without a bingo the tile tells how near the closest card came, as its "N to go" did; the
+  // scene's text stays only when the round never counted a card.
   if (Summary::nBingo > 0 && noToBingoText) noToBingoText->text = "0";
+  if (Summary::nBingo <= 0 && noToBingoText && RoundStanding::closestToGo >= 0)
+    noToBingoText->text = std::to_string(RoundStanding::closestToGo);
 }
 
 void SummaryController::ShowCollectedItems() {

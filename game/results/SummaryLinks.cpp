@@ -3,8 +3,8 @@
 #include "engine/core/Debug.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/lobby/SpecialRoomController.h"
-#include "game/round/AutoDaubManager.h"
 #include "game/rewards/Offer.h"
+#include "game/round/AutoDaubManager.h"
 #include "game/session/GameState.h"
 
 namespace game {
@@ -31,7 +31,7 @@ void SummaryLinks::ResetStatics() {
   };
   savePlayer = [] {
     if (GameState::instance)
-      GameState::instance->SavePlayer();
+      GameState::instance->WritePlayer();
     else
       engine::Debug::LogWarning("Summary: no session to save the player record");
   };

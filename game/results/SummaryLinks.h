@@ -17,7 +17,7 @@ class SummaryLinks {
   };
 
   static std::function<PlayerRecord()> playerRecord;  // the session's record; none without a session
-  static std::function<void()> savePlayer;            // the session's SavePlayer
+  static std::function<void()> savePlayer;            // the session's WritePlayer (flushed with the values)
   static std::function<bool()> isCityTourRound;       // the session's room type is a city
   // Adds the round's items to the current city's collection (the collections service).
   static std::function<void(const std::string&)> addCollectionToCurrentCity;

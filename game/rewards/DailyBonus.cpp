@@ -23,7 +23,7 @@ namespace game {
 using MDS = MasterDataSaver;
 
 namespace {
-engine::DateTime TrustedLocalNow() { return TimeTracker::curTimeUtc.ToLocalTime(); }
+engine::DateTime TrustedNow() { return TimeTracker::TrustedNow(); }
 constexpr double kSpecialDayHoldBackHours = 72;
 }  // namespace
 
@@ -37,13 +37,17 @@ int DailyBonus::TicketsToConvert(int tickets) {
   return 0;
 }
 
-bool DailyBonus::MonthlyOfferDue(const engine::DateTime& now, const engine::DateTime& last, bool offline) {
+bool DailyBonus::MonthlyOfferDue(const engine::DateTime& nowInstant, const engine::DateTime& lastInstant,
+                                 bool offline) {
   if (offline) return false;
+  // The calendar is the player's: the month and the day are read in device local time.
+  const engine::DateTime now = nowInstant.ToLocalTime();
+  const engine::DateTime last = lastInstant.ToLocalTime();
   // The offer follows the turn of the month: never twice in one calendar month. The year counts
   // too: October of one year is not October of the next.
   if (now.Year() == last.Year() && now.Month() == last.Month()) return false;
   if (now.Day() >= 5 && now.Day() <= 29) return false;
-  return now.SecondsSince(last) > 26.0 * 86400.0;
+  return nowInstant.SecondsSince(lastInstant) > 26.0 * 86400.0;
 }
 
 std::string DailyBonus::ClockText(long long seconds) {
@@ -51,6 +55,30 @@ std::string DailyBonus::ClockText(long long seconds) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60, seconds % 60);
   return buf;
+}
+
+std::string DailyBonus::ButtonTitle(const std::string& title) {
+  // Code points, so a title in another script is measured as it reads.
+  auto length = [](const std::string& t, size_t from, size_t to) {
+    size_t n = 0;
+    for (size_t i = from; i < to; ++i) n += (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80;
+    return n;
+  };
+  const size_t total = length(title, 0, title.size());
+  if (total <= kButtonTitleLine || title.find('\n') != std::string::npos) return title;
+  // The space nearest the middle splits it into two lines of about the same length.
+  size_t best = std::string::npos, bestDiff = total;
+  for (size_t i = 0; i < title.size(); ++i) {
+    if (title[i] != ' ') continue;
+    const size_t left = length(title, 0, i), right = total - left - 1;
+    const size_t diff = left > right ? left - right : right - left;
+    if (diff < bestDiff) {
+      bestDiff = diff;
+      best = i;
+    }
+  }
+  if (best == std::string::npos) return title;
+  return title.substr(0, best) + "\n" + title.substr(best + 1);
 }
 
 std::vector<std::string> DailyBonus::SplitOffer(const std::string& text) {
@@ -66,7 +94,8 @@ std::vector<std::string> DailyBonus::SplitOffer(const std::string& text) {
 }
 
 void DailyBonus::Start() {
-  curTime = TrustedLocalNow();
+  curTime = TrustedNow();
+  RememberMonthlyTexts();
   InvokeRepeating(&DailyBonus::GetTimeTrackerTime, 0.1, 3.0);
   // A first-time player has no stored time and reads the old default: the bonus is due at once.
   nextBonusTime = ServiceUtils::GetTime(kNextBonusKey);
@@ -85,7 +114,7 @@ void DailyBonus::OnDisable() {
 }
 
 void DailyBonus::GetTimeTrackerTime() {
-  curTime = TrustedLocalNow();
+  curTime = TrustedNow();
 
   if (!isBonusActive && !isPromptOn && GameState::isOfflinePlaying) {
     SetActive(beOnlineBtn, true);
@@ -102,7 +131,9 @@ void DailyBonus::GetTimeTrackerTime() {
 }
 
 bool DailyBonus::CheckTimeSpanOfSpecialDayOffers() {
-  auto consumed = engine::DateTimeText::Read(MDS::specialDayOfferConsumeAsStr);
+  auto consumed = ServiceUtils::ReadInstant(MDS::specialDayOfferConsumeAsStr);
+  if (consumed && !ServiceUtils::HasZone(MDS::specialDayOfferConsumeAsStr))
+    MDS::specialDayOfferConsumeAsStr = ServiceUtils::InstantText(*consumed);  // kept with its zone from now on
   if (!consumed) {
     // The purchase time is unreadable: the offer is money for goods, so showing it again loses the
     // player nothing, while hiding it forever would. Put a readable default back.
@@ -117,7 +148,7 @@ bool DailyBonus::CheckTimeSpanOfSpecialDayOffers() {
 void DailyBonus::CheckSpecialDayOffer() {
   const auto fields = SplitOffer(Offer::specialDayOfferDetails);
   if (fields.size() < 6 || !spDayOfferOpenBtn) return;
-  if (auto* label = spDayOfferOpenBtn->GetComponentInChildren<engine::Text>(true)) label->text = fields[1];
+  if (auto* label = spDayOfferOpenBtn->GetComponentInChildren<engine::Text>(true)) label->text = ButtonTitle(fields[1]);
   spDayOfferOpenBtn->SetActive(true);
 }
 
@@ -155,7 +186,7 @@ void DailyBonus::RestartWaitWhenTooFarAhead() {
   if (nextBonusTime.SecondsSince(curTime) <= countDownSeconds) return;
   engine::Debug::LogWarning("DailyBonus: the next bonus lies more than one wait ahead; the wait restarts now");
   nextBonusTime = curTime.AddSeconds(countDownSeconds);
-  engine::Prefs::SetString(kNextBonusKey, engine::DateTimeText::Write(nextBonusTime));
+  engine::Prefs::SetString(kNextBonusKey, ServiceUtils::InstantText(nextBonusTime));
   engine::Prefs::Save();
 }
 
@@ -265,23 +296,20 @@ void DailyBonus::ConsumeBonus() {
   engine::Debug::Log("ConsumeBonus......");
   SaveNextBonusTime();
   MDS::saveDataToPlayerPref(false);
-  curTime = TrustedLocalNow();
+  curTime = TrustedNow();
   StartTick();
-  if (CheckSpecialOfferIAP()) {
-    SetActive(specialIapOfferPanel, true);
-    SetActive(iapPanel, true);
-  }
+  if (CheckSpecialOfferIAP()) ShowMonthlyOffer();
 }
 
 void DailyBonus::SaveNextBonusTime() {
-  nextBonusTime = TrustedLocalNow().AddSeconds(countDownSeconds);
-  engine::Prefs::SetString(kNextBonusKey, engine::DateTimeText::Write(nextBonusTime));
-  engine::Debug::Log("saved nextDailyBonustime: " + engine::DateTimeText::Write(nextBonusTime) +
-                     "  curUtc: " + engine::DateTimeText::Write(TimeTracker::curTimeUtc));
+  nextBonusTime = TrustedNow().AddSeconds(countDownSeconds);
+  engine::Prefs::SetString(kNextBonusKey, ServiceUtils::InstantText(nextBonusTime));
+  engine::Debug::Log("saved nextDailyBonustime: " + ServiceUtils::InstantText(nextBonusTime) +
+                     "  curUtc: " + engine::DateTimeText::Write(TrustedNow()));
 }
 
 bool DailyBonus::CheckSpecialOfferIAP() {
-  return MonthlyOfferDue(TrustedLocalNow(), ServiceUtils::GetTime(kSpecialOfferKey), GameState::isOfflinePlaying);
+  return MonthlyOfferDue(TrustedNow(), ServiceUtils::GetTime(kSpecialOfferKey), GameState::isOfflinePlaying);
 }
 
 void DailyBonus::SetLabel(engine::GameObject* root, const std::string& path, const std::string& text,
@@ -292,8 +320,32 @@ void DailyBonus::SetLabel(engine::GameObject* root, const std::string& path, con
   if (label) label->text = text;
 }
 
+void DailyBonus::RememberMonthlyTexts() {
+  if (!monthlyTexts_.empty()) return;
+  for (const char* path : kOfferLabels) {
+    engine::GameObject* obj = specialIapOfferPanel ? specialIapOfferPanel->Find(path) : nullptr;
+    engine::Text* label = obj ? obj->GetComponent<engine::Text>() : nullptr;
+    monthlyTexts_.push_back(label ? label->text : "");
+  }
+}
+
+void DailyBonus::ShowMonthlyOffer() {
+  // The panel is shared with the special-day offer: put the monthly offer's own texts back, and
+  // make pack 200 stand for what this panel now shows.
+  RememberMonthlyTexts();
+  for (size_t i = 0; i < monthlyTexts_.size(); ++i)
+    SetLabel(specialIapOfferPanel, kOfferLabels[i], monthlyTexts_[i], false);
+  shownOffer_ = ShownOffer::Monthly;
+  Offer::offer200Details = "off";
+  SetActive(specialIapOfferPanel, true);
+  SetActive(iapPanel, true);
+}
+
 void DailyBonus::OpenSpecialDayOfferPanel() {
+  RememberMonthlyTexts();
   const auto fields = SplitOffer(Offer::specialDayOfferDetails);
+  shownOffer_ = ShownOffer::SpecialDay;
+  Offer::offer200Details = Offer::specialDayOfferDetails;
   if (fields.size() >= 6) {
     SetLabel(specialIapOfferPanel, "Panel/titleText", fields[1], true);
     SetLabel(specialIapOfferPanel, "Panel/BonusPanel/gemText", fields[2] + " gems", false);
@@ -337,12 +389,10 @@ engine::Task DailyBonus::CheckSpecialOfferIapSuccess() {
     }
     if (IAPManager::offerPurchesedID == kOfferPack) {
       IAPManager::offerPurchesedID = 0;
-      if (Offer::specialDayOfferDetails.starts_with("live")) {
+      // What was bought is what this panel showed; the shop has granted it and recorded when.
+      if (shownOffer_ == ShownOffer::SpecialDay) {
         Offer::specialDayOfferDetails = "off";
         SetActive(spDayOfferOpenBtn, false);
-      } else {
-        engine::Prefs::SetString(kSpecialOfferKey, engine::DateTimeText::Write(TrustedLocalNow()));
-        engine::Prefs::Save();
       }
       SetActive(specialIapSuccessPanel, true);
     }

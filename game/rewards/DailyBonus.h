@@ -79,16 +79,27 @@ class DailyBonus : public engine::Component {
   // The rules on their own, so they can be checked without a screen.
   // Tickets offered for exchange for a ticket stock, 0 when none are.
   static int TicketsToConvert(int tickets);
-  // The monthly offer may be shown at `now` when it was last bought at `last`.
+  // The monthly offer may be shown at the instant `now` when it was last bought at `last` (the
+  // calendar read in device local time).
   static bool MonthlyOfferDue(const engine::DateTime& now, const engine::DateTime& last, bool offline);
+  // Shows the offer panel with the monthly offer's own texts (after a claim on the month's edge).
+  void ShowMonthlyOffer();
   // "hh:mm:ss" of a non-negative number of seconds (hours may pass 99).
   static std::string ClockText(long long seconds);
+  // The special-day button's label for an offer title: a title too long for one line at a
+  // readable size is split at the space nearest its middle, so it shows on two lines instead of
+  // shrinking.
+  static std::string ButtonTitle(const std::string& title);
+  static constexpr size_t kButtonTitleLine = 14;  // characters that fit one line of the button
   // The offer text's fields between hyphens (empty fields kept).
   static std::vector<std::string> SplitOffer(const std::string& text);
 
-  // --- state (read by tests and the panel)
+  // --- state (read by tests and the panel); times are UTC instants
   engine::DateTime curTime;
   engine::DateTime nextBonusTime;
+  // Which offer the shared offer panel shows now, and so what buying pack 200 means.
+  enum class ShownOffer { None, Monthly, SpecialDay };
+  ShownOffer shownOffer() const { return shownOffer_; }
   int countDownSeconds = 72000;
   int nTicketConv = 0;
   int nBonusGemTkt = 8;
@@ -112,6 +123,12 @@ class DailyBonus : public engine::Component {
   void StopConfirmation();
   void RestartWaitWhenTooFarAhead();
   void DrawBonusContents();
+  void RememberMonthlyTexts();
+  static constexpr const char* kOfferLabels[] = {"Panel/titleText", "Panel/BonusPanel/gemText",
+                                                 "Panel/BonusPanel/pwrText", "Panel/BonusPanel/priceText",
+                                                 "Panel/BonusPanel/moreText"};
+  std::vector<std::string> monthlyTexts_;  // the panel's texts as the scene made them
+  ShownOffer shownOffer_ = ShownOffer::None;
   static void SetActive(engine::GameObject* obj, bool active);
   static void SetLabel(engine::GameObject* root, const std::string& path, const std::string& text, bool logTitle);
 

@@ -11,6 +11,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/player/MasterDataSaver.h"
+#include "game/rewards/ServiceUtils.h"
 
 namespace game {
 
@@ -43,8 +44,11 @@ void HourlyBonus::Start() {
 }
 
 bool HourlyBonus::CanActivateBonusNow() {
-  const engine::DateTime now = engine::Clock::NowLocal();
-  auto last = engine::DateTimeText::Read(MDS::bonusConsumeDateTimeAsStr);
+  // Instants, not wall-clock readings: a change of summer time or of zone is no hour of waiting.
+  const engine::DateTime now = engine::Clock::NowUtc();
+  auto last = ServiceUtils::ReadInstant(MDS::bonusConsumeDateTimeAsStr);
+  if (last && !ServiceUtils::HasZone(MDS::bonusConsumeDateTimeAsStr))
+    MDS::bonusConsumeDateTimeAsStr = ServiceUtils::InstantText(*last);  // kept with its zone from now on
   if (!last) {
     engine::Debug::LogWarning("HourlyBonus: bonusConsumeDateTimeAsStr \"" + MDS::bonusConsumeDateTimeAsStr +
                               "\" is not a date-time; counted as a claim made now");
@@ -74,7 +78,7 @@ bool HourlyBonus::CanActivateBonusNow() {
 // The restart is stored at once: kept in memory only, every launch that saves nothing would
 // restart the hour again.
 void HourlyBonus::RestartWait(const engine::DateTime& now) {
-  MDS::bonusConsumeDateTimeAsStr = engine::DateTimeText::Write(now);
+  MDS::bonusConsumeDateTimeAsStr = ServiceUtils::InstantText(now);
   engine::Prefs::SetString("bonusConsumeDateTimeAsStr", MDS::bonusConsumeDateTimeAsStr);
   engine::Prefs::Save();
 }
@@ -143,7 +147,7 @@ void HourlyBonus::ConsumeHourlyBonus() {
   isPrev = false;
   StartCountDown();
   MDS::nBingoTickets += hourlyBonus;
-  MDS::bonusConsumeDateTimeAsStr = engine::DateTimeText::Write(engine::Clock::NowLocal());
+  MDS::bonusConsumeDateTimeAsStr = ServiceUtils::InstantText(engine::Clock::NowUtc());
   MDS::saveDataToPlayerPref(false);
   engine::Debug::Log("saving......");
 }

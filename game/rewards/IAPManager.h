@@ -25,6 +25,9 @@ class IAPManager : public engine::Component {
   // Amounts by pack number (entry 0 is no pack).
   static constexpr std::array<int, 7> gemList = {0, 40, 100, 220, 500, 1300, 2700};
   static constexpr std::array<int, 7> powerList = {0, 15, 40, 90, 220, 600, 1300};
+  // What the ticket and key tabs sell for gems, smallest first.
+  static constexpr std::array<int, 6> ticketPacks = {25, 50, 100, 250, 500, 1000};
+  static constexpr std::array<int, 6> keyPacks = {3, 5, 10, 20, 50, 100};
 
   // The tab shown when the shop opens; 0 is the gem packs.
   static int activeWindowIndx;

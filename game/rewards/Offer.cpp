@@ -16,24 +16,26 @@ using MDS = MasterDataSaver;
 
 bool Offer::isOfferPowerupActive = false;
 std::string Offer::specialDayOfferDetails = "off";
+std::string Offer::offer200Details = "off";
 bool Offer::endedUnseen_ = false;
 
 void Offer::ResetStatics() {
   isOfferPowerupActive = false;
   specialDayOfferDetails = "off";
+  offer200Details = "off";
   endedUnseen_ = false;
 }
 
-void Offer::EndPowerupOfferIfOver(const engine::DateTime& trustedLocalNow) {
+void Offer::EndPowerupOfferIfOver(const engine::DateTime& trustedNow) {
   if (!isOfferPowerupActive) return;
-  if (!(ServiceUtils::GetTime(kStopTimeKey) < trustedLocalNow)) return;
+  if (!(ServiceUtils::GetTime(kStopTimeKey) < trustedNow)) return;
   isOfferPowerupActive = false;
   endedUnseen_ = true;
   engine::Debug::Log("Power master offer over on the trusted clock");
 }
 
 namespace {
-engine::DateTime TrustedLocalNow() { return TimeTracker::curTimeUtc.ToLocalTime(); }
+engine::DateTime TrustedNow() { return TimeTracker::TrustedNow(); }
 void SetActive(engine::GameObject* obj, bool active) {
   if (obj) obj->SetActive(active);
 }
@@ -41,7 +43,7 @@ void SetActive(engine::GameObject* obj, bool active) {
 
 std::string Offer::CheckOffer100Posibility() {
   if (MDS::nGems > 49 || MDS::level % 2 != 0) return "off";
-  const double since = TrustedLocalNow().SecondsSince(ServiceUtils::GetTime(kOffer100Key));
+  const double since = TrustedNow().SecondsSince(ServiceUtils::GetTime(kOffer100Key));
   return since > 72.0 * 3600.0 ? kOffer100Text : "off";
 }
 
@@ -59,7 +61,9 @@ bool Offer::PwrOfferAvailable(int level, double playedSeconds, double sinceSecon
 }
 
 std::string Offer::TimerText(long long seconds) {
-  return std::to_string(seconds / 60) + " : " + std::to_string(seconds % 60);
+  // Two-digit seconds: 29 minutes 7 seconds reads "29 : 07", which cannot pass for 29:70.
+  const long long s = seconds % 60;
+  return std::to_string(seconds / 60) + " : " + (s < 10 ? "0" : "") + std::to_string(s);
 }
 
 void Offer::LoadStopTime() {
@@ -71,16 +75,16 @@ void Offer::LoadStopTime() {
   if (offerStopTime > latest) {
     engine::Debug::LogWarning("Offer: stored powerupOfferStopTime lies too far ahead; capped at 30 minutes");
     offerStopTime = latest;
-    engine::Prefs::SetString(kStopTimeKey, engine::DateTimeText::Write(offerStopTime));
+    engine::Prefs::SetString(kStopTimeKey, ServiceUtils::InstantText(offerStopTime));
   }
 }
 
 void Offer::Start() {
   InvokeRepeating(&Offer::GetTimeTrackerTime, 1.5, 3.0);
-  curTime = TrustedLocalNow();
+  curTime = TrustedNow();
   LoadStopTime();
-  engine::Debug::Log("curTime.: " + engine::DateTimeText::Write(curTime) +
-                     "   offerStopTime.: " + engine::DateTimeText::Write(offerStopTime));
+  engine::Debug::Log("curTime.: " + ServiceUtils::InstantText(curTime) +
+                     "   offerStopTime.: " + ServiceUtils::InstantText(offerStopTime));
 }
 
 void Offer::OnDisable() {
@@ -89,7 +93,7 @@ void Offer::OnDisable() {
 }
 
 void Offer::GetTimeTrackerTime() {
-  curTime = TrustedLocalNow();
+  curTime = TrustedNow();
   if (offerStopTime > curTime) isOfferPowerupActive = true;
   if (isOfferPowerupActive) {
     UpdatePowerupOffer();
@@ -120,9 +124,9 @@ void Offer::SetupStopOffer(const std::string& stopOfferTxtMsg) {
 
 bool Offer::CheckPwrOfferPosibility() {
   if (MDS::level < 5) return false;
-  const double played = engine::Clock::NowLocal().SecondsSince(TimeTracker::playingStartsAt);
+  const double played = TimeTracker::PlayedSeconds();
   const double since = curTime.SecondsSince(offerStopTime);
-  return PwrOfferAvailable(MDS::level, played, since, curTime.Day());
+  return PwrOfferAvailable(MDS::level, played, since, curTime.ToLocalTime().Day());
 }
 
 void Offer::OpenOfferPanel() {
@@ -167,12 +171,12 @@ void Offer::OnClickStartPwrOffer() {
 }
 
 void Offer::SavePowerupOfferStopTime() {
-  curTime = TrustedLocalNow();
+  curTime = TrustedNow();
   offerStopTime = curTime.AddSeconds(countDownSeconds);
-  engine::Prefs::SetString(kStopTimeKey, engine::DateTimeText::Write(offerStopTime));
+  engine::Prefs::SetString(kStopTimeKey, ServiceUtils::InstantText(offerStopTime));
   engine::Prefs::Save();
-  engine::Debug::Log("saved powerupOfferStopTime: " + engine::DateTimeText::Write(offerStopTime) +
-                     "  curUtc: " + engine::DateTimeText::Write(TimeTracker::curTimeUtc));
+  engine::Debug::Log("saved powerupOfferStopTime: " + ServiceUtils::InstantText(offerStopTime) +
+                     "  curUtc: " + engine::DateTimeText::Write(TrustedNow()));
 }
 
 void Offer::Close() {

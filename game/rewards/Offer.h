@@ -22,6 +22,9 @@ class Offer : public engine::Component {
   static bool isOfferPowerupActive;
   // The special-day offer text from the server's time answer, "off" when there is none.
   static std::string specialDayOfferDetails;
+  // What buying offer pack 200 grants: the special-day text its panel showed, or "off" for the
+  // monthly offer (200 gems and 20 power-ups). Set by the screen that shows the pack-200 panel.
+  static std::string offer200Details;
 
   static constexpr const char* kStopTimeKey = "powerupOfferStopTime";
   static constexpr const char* kOffer100Key = "SpecialOffer100IapTime";
@@ -43,7 +46,7 @@ class Offer : public engine::Component {
   // whatever screen the player is (the trusted clock's tick asks every second): rounds played
   // back to back must not keep it running. The lobby's screen shows its finished notice when it
   // next looks.
-  static void EndPowerupOfferIfOver(const engine::DateTime& trustedLocalNow);
+  static void EndPowerupOfferIfOver(const engine::DateTime& trustedNow);
 
   // --- buttons
   void OpenOfferPanel();

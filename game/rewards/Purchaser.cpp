@@ -15,6 +15,7 @@
 #include "game/rewards/IAPSKU.h"
 #include "game/rewards/Offer.h"
 #include "game/rewards/StoreService.h"
+#include "game/rewards/ServiceUtils.h"
 #include "game/rewards/TimeTracker.h"
 #include "game/round/PowerupBar.h"
 
@@ -33,7 +34,7 @@ namespace {
 using MDS = MasterDataSaver;
 
 // The trusted time in device local time, as stored date-time text.
-std::string TrustedLocalTimeText() { return engine::DateTimeText::Write(TimeTracker::curTimeUtc.ToLocalTime()); }
+std::string TrustedTimeText() { return ServiceUtils::InstantText(TimeTracker::TrustedNow()); }
 
 // Offer amounts come from the cloud's text; a huge one must not wrap the player's gems round.
 void AddGems(int amount) {
@@ -308,12 +309,17 @@ Purchaser::OfferAmounts Purchaser::SpecialDayOfferAmounts(const std::string& off
 
 void Purchaser::GrantOffer(int pack) {
   if (pack == 200) {
-    const OfferAmounts amounts = SpecialDayOfferAmounts(Offer::specialDayOfferDetails);
-    // A special-day purchase holds that offer back for a while (the daily-bonus screen's rule).
-    if (amounts.live) MDS::specialDayOfferConsumeAsStr = TrustedLocalTimeText();
+    // Pack 200 is whichever offer its panel showed: the special-day offer's amounts, or the monthly
+    // offer's 200 gems and 20 power-ups. Each records its own purchase time, with the grant: a
+    // special-day purchase holds that offer back for a while, a monthly one the monthly offer.
+    const OfferAmounts amounts = SpecialDayOfferAmounts(Offer::offer200Details);
+    if (amounts.live)
+      MDS::specialDayOfferConsumeAsStr = TrustedTimeText();
+    else
+      engine::Prefs::SetString("SpecialOfferIapTime", TrustedTimeText());
     AddOfferRewards(amounts.gems, amounts.powers);
   } else if (pack == 100) {
-    engine::Prefs::SetString("SpecialOffer100IapTime", TrustedLocalTimeText());
+    engine::Prefs::SetString("SpecialOffer100IapTime", TrustedTimeText());
     AddOfferRewards(100, 15);
   }
   IAPManager::offerPurchesedID = pack;

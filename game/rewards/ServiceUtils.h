@@ -1,18 +1,33 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/io/DateTime.h"
 
 namespace game {
 
-// Small helpers around the stored date-time texts.
+// Small helpers around the stored date-time texts. Every time the game keeps is an instant: it is
+// written with its offset from UTC and handed out as UTC, so a change of summer time or of the
+// device's zone moves none of them. Texts written before times carried a zone are read as the
+// local time they were written in.
 class ServiceUtils {
  public:
-  // The date-time stored under the preferences key, read without zone. An absent key reads as
-  // 22 October 2018 14:22:22. A text that cannot be read is replaced by the device's current local
-  // time, which is stored (and flushed) under the key and returned.
-  static engine::DateTime GetTime(const std::string& playerPrefKey);
+  // The instant stored under the preferences key, as UTC. An absent key reads as 22 October 2018
+  // 14:22:22. A text without zone is taken as `zoneless` (device local time unless a key was
+  // always written in UTC) and put back under the key with its zone, for the next save. A text
+  // that cannot be read is replaced by the device's current time, which is stored (and flushed)
+  // under the key and returned.
+  static engine::DateTime GetTime(const std::string& playerPrefKey,
+                                  engine::DateTimeKind zoneless = engine::DateTimeKind::Local);
+
+  // A stored time text as an instant in UTC (a text without zone is device local time); nullopt
+  // when it is not a date-time.
+  static std::optional<engine::DateTime> ReadInstant(const std::string& text);
+  // True when the text names its zone (texts from before times carried one do not).
+  static bool HasZone(const std::string& text);
+  // How the game writes an instant it keeps: device local time with the offset of that instant.
+  static std::string InstantText(const engine::DateTime& instant);
 
   // What an absent key reads as.
   static constexpr const char* kDefaultTimeText = "10/22/2018 2:22:22 PM";

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/io/Clock.h"
 #include "engine/io/DateTimeText.h"
 #include "engine/io/Prefs.h"
@@ -18,20 +19,32 @@ namespace game {
 
 engine::DateTime TimeTracker::curTimeUtc;
 engine::DateTime TimeTracker::playingStartsAt;
+double TimeTracker::playingStartsAtRealtime = 0;
 TimeTracker* TimeTracker::ttInstance = nullptr;
 std::optional<WaitingTime> TimeTracker::waitingTime;
 
 void TimeTracker::ResetStatics() {
   curTimeUtc = engine::DateTime();
   playingStartsAt = engine::DateTime();
+  playingStartsAtRealtime = 0;
   ttInstance = nullptr;
   waitingTime.reset();
   SetSpecialDayOffer("off");
 }
 
-engine::DateTime TimeTracker::GetLastestTime() { return ServiceUtils::GetTime(kTimeKey); }
+// Always kept in UTC: a text from before times carried their zone was UTC too.
+engine::DateTime TimeTracker::GetLastestTime() { return ServiceUtils::GetTime(kTimeKey, engine::DateTimeKind::Utc); }
 
-void TimeTracker::SaveTime() { engine::Prefs::SetString(kTimeKey, engine::DateTimeText::Write(curTimeUtc)); }
+engine::DateTime TimeTracker::TrustedNow() {
+  if (curTimeUtc.Kind() == engine::DateTimeKind::Local) return curTimeUtc.ToUniversalTime();
+  return curTimeUtc.SpecifyKind(engine::DateTimeKind::Utc);
+}
+
+double TimeTracker::PlayedSeconds() { return engine::Time::unscaledTime - playingStartsAtRealtime; }
+
+void TimeTracker::SaveTime() {
+  engine::Prefs::SetString(kTimeKey, engine::DateTimeText::Write(TrustedNow()));
+}
 
 double TimeTracker::WaitingDuration() { return waitingTime ? waitingTime->Duration() : 0; }
 
@@ -42,7 +55,7 @@ void TimeTracker::Awake() {
   }
   ttInstance = this;
   engine::DontDestroyOnLoad(gameObject);
-  curTimeUtc = GetLastestTime().SpecifyKind(engine::DateTimeKind::Utc);
+  curTimeUtc = GetLastestTime();
   // Until Start sets the real one, nothing is fetched.
   waitingTime.emplace(1);
   sceneLoadedListener_ = engine::SceneManager::AddSceneLoaded([this](engine::Scene& s) { OnSceneLoaded(s); });
@@ -65,15 +78,16 @@ void TimeTracker::OnDestroy() {
 engine::Task TimeTracker::Tick() {
   for (;;) {
     co_await engine::WaitForSecondsRealtime(1);
-    curTimeUtc = curTimeUtc.AddSeconds(1);
+    curTimeUtc = TrustedNow().AddSeconds(1);
     SaveTime();
-    Offer::EndPowerupOfferIfOver(curTimeUtc.ToLocalTime());
+    Offer::EndPowerupOfferIfOver(curTimeUtc);
   }
 }
 
 void TimeTracker::OnSceneLoaded(engine::Scene& scene) {
   if (scene.name == "Start") {
-    playingStartsAt = engine::Clock::NowLocal();
+    playingStartsAt = engine::Clock::NowUtc();
+    playingStartsAtRealtime = engine::Time::unscaledTime;
     return;
   }
   GetServerTime();
@@ -95,8 +109,6 @@ void TimeTracker::GetServerTime() {
 }
 
 // The one place that hands the offer text on to the offer screens, and reads it back.
-namespace {
-}
 void TimeTracker::SetSpecialDayOffer(const std::string& text) { Offer::specialDayOfferDetails = text; }
 const std::string& TimeTracker::SpecialDayOffer() { return Offer::specialDayOfferDetails; }
 

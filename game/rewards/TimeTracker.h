@@ -24,11 +24,18 @@ namespace game {
 class TimeTracker : public engine::Component {
  public:
   static engine::DateTime curTimeUtc;
-  // Device local time at which "Start" was last loaded: the start of this playing period.
+  // When "Start" was last loaded: the start of this playing period, as an instant (for the log)
+  // and on the engine's real clock, which is what its length is measured on: a device clock put
+  // forward, or a change of summer time, does not make the player seem to have played for hours.
   static engine::DateTime playingStartsAt;
+  static double playingStartsAtRealtime;
+  // Real seconds since the playing period began.
+  static double PlayedSeconds();
   static TimeTracker* ttInstance;
 
   static engine::DateTime GetLastestTime();
+  // The trusted time as a UTC instant (a value set without a kind is taken as UTC).
+  static engine::DateTime TrustedNow();
   static void SaveTime();
   // Asks the cloud for its time, at most once per limiter interval; starts a login instead when
   // the cloud client is not logged in.

@@ -5,10 +5,10 @@
 namespace game {
 
 WaitingTime::WaitingTime(double durationInSecond)
-    : duration(durationInSecond), lastTime(engine::Clock::NowLocal()) {}
+    : duration(durationInSecond), lastTime(engine::Clock::NowUtc()) {}
 
 bool WaitingTime::IsWaiting() {
-  const engine::DateTime now = engine::Clock::NowLocal();
+  const engine::DateTime now = engine::Clock::NowUtc();
   const double passed = now.SecondsSince(lastTime);
   // A device clock put back (by hand, or at the end of summer time) would otherwise hold every
   // request back until the clock caught up again, for hours or days; it counts as a new interval.

@@ -8,7 +8,7 @@ namespace game {
 // accepted ask answers "still waiting"; otherwise the ask is accepted and starts a new interval.
 class WaitingTime {
  public:
-  // The first interval starts now (device local time).
+  // The first interval starts now (the device clock's instant).
   explicit WaitingTime(double durationInSecond);
 
   // True while fewer than `duration` seconds have passed since the last accepted ask; false

@@ -26,6 +26,8 @@ struct EconomyTables {
 
   // The chest rewards of one cycle (without the bag's leading "0").
   std::string chestFill = "124561246246";
+  // Opening chests draws one reward per chest opened and this many more.
+  int chestExtraDraws = 1;
 
   // Level-up bonus: the experience the new level needs, times `share`, divided by 12, clamped;
   // the same number of tickets and gems, and power-ups clamped to their own bounds.

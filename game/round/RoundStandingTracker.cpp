@@ -11,12 +11,18 @@ namespace game {
 
 void RoundStandingTracker::Start() {
   RoundStanding::ResetStatics();
+  CollectBadges();
+}
+
+void RoundStandingTracker::CollectBadges() {
   badges_.clear();
   for (engine::GameObject* card : engine::GameObject::FindGameObjectsWithTag("Card"))
     if (auto* badge = card->GetComponent<ToGoBadge>()) badges_.push_back(badge);
 }
 
 void RoundStandingTracker::LateUpdate() {
+  // Cards dealt after this component started are picked up once they are there.
+  if (badges_.empty()) CollectBadges();
   if (onlinePlayers) {
     RoundStanding::bingosInRound = onlinePlayers->_bingoPlacedIndx;
     RoundStanding::players = onlinePlayers->players;

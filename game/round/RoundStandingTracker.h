@@ -21,6 +21,8 @@ class RoundStandingTracker : public engine::Component {
   void LateUpdate() override;
 
  private:
+  void CollectBadges();
+
   std::vector<ToGoBadge*> badges_;
 };
 

@@ -110,9 +110,10 @@ DailyBonus* BuildDailyBonus(SceneBuilder& b, engine::GameObject* parent, engine:
   b.Picture(contents, "PwrImage", Art().power.get(), {-60, 90}, {170, 170})->preserveAspect = true;
   b.Label(contents, "pwrText", "20 power-ups", {-60, -50}, {320, 80}, 44, Palette::Gold, true);
   b.Panel(contents, "PriceBack", {300, 90}, {260, 200}, Palette::Green, 30);
-  b.Label(contents, "priceText", "$4.99\nonly", {300, 90}, {240, 180}, 48, Palette::Text, true);
+  // Dark type on the bright price and extra tags: white on them does not stand out enough.
+  b.Label(contents, "priceText", "$4.99\nonly", {300, 90}, {240, 180}, 48, Palette::TextOn(Palette::Green), true);
   b.Panel(contents, "MoreBack", {300, -120}, {260, 150}, Palette::Orange, 30);
-  b.Label(contents, "moreText", "150%\nmore", {300, -120}, {240, 140}, 40, Palette::Text, true);
+  b.Label(contents, "moreText", "150%\nmore", {300, -120}, {240, 140}, 40, Palette::TextOn(Palette::Orange), true);
   b.LabelledButton(panel, "BuyBtn", "Buy", {200, -290}, {420, 130}, Palette::Green,
                    [bonus] { bonus->BuySpecialOffer(); }, 52);
   b.LabelledButton(panel, "CloseBtn", "Later", {-240, -290}, {360, 130}, Palette::PanelLight,

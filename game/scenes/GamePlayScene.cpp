@@ -1,7 +1,5 @@
 #include "game/scenes/GamePlayScene.h"
 
-#include "game/scenes/ShopPanel.h"
-
 #include <algorithm>
 #include <string>
 
@@ -34,6 +32,7 @@
 #include "game/scenes/PowerupBarPanel.h"
 #include "game/scenes/SceneBuilder.h"
 #include "game/scenes/SettingsPanelBuilder.h"
+#include "game/scenes/ShopPanel.h"
 #include "game/session/Settings.h"
 #include "game/ui/Palette.h"
 
@@ -180,7 +179,8 @@ class Burst : public engine::Component {
   unsigned char baseAlpha_ = 255;
 };
 
-engine::Template BurstTemplate(const std::string& picture, Vector2 size, float life, float growTo, float rise = 0) {
+engine::Template BurstTemplate(const std::string& picture, Vector2 size, float life, float growTo,
+                               float rise = 0) {
   return [=](GameObject* parent) {
     GameObject* fx = parent->AddChild("Fx" + picture);
     fx->transform().sizeDelta = size;
@@ -211,7 +211,8 @@ class GemsLabel : public engine::Component {
   int shown_ = -1;
 };
 
-engine::Image* Disc(SceneBuilder& b, GameObject* parent, const std::string& name, Vector2 pos, float size, Color c) {
+engine::Image* Disc(SceneBuilder& b, GameObject* parent, const std::string& name, Vector2 pos, float size,
+                    Color c) {
   auto* img = b.Panel(parent, name, pos, {size, size}, c);
   img->shape = engine::Image::Shape::Ellipse;
   return img;
@@ -226,6 +227,8 @@ engine::Template CellTemplate(float cell) {
     img->color = {51, 33, 36, 0};
     auto* button = c->AddComponent<engine::Button>();
     button->transition = engine::Selectable::Transition::None;
+    // A daubed cell or a power-up star keeps the focus: the arrows step one cell at a time.
+    button->focusableWhenNotInteractable = true;
     GameObject* label = c->AddChild("Text");
     label->transform().Stretch();
     auto* text = label->AddComponent<engine::Text>();
@@ -250,11 +253,13 @@ ToGoBadge* BuildToGoBadge(SceneBuilder& b, GameObject* root, CardController* car
   const Vector2 size{l.bingoButtonSize.x * 0.42f, 54};
   // On the button's top edge, but never over the last row of cells.
   const float buttonTop = -l.cardSize.y / 2 + 28 + l.bingoButtonSize.y;
-  const Vector2 at{-l.bingoButtonSize.x / 2 + size.x / 2 - 6, std::min(buttonTop + 2, gridBottom - 4 - size.y / 2)};
+  const Vector2 at{-l.bingoButtonSize.x / 2 + size.x / 2 - 6,
+                   std::min(buttonTop + 2, gridBottom - 4 - size.y / 2)};
   auto* pill = b.Panel(root, "ToGo", at, size, Palette::Night.WithAlpha(230), size.y / 2);
   pill->raycastTarget = false;
   badge->pill = pill;
-  badge->label = b.Label(pill->gameObject, "Label", "", {0, 0}, {size.x - 16, size.y - 6}, 34, Palette::Text, true);
+  badge->label =
+      b.Label(pill->gameObject, "Label", "", {0, 0}, {size.x - 16, size.y - 6}, 34, Palette::Text, true);
   badge->label->announce = true;
   return badge;
 }
@@ -300,7 +305,8 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   for (int i = 0; i < 25; ++i) {
     auto* tile = b.Panel(backs, "Tile", {0, 0}, {l.cell, l.cell}, Color::Hex(0xfffdf7), 16);
     tile->raycastTarget = false;
-    b.Panel(tile->gameObject, "Edge", {0, 0}, {l.cell, l.cell}, Palette::Column(i / 5).WithAlpha(110), 16)->outline = 3;
+    b.Panel(tile->gameObject, "Edge", {0, 0}, {l.cell, l.cell}, Palette::Column(i / 5).WithAlpha(110), 16)
+        ->outline = 3;
   }
   card->parentPanel = makeGrid("Cells");
   card->cellTemplate = CellTemplate(l.cell);
@@ -308,8 +314,9 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   card->bingoBtn = b.LabelledButton(root, "BingoBtn", "BINGO!", {0, -top + 28 + l.bingoButtonSize.y / 2},
                                     l.bingoButtonSize, Palette::Orange, nullptr, l.bingoButtonSize.y * 0.5f);
   // The badge that marks a card daubing by itself.
-  auto* autoText = b.Panel(card->bingoBtn->gameObject, "autoText",
-                           {l.bingoButtonSize.x / 2 - 40, l.bingoButtonSize.y / 2 - 4}, {104, 50}, Palette::Gold, 25);
+  auto* autoText =
+      b.Panel(card->bingoBtn->gameObject, "autoText",
+              {l.bingoButtonSize.x / 2 - 40, l.bingoButtonSize.y / 2 - 4}, {104, 50}, Palette::Gold, 25);
   autoText->raycastTarget = false;
   b.Label(autoText->gameObject, "Label", "AUTO", {0, 0}, {100, 48}, 30, Palette::Ink, true);
   autoText->gameObject->SetActive(false);
@@ -326,12 +333,12 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   // the badge sits on the bingo button, the full-card ribbon over the B-I-N-G-O header.
   auto* good = b.Panel(root, "GoodBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(60), 40);
   const float buttonY = -top + 28 + l.bingoButtonSize.y / 2;
-  auto* banner = b.Panel(good->gameObject, "Banner", {0, buttonY}, l.bingoButtonSize + Vector2{28, 50}, Palette::Gold,
-                         (l.bingoButtonSize.y + 50) / 2);
+  auto* banner = b.Panel(good->gameObject, "Banner", {0, buttonY}, l.bingoButtonSize + Vector2{28, 50},
+                         Palette::Gold, (l.bingoButtonSize.y + 50) / 2);
   banner->raycastTarget = false;
   b.Label(banner->gameObject, "Label", "BINGO!", {l.bingoButtonSize.y * 0.35f, 0},
-          {l.bingoButtonSize.x - l.bingoButtonSize.y * 0.9f, l.bingoButtonSize.y * 0.8f}, l.bingoButtonSize.y * 0.55f,
-          Palette::Ink, true);
+          {l.bingoButtonSize.x - l.bingoButtonSize.y * 0.9f, l.bingoButtonSize.y * 0.8f},
+          l.bingoButtonSize.y * 0.55f, Palette::Ink, true);
   const float badge = l.bingoButtonSize.y * 1.25f;
   auto* icon = b.Picture(good->gameObject, "Icon", CardArt::Get("GoodBingo"),
                          {-l.bingoButtonSize.x / 2 + badge * 0.35f, buttonY}, {badge, badge});
@@ -352,10 +359,13 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   // The bad-bingo pop-up catches the card's taps while the penalty counts down.
   auto* bad = b.Panel(root, "BadBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(215), 40);
   b.Picture(bad->gameObject, "Icon", CardArt::Get("BadBingo"), {0, 130}, {220, 220})->raycastTarget = false;
-  b.Label(bad->gameObject, "Title", "Not a bingo!", {0, -40}, {l.cardSize.x - 60, 90}, 64, Palette::Text, true);
-  b.Label(bad->gameObject, "Hint", "Wait for the penalty", {0, -110}, {l.cardSize.x - 60, 60}, 38, Palette::Muted);
+  b.Label(bad->gameObject, "Title", "Not a bingo!", {0, -40}, {l.cardSize.x - 60, 90}, 64, Palette::Text,
+          true);
+  b.Label(bad->gameObject, "Hint", "Wait for the penalty", {0, -110}, {l.cardSize.x - 60, 60}, 38,
+          Palette::Muted);
   auto* clock = b.Panel(bad->gameObject, "Clock", {0, -220}, {260, 110}, Palette::Red, 55);
-  card->badTimeTxt = b.Label(clock->gameObject, "BadTimeTxt", "00:00", {0, 0}, {240, 100}, 68, Palette::Text, true);
+  card->badTimeTxt =
+      b.Label(clock->gameObject, "BadTimeTxt", "00:00", {0, 0}, {240, 100}, 68, Palette::Text, true);
   bad->gameObject->SetActive(false);
   card->badBingoPopup = bad->gameObject;
 
@@ -395,7 +405,8 @@ engine::Template BallTemplate(float size) {
 // The plate in the cradle that keeps the latest call readable until the next one: the letter
 // over the number, on white, in a ring of the letter's colour. The balls are created later under
 // the same panel, so a ball dropping in lies over the plate. Tapping it says the call again.
-LatestCallView* BuildLatestCall(SceneBuilder& b, GameObject* tray, Vector2 at, float size, GameController* gc) {
+LatestCallView* BuildLatestCall(SceneBuilder& b, GameObject* tray, Vector2 at, float size,
+                                GameController* gc) {
   auto* view = tray->AddComponent<LatestCallView>();
   view->gameController = gc;
   auto* ring = Disc(b, tray, "LatestCall", at, size, Palette::Gold);
@@ -432,7 +443,8 @@ LatestCallView* BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLay
   GameObject* root = panel->gameObject;
   root->AddComponent<engine::RectMask>();
   // A gold ring marks where each new ball lands.
-  auto* cradle = Disc(b, root, "Cradle", {l.spawnX - centreX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(200));
+  auto* cradle =
+      Disc(b, root, "Cradle", {l.spawnX - centreX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(200));
   cradle->outline = 7;
   cradle->raycastTarget = false;
   LatestCallView* latest = BuildLatestCall(b, root, {l.spawnX - centreX, 0}, l.ballSize, gc);
@@ -474,8 +486,9 @@ GameObject* BuildBoard(SceneBuilder& b, GameObject* canvas, const RoundLayout& l
   b.Panel(root, "Rim", {0, 0}, l.boardSize, Palette::PanelLight, 40)->outline = 6;
   const float top = l.boardSize.y / 2;
   b.Label(root, "Title", "Called numbers", {-80, top - 60}, {700, 80}, 52, Palette::Gold, true);
-  b.LabelledButton(root, "CloseBoard", "Close", {l.boardSize.x / 2 - 130, top - 62}, {200, 110}, Palette::Red,
-                   [switcher] { switcher->SwitchAllNumberPanel(); }, 40);
+  b.LabelledButton(
+      root, "CloseBoard", "Close", {l.boardSize.x / 2 - 130, top - 62}, {200, 110}, Palette::Red,
+      [switcher] { switcher->SwitchAllNumberPanel(); }, 40);
   const float step = l.boardCell + l.boardGap;
   const float gridW = 15 * l.boardCell + 14 * l.boardGap;
   const float gridH = 5 * l.boardCell + 4 * l.boardGap;
@@ -514,7 +527,8 @@ void BuildSwitcher(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, Ca
     button->transition = engine::Selectable::Transition::None;
     b.OnClick(button, [switcher, i] { switcher->SwitchCard(i); });
     switcher->twoCardHolders.push_back(frame);
-    auto* base = b.Panel(frame->gameObject, "Base", {0, 0}, {l.tabSize.x - 16, l.tabSize.y - 16}, Palette::PanelLight, 24);
+    auto* base = b.Panel(frame->gameObject, "Base", {0, 0}, {l.tabSize.x - 16, l.tabSize.y - 16},
+                         Palette::PanelLight, 24);
     base->raycastTarget = false;
     // One row per card: its number, and how many numbers it still needs.
     const float rowH = (l.tabSize.y - 24) / 2;
@@ -523,17 +537,19 @@ void BuildSwitcher(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, Ca
     for (int k = 0; k < 2; ++k) {
       const int id = 2 * i + k + 1;
       const float y = (k == 0 ? 1.0f : -1.0f) * rowH / 2;
-      auto* number = b.Panel(frame->gameObject, "No" + std::to_string(id), {left + badge / 2, y}, {badge, badge},
-                             Color::White(), badge * 0.3f);
+      auto* number = b.Panel(frame->gameObject, "No" + std::to_string(id), {left + badge / 2, y},
+                             {badge, badge}, Color::White(), badge * 0.3f);
       number->raycastTarget = false;
-      b.Label(number->gameObject, "Text", std::to_string(id), {0, 0}, {badge, badge}, badge * 0.6f, Palette::Ink, true);
+      b.Label(number->gameObject, "Text", std::to_string(id), {0, 0}, {badge, badge}, badge * 0.6f,
+              Palette::Ink, true);
       switcher->cardNoHolderImages[id - 1] = number->gameObject;
       const float textLeft = left + badge + 6, textRight = l.tabSize.x / 2 - 12;
-      auto* chip = b.Panel(number->gameObject, "ToGoChip", {textLeft + (textRight - textLeft) / 2 - (left + badge / 2), 0},
+      auto* chip = b.Panel(number->gameObject, "ToGoChip",
+                           {textLeft + (textRight - textLeft) / 2 - (left + badge / 2), 0},
                            {textRight - textLeft, badge}, Palette::Night.WithAlpha(0), badge / 2);
       chip->raycastTarget = false;
-      auto* toGo = b.Label(chip->gameObject, "ToGo", "", {0, 0}, {textRight - textLeft - 8, badge}, badge * 0.5f,
-                           Palette::Text, true);
+      auto* toGo = b.Label(chip->gameObject, "ToGo", "", {0, 0}, {textRight - textLeft - 8, badge},
+                           badge * 0.5f, Palette::Text, true);
       if (cards[id - 1]) {
         cards[id - 1]->cardNoInSwitch = number;
         if (auto* counter = cards[id - 1]->GetComponent<ToGoBadge>()) {
@@ -543,16 +559,17 @@ void BuildSwitcher(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, Ca
       }
     }
   }
-  auto* next = b.LabelledButton(canvas, "NextCardsBtn", "Next >", l.nextPos, l.nextSize, Palette::Sky,
-                                [switcher] { switcher->SwitchCard(); }, l.nextSize.y * 0.32f);
+  auto* next = b.LabelledButton(
+      canvas, "NextCardsBtn", "Next >", l.nextPos, l.nextSize, Palette::Sky,
+      [switcher] { switcher->SwitchCard(); }, l.nextSize.y * 0.32f);
   switcher->cardSwitchBottom = next->gameObject;
 }
 
 void BuildExtraBallOffer(SceneBuilder& b, GameObject* canvas, GameController* gc) {
   GameObject* popup = b.Popup(canvas, "ExtraBallPanel", "Extra balls", {920, 760});
   GameObject* card = popup->Find("Card");
-  b.Label(card, "Body", "5 more balls for " + std::to_string(gc->extraBallCost) + " gems", {0, 215}, {840, 70}, 48,
-          Palette::Text, true);
+  b.Label(card, "Body", "5 more balls for " + std::to_string(gc->extraBallCost) + " gems", {0, 215},
+          {840, 70}, 48, Palette::Text, true);
   // What the balls could bring: the closest card and what it needs.
   auto* stakes = popup->AddComponent<ExtraBallStakes>();
   stakes->gameController = gc;
@@ -560,17 +577,22 @@ void BuildExtraBallOffer(SceneBuilder& b, GameObject* canvas, GameController* gc
   auto* gems = popup->AddComponent<GemsLabel>();
   gems->label = b.Label(card, "GemsText", "", {0, 95}, {840, 50}, 36, Palette::Muted);
   auto* clock = Disc(b, card, "Clock", {0, -5}, 150, Palette::Gold);
-  gc->extraBallCountText = b.Label(clock->gameObject, "ExtraBallCountText", "8", {0, 0}, {140, 140}, 86, Palette::Ink, true);
+  gc->extraBallCountText =
+      b.Label(clock->gameObject, "ExtraBallCountText", "8", {0, 0}, {140, 140}, 86, Palette::Ink, true);
   b.Label(card, "ClockCaption", "seconds left", {0, -105}, {840, 44}, 34, Palette::Muted, true);
   auto* last = b.Label(card, "LastExtraBallWarning", "Last chance for extra balls!", {0, -150}, {840, 46}, 38,
                        Palette::Gold, true);
   last->gameObject->SetActive(false);
   gc->lastExtraBallWarning = last->gameObject;
-  auto* poor = b.Label(card, "NotEnoughGems", "Not enough gems", {0, -195}, {840, 46}, 38, Palette::Red, true);
+  auto* poor =
+      b.Label(card, "NotEnoughGems", "Not enough gems", {0, -195}, {840, 46}, 38, Palette::Red, true);
   poor->gameObject->SetActive(false);
   gc->notEnoughGemsNotice = poor->gameObject;
-  b.LabelledButton(card, "BuyBtn", "Buy", {-210, -295}, {360, 120}, Palette::Green, [gc] { gc->PlayExtraBalls(); }, 48);
-  b.LabelledButton(card, "SkipBtn", "No thanks", {210, -295}, {360, 120}, Palette::Red, [gc] { gc->SkipExtraBalls(); }, 44);
+  b.LabelledButton(
+      card, "BuyBtn", "Buy", {-210, -295}, {360, 120}, Palette::Green, [gc] { gc->PlayExtraBalls(); }, 48);
+  b.LabelledButton(
+      card, "SkipBtn", "No thanks", {210, -295}, {360, 120}, Palette::Red, [gc] { gc->SkipExtraBalls(); },
+      44);
   gc->extraBallPanel = popup;
 }
 
@@ -623,13 +645,15 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
   switcher->cardPanels = pairs;
 
   BuildSwitcher(b, canvas, l, switcher, cards);
-  b.LabelledButton(canvas, "BoardBtn", "Board", l.boardButtonPos, l.boardButtonSize, Palette::Violet,
-                   [switcher] { switcher->SwitchAllNumberPanel(); }, l.boardButtonSize.y * 0.32f);
+  b.LabelledButton(
+      canvas, "BoardBtn", "Board", l.boardButtonPos, l.boardButtonSize, Palette::Violet,
+      [switcher] { switcher->SwitchAllNumberPanel(); }, l.boardButtonSize.y * 0.32f);
   switcher->allNumberPanel = BuildBoard(b, canvas, l, gc, switcher);
   latest->boardMarker = BuildBoardMarker(b, switcher->allNumberPanel, l.boardCell);
 
   GameObject* roundOver = b.Popup(canvas, "RoundOverPanel", "Round over", {820, 380});
-  b.Label(roundOver->Find("Card"), "Body", "Counting your rewards...", {0, -30}, {760, 80}, 44, Palette::Text);
+  b.Label(roundOver->Find("Card"), "Body", "Counting your rewards...", {0, -30}, {760, 80}, 44,
+          Palette::Text);
   gc->roundOverPanel = roundOver;
   BuildExtraBallOffer(b, canvas, gc);
 
@@ -644,7 +668,8 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
 
   for (int g = 0; g < 5; ++g)
     gc->acAlphabet[g] = engine::Resources::LoadClip(std::string("Sounds/Letters/") + kLetters[g]);
-  if (const engine::AudioClip* tick = engine::Resources::LoadClip("Sounds/tick")) gc->acClockTick.push_back(tick);
+  if (const engine::AudioClip* tick = engine::Resources::LoadClip("Sounds/tick"))
+    gc->acClockTick.push_back(tick);
   gc->acBallSound = engine::Resources::LoadClip("Sounds/ball");
 }
 

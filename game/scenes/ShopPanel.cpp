@@ -42,8 +42,8 @@ struct Tab {
 constexpr Tab kTabs[] = {{"Gems", "Gems"}, {"Powerups", "Power-ups"}, {"Tickets", "Tickets"}, {"Keys", "Keys"}};
 
 // What the ticket and key tabs sell; the special prices sit where the player sees them first.
-constexpr int kTicketAmounts[] = {25, 50, 100, 250, 500, 1000};
-constexpr int kKeyAmounts[] = {3, 5, 10, 20, 50, 100};
+constexpr auto kTicketAmounts = IAPManager::ticketPacks;
+constexpr auto kKeyAmounts = IAPManager::keyPacks;
 
 // Bigger packs get bigger pictures: from `smallest` units for the first tile up to 136.
 Vector2 PictureFor(int index, Vector2 smallest) {

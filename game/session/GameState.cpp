@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/io/Prefs.h"
 #include "engine/platform/Platform.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/player/PlayerData.h"
@@ -43,7 +44,8 @@ void GameState::Awake() {
   engine::DontDestroyOnLoad(gameObject);
   instance = this;
   isBuildForAmazonStore = BuildSettings::Current().isBuildForAmazonStore;
-  sceneLoadedListener_ = engine::SceneManager::AddSceneLoaded([this](engine::Scene& s) { OnSceneWasLoaded(s); });
+  sceneLoadedListener_ =
+      engine::SceneManager::AddSceneLoaded([this](engine::Scene& s) { OnSceneWasLoaded(s); });
   Settings::GetSettingsData();
   MotionSettings::Load();
   scenes.Clear();
@@ -65,6 +67,7 @@ void GameState::InitPayer() {
     player.SetToMasterData();
   }
   if (CollectionManager::Instance) CollectionManager::Instance->LoadCollections(player.collectionsStr);
+  playerBuilt_ = true;
 }
 
 void GameState::OnSceneWasLoaded(engine::Scene& scene) {
@@ -83,7 +86,8 @@ void GameState::OnSceneWasLoaded(engine::Scene& scene) {
     backendService.GetPlayerStat();
     Summary::ResetSummary();
     if (CollectionManager::Instance) CollectionManager::Instance->ResetRoundCollection();
-    if (BackendServiceApi::Instance) BackendServiceApi::Instance->GetOldLBBingoPoints("BingoPoints", 7, nullptr);
+    if (BackendServiceApi::Instance)
+      BackendServiceApi::Instance->GetOldLBBingoPoints("BingoPoints", 7, nullptr);
   }
 }
 
@@ -111,14 +115,28 @@ void GameState::OnGUI() {
 }
 
 void GameState::SavePlayer() {
-  if (CollectionManager::Instance) player.collectionsStr = CollectionManager::Instance->GetCollectionsAsJsonString();
-  SaveSystem::SavePlayer(player);
+  WritePlayer();
+  engine::Prefs::Save();
+}
+
+void GameState::WritePlayer() {
+  if (CollectionManager::Instance)
+    player.collectionsStr = CollectionManager::Instance->GetCollectionsAsJsonString();
+  SaveSystem::WritePlayer(player);
+}
+
+void GameState::SetPlayerPrefsCopy() {
+  if (!playerBuilt_) return;
+  if (CollectionManager::Instance)
+    player.collectionsStr = CollectionManager::Instance->GetCollectionsAsJsonString();
+  SaveSystem::SetPrefsCopy(player);
 }
 
 void GameState::DeletePlayer() {
   player.SetToDefaultValue();
   if (CollectionManager::Instance) CollectionManager::Instance->LoadCollections(player.collectionsStr);
-  SaveSystem::SavePlayer(player);
+  SaveSystem::WritePlayer(player);
+  playerBuilt_ = true;
 }
 
 void GameState::SetPlayer(const std::string& backendId, const std::string& playerDataJson) {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "game/social/WebServiceApi.h"
 #include "engine/core/Component.h"
 #include "game/backend/BackendServiceApi.h"
 #include "game/player/Player.h"
 #include "game/round/RoomTypes.h"
 #include "game/session/SceneNames.h"
+#include "game/social/WebServiceApi.h"
 
 namespace engine {
 class Scene;
@@ -45,7 +45,15 @@ class GameState : public engine::Component {
   void OnSceneWasLoaded(engine::Scene& scene);
   // Phone or tablet round scene for the current screen (each "Start" load, and a direct --scene start).
   void ChooseSceneNamesForScreen();
+  // Writes the save file and the record's preferences copy and flushes the preferences.
   void SavePlayer();
+  // The same without the flush: for a caller whose own preferences save follows at once, so the
+  // record and the player's values land in one write.
+  void WritePlayer();
+  // Puts the record's copy into the preferences (unflushed), once the record has been built:
+  // before that the record is the default one and must not replace what is stored.
+  void SetPlayerPrefsCopy();
+  // Resets the record and writes it like WritePlayer; the profile deletion saves right after.
   void DeletePlayer();
   void SetPlayer(const std::string& backendId, const std::string& playerDataJson);
 
@@ -53,6 +61,7 @@ class GameState : public engine::Component {
 
  private:
   int sceneLoadedListener_ = 0;
+  bool playerBuilt_ = false;
 };
 
 }  // namespace game

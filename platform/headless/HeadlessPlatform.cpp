@@ -21,6 +21,7 @@ HeadlessPlatform::HeadlessPlatform(int width, int height, double frameSeconds, s
       frameSeconds_(UsableSeconds(frameSeconds) ? frameSeconds : kDefaultFrameSeconds),
       dataFolder_(std::move(dataFolder)),
       utcAtMark_(SystemClock::NowUtcMicros()) {
+  UpdateNow();
   if (width <= 0 || height <= 0)
     Debug::LogWarning("Headless: a " + std::to_string(width) + "x" + std::to_string(height) +
                       " screen makes no sense; using " + std::to_string(width_) + "x" +
@@ -54,6 +55,7 @@ std::vector<InputEvent> HeadlessPlatform::PollEvents() {
 
 double HeadlessPlatform::NextFrame() {
   realTime_ += frameSeconds_;
+  UpdateNow();
   return frameSeconds_;
 }
 
@@ -71,15 +73,19 @@ void HeadlessPlatform::AdvanceRealTime(double seconds) {
     return;
   }
   realTime_ += seconds;
+  UpdateNow();
 }
 
-int64_t HeadlessPlatform::NowUtcMicros() const {
-  return utcAtMark_ + static_cast<int64_t>(std::llround((realTime_ - realAtMark_) * 1e6));
+void HeadlessPlatform::UpdateNow() {
+  nowUtc_.store(utcAtMark_ + static_cast<int64_t>(std::llround((realTime_ - realAtMark_) * 1e6)));
 }
+
+int64_t HeadlessPlatform::NowUtcMicros() const { return nowUtc_.load(); }
 
 void HeadlessPlatform::SetNowUtcMicros(int64_t utcMicros) {
   utcAtMark_ = utcMicros;
   realAtMark_ = realTime_;
+  UpdateNow();
 }
 
 void HeadlessPlatform::SetLocalOffsetSeconds(int seconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -17,7 +18,7 @@ class SurfaceCanvas;
 
 // The machine without a window, for tests, scripted runs and screenshots. Clocks are virtual: each
 // frame advances real time by a fixed step at once, and the device clock runs along with it from a
-// chosen instant. Input comes from PushEvent. Frames are drawn only when asked, in memory, with the
+// chosen instant (the machine's time at construction unless SetNowUtcMicros pins one). Input comes from PushEvent. Frames are drawn only when asked, in memory, with the
 // same renderer as the window. Sound, links, sharing and the busy indicator are recorded for tests.
 // Construction is cheap; fonts open on first use.
 class HeadlessPlatform : public Platform {
@@ -105,6 +106,10 @@ class HeadlessPlatform : public Platform {
   double realTime_ = 0;
   int64_t utcAtMark_;
   double realAtMark_ = 0;
+  // The device clock's reading, kept whenever the virtual clock moves: the embedded cloud reads it
+  // from its worker thread.
+  std::atomic<int64_t> nowUtc_{0};
+  void UpdateNow();
   bool fixedOffset_ = false;
   int localOffset_ = 0;
   std::deque<InputEvent> events_;

@@ -12,7 +12,8 @@ namespace {
 
 // The operator's tool run on the test's database file; answers what it printed, both streams.
 std::string RunTool(const std::string& dbPath, const std::string& args) {
-  const std::string cmd = std::string(BINGO_CLOUD_BINARY) + " --db '" + dbPath + "' " + args + " 2>&1";
+  const std::string cmd =
+      std::string(BINGO_CLOUD_BINARY) + " --clock 2027-03-10T14:00:00Z --db '" + dbPath + "' " + args + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return "<popen failed>";
   std::string out;
@@ -41,10 +42,8 @@ class OperatorToolTest : public CloudTest {};
 // Names stored before the cloud refused such characters, or written by another tool, are shown
 // escaped: a terminal never receives the raw bytes.
 TEST_F(OperatorToolTest, StoredTextsReachTheTerminalEscaped) {
-  // The tool reads the board of the real day.
-  nowMicros = std::chrono::duration_cast<std::chrono::microseconds>(
-                  std::chrono::system_clock::now().time_since_epoch())
-                  .count();
+  // The tool reads the board of the day its clock gives: pinned to the test's.
+  nowMicros = 1'804'687'200LL * 1'000'000;  // 2027-03-10T14:00:00Z
   const std::string ticket = LoginDevice("device-1");
   const std::string playerId = PlayerIdOf(ticket);
   auto account = storage->FindAccountByPlayerId(playerId);

@@ -157,70 +157,82 @@ TEST_F(ServerFunctionsTest, ASuccessfulReferralRewardsBothSidesOnce) {
   EXPECT_EQ(Stat(referrer, "Referrals"), 2);
 }
 
-TEST_F(ServerFunctionsTest, BotStatMovesOpponentsOntoTheBoard) {
-  std::string ticket = LoginDevice("device-1");
-  nlohmann::ordered_json parameters = {
-      {"statFrom", "xp"}, {"statTo", "BingoPoints"},     {"startAt", 120},  {"max", 3}, {"minScore", 2500},
-      {"maxScore", 4000}, {"timeStat", "OnlinePlayers"}, {"timeScore", 700}};
-  auto result = Run(ticket, "updateBotStat", parameters.dump());
-  ASSERT_TRUE(result.ok()) << result.error().message;
-  auto board = service->GetLeaderboard(ticket, "BingoPoints", 0, 10).value();
-  ASSERT_EQ(board.entries.size(), 3u);
-  for (const auto& entry : board.entries) {
-    EXPECT_GE(entry.statValue, 2500);
-    EXPECT_LE(entry.statValue, 4000);
-    EXPECT_TRUE(entry.displayName.has_value()) << "opponents have names for the game to show";
-  }
-  auto minutes = service->GetLeaderboard(ticket, "OnlinePlayers", 0, 10).value();
-  ASSERT_EQ(minutes.entries.size(), 3u);
-  EXPECT_EQ(minutes.entries[0].statValue, 700);
+// The game's own call, and calls any player could craft: the parameters change nothing.
+const char* const kBotCalls[] = {
+    R"({"statFrom":"xp","statTo":"BingoPoints","startAt":120,"max":3,"minScore":2500,"maxScore":4000,)"
+    R"("timeStat":"OnlinePlayers","timeScore":700})",
+    R"({"statFrom":"","statTo":"BingoPoints","timeStat":"","startAt":0,"max":1,"minScore":5,"maxScore":5,)"
+    R"("timeScore":0})",
+    R"({"statFrom":"xp","statTo":"BingoPoints","startAt":0,"max":10,"minScore":10000000,"maxScore":10000000,)"
+    R"("timeStat":"OnlinePlayers","timeScore":1440})",
+    R"({"statTo":"","timeStat":"BingoPoints","minScore":-5,"maxScore":1e30,"max":"3"})",
+    R"({"statTo":"Referrals","timeStat":"Referrals"})",
+    "{}",
+    "",
+};
 
-  // The same opponents again add to their points.
-  int before = board.entries[0].statValue + board.entries[1].statValue + board.entries[2].statValue;
-  ASSERT_TRUE(Run(ticket, "updateBotStat", parameters.dump()).ok());
-  auto again = service->GetLeaderboard(ticket, "BingoPoints", 0, 10).value();
-  ASSERT_EQ(again.entries.size(), 3u);
-  int after = again.entries[0].statValue + again.entries[1].statValue + again.entries[2].statValue;
+TEST_F(ServerFunctionsTest, BotStatMovesTheOpponentsByTheCloudsRuleOncePerHourWhateverTheCallSays) {
+  std::string ticket = LoginDevice("device-1");
+  struct Case {
+    int day, hour, minute;
+    int minScore, maxScore;
+    int minutesOfDay;
+  };
+  const Case cases[] = {
+      {1, 0, 10, 3500, 5000, 10},  // the first two hours of the board's day: stronger opponents
+      {2, 1, 59, 3500, 5000, 119},   {3, 2, 0, 2500, 4000, 120}, {4, 12, 5, 2500, 4000, 725},
+      {5, 21, 40, 2500, 4000, 1300},  // the minutes of the day are capped as the game caps them
+      {6, 23, 59, 2500, 4000, 1300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
+    SetNow(2024, 6, c.day, c.hour, c.minute);
+    ticket = LoginDevice("device-1");
+    int total = 0;
+    for (int call = 0; call < 3 * static_cast<int>(std::size(kBotCalls)); ++call) {
+      auto result = Run(ticket, "updateBotStat", kBotCalls[call % std::size(kBotCalls)]);
+      ASSERT_TRUE(result.ok()) << kBotCalls[call % std::size(kBotCalls)] << ": " << result.error().message;
+      total += nlohmann::json::parse(result.value().functionResult.value_or("{}")).value("moved", -1);
+    }
+    EXPECT_EQ(total, 3) << "one move of three opponents in the hour, however many calls";
+    auto board = service->GetLeaderboard(ticket, "BingoPoints", 0, 10).value();
+    ASSERT_EQ(board.entries.size(), 3u) << "a new board day starts empty";
+    for (const auto& entry : board.entries) {
+      EXPECT_GE(entry.statValue, c.minScore);
+      EXPECT_LE(entry.statValue, c.maxScore);
+      EXPECT_TRUE(entry.displayName.has_value()) << "opponents have names for the game to show";
+    }
+    auto minutes = service->GetLeaderboard(ticket, "OnlinePlayers", 0, 30).value();
+    int atThisMinute = 0;
+    for (const auto& entry : minutes.entries) atThisMinute += entry.statValue == c.minutesOfDay ? 1 : 0;
+    EXPECT_GE(atThisMinute, 1);
+  }
+
+  // The next hour of the same day moves them again, by that hour's rule.
+  SetNow(2024, 6, 7, 10, 0);
+  ticket = LoginDevice("device-1");
+  ASSERT_TRUE(Run(ticket, "updateBotStat", kBotCalls[1]).ok());
+  auto first = service->GetLeaderboard(ticket, "BingoPoints", 0, 30).value();
+  SetNow(2024, 6, 7, 10, 59, 59);
+  ASSERT_TRUE(Run(ticket, "updateBotStat", kBotCalls[2]).ok());
+  EXPECT_EQ(service->GetLeaderboard(ticket, "BingoPoints", 0, 30).value().entries.size(),
+            first.entries.size());
+  SetNow(2024, 6, 7, 11, 0);
+  ASSERT_TRUE(Run(ticket, "updateBotStat", kBotCalls[2]).ok());
+  auto second = service->GetLeaderboard(ticket, "BingoPoints", 0, 30).value();
+  int before = 0, after = 0;
+  for (const auto& e : first.entries) before += e.statValue;
+  for (const auto& e : second.entries) after += e.statValue;
   EXPECT_GE(after - before, 3 * 2500);
   EXPECT_LE(after - before, 3 * 4000);
 }
 
-TEST_F(ServerFunctionsTest, BotStatArgumentsAreChecked) {
+TEST_F(ServerFunctionsTest, BotStatRefusesWhatIsNotAParameterObject) {
   std::string ticket = LoginDevice("device-1");
-  auto with = [](const char* key, nlohmann::json value) {
-    nlohmann::json p = {
-        {"statFrom", "xp"}, {"statTo", "BingoPoints"},     {"startAt", 1},   {"max", 3}, {"minScore", 3500},
-        {"maxScore", 5000}, {"timeStat", "OnlinePlayers"}, {"timeScore", 60}};
-    if (value.is_discarded()) {
-      p.erase(key);
-    } else {
-      p[key] = value;
-    }
-    return p.dump();
-  };
-  struct Case {
-    const char* name;
-    std::string parameters;
-    const char* detail;
-  };
-  const Case cases[] = {
-      {"text for a number", with("max", "3"), "max"},
-      {"real for a number", with("minScore", 2500.5), "minScore"},
-      {"number for a text", with("statTo", 7), "statTo"},
-      {"missing key", with("timeScore", nlohmann::json(nlohmann::json::value_t::discarded)), "timeScore"},
-      {"unknown statistic", with("statTo", "Gems"), "statTo"},
-      {"cloud's own statistic", with("statTo", "Referrals"), "statTo"},
-      {"too many opponents", with("max", 1000), "max"},
-      {"negative score", with("minScore", -5), "minScore"},
-      {"scores reversed", with("maxScore", 100), "maxScore"},
-      {"time out of range", with("timeScore", 5000), "timeScore"},
-      {"huge number", with("startAt", 1e30), "startAt"},
-  };
-  for (const auto& c : cases) {
-    auto outcome = Run(ticket, "updateBotStat", c.parameters);
-    ASSERT_FALSE(outcome.ok()) << c.name;
-    EXPECT_EQ(outcome.error().code, "InvalidParams") << c.name;
-    EXPECT_TRUE(outcome.error().details.count(c.detail)) << c.name;
+  for (const char* parameters : {"[1,2]", "\"text\"", "{\"unclosed\":", "7"}) {
+    auto outcome = Run(ticket, "updateBotStat", parameters);
+    ASSERT_FALSE(outcome.ok()) << parameters;
+    EXPECT_EQ(outcome.error().code, "InvalidParams") << parameters;
   }
   EXPECT_TRUE(service->GetLeaderboard(ticket, "BingoPoints", 0, 10).value().entries.empty());
 }

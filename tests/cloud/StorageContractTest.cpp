@@ -53,13 +53,8 @@ TEST_P(StorageContractTest, LoginsAndPlayerIdsAreUnique) {
   };
   const Case refused[] = {
       {"a second account with the same player id", [&] { Account("00000000000000AA"); }},
-      {"the same login linked again", [&] { storage->LinkLogin("device", "phone-1", Account("00000000000000BB")); }},
-      {"a second referral of one player",
-       [&] {
-         int64_t c = Account("00000000000000CC");
-         storage->PutReferral(c, a, 1);
-         storage->PutReferral(c, a, 2);
-       }},
+      {"the same login linked again",
+       [&] { storage->LinkLogin("device", "phone-1", Account("00000000000000BB")); }},
   };
   for (const auto& c : refused) {
     try {
@@ -70,6 +65,14 @@ TEST_P(StorageContractTest, LoginsAndPlayerIdsAreUnique) {
     }
   }
   EXPECT_EQ(storage->CountAccounts(), 1) << "each refused transaction rolled back whole";
+
+  // A second referral of one player is not an error but an answer: the first one stays.
+  int64_t c = Account("00000000000000CC");
+  storage->Transaction([&] {
+    EXPECT_TRUE(storage->PutReferral(c, a, 1));
+    EXPECT_FALSE(storage->PutReferral(c, c, 2));
+  });
+  EXPECT_EQ(storage->FindReferrer(c), a);
 }
 
 TEST_P(StorageContractTest, TransactionsRollBackWholeAndRunTheirAfterCommitActionsOnlyOnCommit) {
@@ -108,7 +111,8 @@ TEST_P(StorageContractTest, TheSequenceOnlyGrowsAndMarksWhenAValueWasReached) {
     int64_t next = 0;
     // Numbers drawn alone and numbers drawn by a statistic's write come from one sequence.
     storage->Transaction([&] {
-      next = i % 2 ? storage->NextSequence() : storage->PutStatisticReachedNow({a, "BingoPoints", 10 + i, 3, 0});
+      next =
+          i % 2 ? storage->NextSequence() : storage->PutStatisticReachedNow({a, "BingoPoints", 10 + i, 3, 0});
     });
     EXPECT_GT(next, last);
     last = next;
@@ -157,7 +161,7 @@ TEST_P(StorageContractTest, AccountsSessionsAndSettings) {
 
   storage->PutSession("hash-old", {a, 50});
   storage->PutSession("hash-new", {b, 500});
-  storage->DeleteSessionsExpiredBefore(100);
+  storage->DeleteSessionsExpiredBefore(100, 1000);
   EXPECT_FALSE(storage->FindSession("hash-old"));
   ASSERT_TRUE(storage->FindSession("hash-new"));
   EXPECT_EQ(storage->FindSession("hash-new")->accountRowId, b);

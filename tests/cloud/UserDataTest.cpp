@@ -225,18 +225,29 @@ TEST_F(ProfileTest, DisplayNamesThatHideOrFakeCharactersAreRefused) {
   std::string ticket = LoginDevice("device-1");
   ASSERT_TRUE(service->UpdateDisplayName(ticket, "Rosalind").ok());
   const std::string refused[] = {
-      "Ann\u0085ie",                          // C1 next line
-      "\u009b31mRed",                         // C1 control sequence introducer
-      "Ann\u202Eeil",                         // right-to-left override
-      "\u202AAnnie",                          // left-to-right embedding
-      "Ann\u2066ie\u2069",                    // isolates
-      "\uFEFFAnnie",                          // byte-order mark
-      "\u200B\u200B\u200B",                  // zero-width spaces only
-      "\u200C\u200D\u2060\u00AD",            // joiners, word joiner, soft hyphen
-      "   ",                                  // blanks only
-      "\u3000\u00A0\u2003",                  // Unicode blanks only
-      "  Al  ",                               // two characters once trimmed
-      "Abcdefghijklmn\u200B\u200B",           // zero-width characters count, as the game counts them
+      "Ann\u0085ie",                 // C1 next line
+      "\u009b31mRed",                // C1 control sequence introducer
+      "Ann\u202Eeil",                // right-to-left override
+      "\u202AAnnie",                 // left-to-right embedding
+      "Ann\u2066ie\u2069",           // isolates
+      "\uFEFFAnnie",                 // byte-order mark
+      "\u200B\u200B\u200B",          // zero-width spaces only
+      "\u200C\u200D\u2060\u00AD",    // joiners, word joiner, soft hyphen
+      "   ",                         // blanks only
+      "\u3000\u00A0\u2003",          // Unicode blanks only
+      "  Al  ",                      // two characters once trimmed
+      "Abcdefghijklmn\u200B\u200B",  // zero-width characters count, as the game counts them
+      "\u3164\u3164\u3164",          // Hangul fillers, which are letters that show nothing
+      "\u115F\u1160\uFFA0",
+      "Ann\u061Cie",         // Arabic letter mark
+      "Ann\u17B4ie",         // invisible Khmer vowel
+      "Ann\u206Fie",         // deprecated format characters
+      "Ann\uFE0Fie",         // variation selector
+      "Ann\U000E0041ie",     // tag character
+      "Ann\U0001D173ie",     // musical beam start, a format character
+      "\u0301\u0302\u0303",  // combining marks with nothing to sit on
+      "\u2028Annie",         // line separator
+      "...",                 // punctuation alone
   };
   for (const auto& name : refused) {
     auto outcome = service->UpdateDisplayName(ticket, name);
@@ -244,6 +255,53 @@ TEST_F(ProfileTest, DisplayNamesThatHideOrFakeCharactersAreRefused) {
     EXPECT_EQ(outcome.error().code, "InvalidDisplayName") << cloud::TextRules::ForTerminal(name);
   }
   EXPECT_EQ(service->GetPlayerProfile(ticket, "").value().displayName.value_or(""), "Rosalind");
+}
+
+TEST_F(ProfileTest, RefusedNamesCannotBeDisguised) {
+  std::string ticket = LoginDevice("device-1");
+  struct Case {
+    std::string name;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"PLAYER", "NameNotAllowed"},
+      {"\uFF30\uFF4C\uFF41\uFF59\uFF45\uFF52", "NameNotAllowed"},  // fullwidth letters
+      {"\u1D2E\u2071ngo", "NameNotAllowed"},                       // modifier letters fold to "bingo"
+      {"YONDEL", "NameNotAllowed"},
+      {"pla\u200Byer", "InvalidDisplayName"},  // hidden characters inside are refused outright
+      {"Bin\u00ADgo", "InvalidDisplayName"},
+      {"Players", nullptr},
+      {"Bingo Ann", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto outcome = service->UpdateDisplayName(ticket, c.name);
+    if (!c.code) {
+      EXPECT_TRUE(outcome.ok()) << cloud::TextRules::ForTerminal(c.name);
+      continue;
+    }
+    ASSERT_FALSE(outcome.ok()) << cloud::TextRules::ForTerminal(c.name);
+    EXPECT_EQ(outcome.error().code, c.code) << cloud::TextRules::ForTerminal(c.name);
+  }
+}
+
+TEST(TextRulesTest, NamesAreComparedFoldedNormalisedAndWithoutIgnorables) {
+  struct Case {
+    std::string text, key;
+  };
+  const Case cases[] = {
+      {"Player", "player"},
+      {"  PLAYER ", "player"},
+      {"pla\u200Byer", "player"},
+      {"Bin\u00ADgo", "bingo"},
+      {"\uFF30\uFF4C\uFF41\uFF59\uFF45\uFF52", "player"},
+      {"Stra\u00DFe", "strasse"},
+      {"Zo\u00EB", "zo\u00EB"},
+      {"Zoe\u0308", "zo\u00EB"},  // a combining diaeresis composes
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cloud::TextRules::NameKey(c.text), c.key) << cloud::TextRules::ForTerminal(c.text);
+  EXPECT_TRUE(cloud::TextRules::IsRefusedName("ｂｉｎｇｏ", {"lbPlayer", "bingo"}));
+  EXPECT_FALSE(cloud::TextRules::IsRefusedName("bingos", {"bingo"}));
 }
 
 TEST_F(ProfileTest, BlanksAroundADisplayNameAreTrimmed) {
@@ -284,6 +342,11 @@ TEST(TextRulesTest, ForTerminalEscapesWhatCouldMoveOrRecolourTheScreen) {
       {"a\u202Eb", "a\\u{202E}b"},
       {"\u2066x\u2069", "\\u{2066}x\\u{2069}"},
       {"\uFEFF", "\\u{FEFF}"},
+      // Characters that show nothing: a terminal would print them without a trace.
+      {"Ann\u061Cie", "Ann\\u{061C}ie"},
+      {"Ann\u200Bie", "Ann\\u{200B}ie"},
+      {"Bin\u00ADgo", "Bin\\u{00AD}go"},
+      {"\u3164x", "\\u{3164}x"},
       {std::string("bad\xff\xc3", 5), "bad\\xFF\\xC3"},
       {"back\\slash", "back\\\\slash"},
   };

@@ -16,6 +16,12 @@ namespace e2e {
 // The seed the whole-game tour (scripts/demo.script) is played with, as scripts/play does: its
 // rounds give chests and a level-up, which the tour's later lines need.
 inline constexpr const char* kTourSeed = "2";
+// The instant and zone every run of the game starts at, mid-month and mid-afternoon, away from the
+// month's offers, the hour bands of the crowd and the bots, and any change of summer time: a seed
+// then plays the same run on any day the tests run.
+inline constexpr const char* kTourClock = "2027-03-10T14:00:00Z";
+inline constexpr const char* kTourZone = "UTC";
+inline std::string PinnedClockArgs() { return std::string(" --clock ") + kTourClock + " --time-zone " + kTourZone; }
 
 // Runs a command line; returns its exit status and fills `output` with what it printed.
 inline int RunProgram(const std::string& commandLine, std::string& output) {
@@ -30,9 +36,11 @@ inline int RunProgram(const std::string& commandLine, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs bingo with the arguments; returns its exit status and fills `output` with what it printed.
+// Runs bingo with the arguments (on the pinned clock unless they name a --clock of their own);
+// returns its exit status and fills `output` with what it printed.
 inline int RunBingo(const std::string& args, std::string& output) {
-  return RunProgram(std::string(BINGO_BINARY) + " " + args, output);
+  const std::string clock = args.find("--clock") == std::string::npos ? PinnedClockArgs() : "";
+  return RunProgram(std::string(BINGO_BINARY) + clock + " " + args, output);
 }
 
 // How many distinct colours a coarse grid of the picture shows: a blank or broken frame has one or two.

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "BinaryRun.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -36,7 +38,8 @@ class HeadlessRunTest : public ::testing::Test {
   int Run(const std::string& script, std::string& output, const std::string& extra = "") {
     fs::path scriptFile = dir / "test.script";
     std::ofstream(scriptFile) << script;
-    std::string cmd = std::string(BINGO_BINARY) + " --headless --seed 7 --window 1280x720 --scene Showcase --script " +
+    std::string cmd = std::string(BINGO_BINARY) + e2e::PinnedClockArgs() +
+                      " --headless --seed 7 --window 1280x720 --scene Showcase --script " +
                       scriptFile.string() + " --screenshot-dir " + (dir / "shots").string() + " --data-dir " +
                       (dir / "data").string() + " " + extra + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");

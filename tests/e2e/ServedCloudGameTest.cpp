@@ -61,7 +61,7 @@ class ServedCloudGameTest : public ::testing::Test {
     std::random_device rd;
     dir = fs::temp_directory_path() / ("bingo-e2e-served-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(dir);
-    ASSERT_TRUE(serve.Start({"--db", (dir / "served.db").string(), "--no-access-log"})) << serve.output();
+    ASSERT_TRUE(serve.Start({"--db", (dir / "served.db").string(), "--no-access-log", "--clock", e2e::kTourClock})) << serve.output();
     std::ofstream(dir / "settings.json") << "{\"cloud\": \"" << serve.url() << "\"}";
   }
   void TearDown() override {
@@ -160,7 +160,7 @@ TEST_F(ServedCloudGameTest, WithTheCloudAwayTheGamePlaysOfflineAndSyncsWhenItIsB
   EXPECT_NE(played, "Level=1 Gems=100 Tickets=30 PowerUps=25 Keys=30 ") << "the round changed the values";
 
   // The cloud comes back at the same address; the next start logs in and uploads what was played.
-  ASSERT_TRUE(serve.Start({"--db", (dir / "served.db").string(), "--no-access-log"},
+  ASSERT_TRUE(serve.Start({"--db", (dir / "served.db").string(), "--no-access-log", "--clock", e2e::kTourClock},
                           "127.0.0.1:" + std::to_string(port)))
       << serve.output();
   std::string back;

@@ -3,7 +3,7 @@
 // Properties: a body the readers accept writes back as JSON that reads to the same values, and a
 // refused one is refused as a WireError, nothing else; the server answers every body with 200 or
 // a 4xx JSON error, never a failure of its own, and a refused write leaves the player's data as
-// it was.
+// it was; the bytes as a server function's parameters are answered the same way.
 #include <httplib.h>
 
 #include <chrono>
@@ -51,14 +51,16 @@ void CheckReaders(const std::string& text) {
     const Json again{{"data", cloud::wire::ListToJson(data)}};
     const auto back = cloud::wire::ListFromJson<cloud::UserDataEntry>(again, "data");
     FUZZ_CHECK(back.size() == data.size());
-    for (size_t i = 0; i < data.size(); ++i) FUZZ_CHECK(back[i].key == data[i].key && back[i].value == data[i].value);
+    for (size_t i = 0; i < data.size(); ++i)
+      FUZZ_CHECK(back[i].key == data[i].key && back[i].value == data[i].value);
   }
   std::vector<cloud::StatisticUpdate> stats;
   if (Reads([&] { stats = cloud::wire::ListFromJson<cloud::StatisticUpdate>(body, "statistics"); })) {
     const Json again{{"statistics", cloud::wire::ListToJson(stats)}};
     const auto back = cloud::wire::ListFromJson<cloud::StatisticUpdate>(again, "statistics");
     FUZZ_CHECK(back.size() == stats.size());
-    for (size_t i = 0; i < stats.size(); ++i) FUZZ_CHECK(back[i].name == stats[i].name && back[i].value == stats[i].value);
+    for (size_t i = 0; i < stats.size(); ++i)
+      FUZZ_CHECK(back[i].name == stats[i].name && back[i].value == stats[i].value);
   }
   cloud::FunctionCall call;
   if (Reads([&] { cloud::wire::FromJson(body, call); })) {
@@ -76,8 +78,8 @@ std::string StoredData() {
 
 void CheckServer(const std::string& text) {
   const httplib::Headers headers{{"Authorization", "Bearer " + g_ticket}};
-  for (const char* operation : {"UpdateUserData", "UpdatePlayerStatistics", "ExecuteFunction", "UpdateDisplayName",
-                                "GetLeaderboard", "LoginWithDeviceId"}) {
+  for (const char* operation : {"UpdateUserData", "UpdatePlayerStatistics", "ExecuteFunction",
+                                "UpdateDisplayName", "GetLeaderboard", "LoginWithDeviceId"}) {
     const std::string before = StoredData();
     auto res = g_client->Post(std::string("/v1/") + operation, headers, text, "application/json");
     FUZZ_CHECK(res);
@@ -88,6 +90,16 @@ void CheckServer(const std::string& text) {
       FUZZ_CHECK(answer.contains("error"));
       FUZZ_CHECK(StoredData() == before);
     }
+  }
+  // The same bytes as the parameter object of each server function, so the functions' own
+  // readers get the input past the request's JSON.
+  for (const char* function : {"updateBotStat", "RedeemReferral", "getTimeAndOffer"}) {
+    const Json call{{"functionName", function}, {"parameterJson", text}};
+    auto res = g_client->Post("/v1/ExecuteFunction", headers,
+                              call.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+    FUZZ_CHECK(res);
+    FUZZ_CHECK(res->status == 200 || (res->status >= 400 && res->status < 500));
+    FUZZ_CHECK(Json::parse(res->body, nullptr, false).is_object());
   }
 }
 

@@ -79,6 +79,10 @@ void ChildProcess::Stop(int signal, double seconds) {
   pid_ = -1;
 }
 
+void ChildProcess::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
 int ChildProcess::Run(const std::vector<std::string>& argv, const Options& options) {
   pid_t pid = Spawn(argv, options);
   int status = 0;

@@ -31,6 +31,8 @@ class ChildProcess {
   // Sends `signal` and waits up to `seconds` for the exit, then kills it. Safe when not running.
   void Stop(int signal = 15, double seconds = 10);
   bool Running() const { return pid_ > 0; }
+  // Sends `signal` and returns at once (SIGSTOP and SIGCONT stall and resume the program).
+  void Signal(int signal);
 
   // Runs a program to its end; answers its exit status (-1 when it could not run or was killed).
   static int Run(const std::vector<std::string>& argv, const Options& options);

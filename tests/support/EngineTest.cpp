@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/io/Clock.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
@@ -28,11 +29,17 @@ void EngineTest::SetUp() {
   log = std::make_shared<LogCapture>();
   Debug::AddSink(log);
   platform = std::make_unique<HeadlessPlatform>(kWidth, kHeight, kFrame, dataDir);
+  // Every test starts at the same instant in UTC, whatever the machine's date, hour and zone.
+  platform->SetNowUtcMicros(kStartUnixMicros);
+  platform->SetLocalOffsetSeconds(0);
+  Clock::SetSource([p = platform.get()] { return p->NowUtcMicros(); });
+  Clock::SetLocalOffsetFunction([p = platform.get()](int64_t utc) { return p->LocalOffsetSeconds(utc); });
   engine = std::make_unique<Engine>(*platform);
 }
 
 void EngineTest::TearDown() {
   engine.reset();
+  Clock::ResetStatics();
   platform.reset();
   Debug::RemoveSink(log);
   MainThread::Clear();

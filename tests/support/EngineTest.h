@@ -18,6 +18,8 @@ class EngineTest : public ::testing::Test {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
   static constexpr int kWidth = 1920, kHeight = 1080;
+  // 10 March 2027 14:00:00 UTC: mid-month, away from the turn of a day, an hour band or summer time.
+  static constexpr int64_t kStartUnixMicros = 1'804'687'200LL * 1'000'000;
 
   void SetUp() override;
   void TearDown() override;

@@ -60,10 +60,19 @@ std::string PostgresServer::Url() const {
 }
 
 void PostgresServer::Start() {
-  std::vector<std::string> argv{Bin() + "postgres", "-D", folder_ + "/data", "-k", folder_, "-p", kPort,
-                                "-c", "listen_addresses=",
-                                "-c", "max_connections=" + std::to_string(options_.maxConnections),
-                                "-c", "shared_buffers=64MB"};
+  std::vector<std::string> argv{Bin() + "postgres",
+                                "-D",
+                                folder_ + "/data",
+                                "-k",
+                                folder_,
+                                "-p",
+                                kPort,
+                                "-c",
+                                "listen_addresses=",
+                                "-c",
+                                "max_connections=" + std::to_string(options_.maxConnections),
+                                "-c",
+                                "shared_buffers=64MB"};
   if (!options_.durable) {
     for (const char* setting : {"fsync=off", "synchronous_commit=off", "full_page_writes=off"}) {
       argv.push_back("-c");
@@ -74,7 +83,8 @@ void PostgresServer::Start() {
   server_.Start(argv, ChildProcess::Options{folder_ + "/server.log", ChildProcess::IsRoot(), SIGQUIT});
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   ChildProcess::Options quiet{folder_ + "/isready.log", false, SIGTERM};
-  while (ChildProcess::Run({Bin() + "pg_isready", "-q", "-h", folder_, "-p", kPort, "-U", "bingo"}, quiet) != 0) {
+  while (ChildProcess::Run({Bin() + "pg_isready", "-q", "-h", folder_, "-p", kPort, "-U", "bingo"}, quiet) !=
+         0) {
     if (std::chrono::steady_clock::now() > deadline) {
       throw std::runtime_error("PostgreSQL did not start: " + Log());
     }
@@ -83,6 +93,8 @@ void PostgresServer::Start() {
 }
 
 void PostgresServer::Stop() { server_.Stop(SIGINT); }
+
+void PostgresServer::StopImmediately() { server_.Stop(SIGQUIT); }
 
 std::string PostgresServer::Log() const { return ChildProcess::ReadFile(folder_ + "/server.log"); }
 

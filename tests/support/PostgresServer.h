@@ -27,6 +27,9 @@ class PostgresServer {
   // Stops the server (fast shutdown) and starts it again on the same data.
   void Stop();
   void Start();
+  // Stops the server at once, as a crash would: no checkpoint, clients cut off mid-statement; the
+  // next Start recovers from the write-ahead log.
+  void StopImmediately();
   // The server's log, for failure messages.
   std::string Log() const;
 

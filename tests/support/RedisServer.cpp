@@ -40,8 +40,8 @@ RedisServer::~RedisServer() {
 }
 
 void RedisServer::Start() {
-  server_.Start({"redis-server", "--port", "0", "--unixsocket", socket_, "--unixsocketperm", "700", "--save", "",
-                 "--appendonly", "no", "--dir", folder_, "--daemonize", "no"},
+  server_.Start({"redis-server", "--port", "0", "--unixsocket", socket_, "--unixsocketperm", "700", "--save",
+                 "", "--appendonly", "no", "--dir", folder_, "--daemonize", "no"},
                 ChildProcess::Options{folder_ + "/redis.log", false, SIGTERM});
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!Accepts(socket_)) {
@@ -52,7 +52,12 @@ void RedisServer::Start() {
   }
 }
 
+void RedisServer::Pause() { server_.Signal(SIGSTOP); }
+
+void RedisServer::Resume() { server_.Signal(SIGCONT); }
+
 void RedisServer::Stop() {
+  Resume();  // a stalled server would not hear the request to stop
   server_.Stop();
   std::error_code ignored;
   std::filesystem::remove(socket_, ignored);

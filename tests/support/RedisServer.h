@@ -19,6 +19,9 @@ class RedisServer {
   void Stop();
   // Starts again, empty.
   void Start();
+  // Stalls the server (it keeps its connections but answers nothing) and lets it go on again.
+  void Pause();
+  void Resume();
 
  private:
   std::string folder_;

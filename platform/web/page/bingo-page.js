@@ -314,15 +314,9 @@
   params.forEach(function (value, name) {
     if (name === 'scene' || name === 'cards') options.push('--' + name, value);
   });
-  let clockMs = null, timeZone = null;
-  if (params.has('clock')) {
-    const at = params.get('clock');
-    clockMs = /^\d{4}-\d\d-\d\dT\d\d:\d\d(:\d\d)?(\.\d+)?(Z|[+-]\d\d:\d\d)$/.test(at) ? Date.parse(at) : NaN;
-    if (isNaN(clockMs)) {
-      console.warn('Ignoring clock=' + at + ': give an instant like 2027-03-10T14:00:00Z');
-      clockMs = null;
-    }
-  }
+  // The program checks the instant itself (and says so when it cannot read it).
+  if (params.has('clock')) options.push('--clock', params.get('clock'));
+  let timeZone = null;
   if (params.has('tz')) {
     try {
       new Intl.DateTimeFormat('en-US', { timeZone: params.get('tz') });
@@ -331,7 +325,6 @@
       console.warn('Ignoring tz=' + params.get('tz') + ': not a time zone this browser knows');
     }
   }
-  if (clockMs !== null) options.push('--clock-ms', String(clockMs));
 
   const fontsReady = loadFonts('BingoSans', 'fonts/DejaVuSans-First.ttf', 'fonts/DejaVuSans-Bold-First.ttf');
   playHere().then(function (mine) {

@@ -624,6 +624,95 @@ TEST_P(CloudContractTest, SqlLikeTextIsKeptAsPlainText) {
   EXPECT_EQ(players.value(), 2);
 }
 
+TEST_P(CloudContractTest, RacingRedemptionsOfOneReferralGiveOneRewardAndTellTheRestItIsUsed) {
+  Client& referrer = NewClient();
+  const std::string code = Login(referrer, "referrer");
+  // One player on many devices at once, each redeeming the same code (over two nodes, on both).
+  constexpr int kRacers = 12;
+  std::vector<Client*> racers;
+  for (int i = 0; i < kRacers; ++i) {
+    racers.push_back(&NewClient());
+    Login(*racers.back(), "referee");
+  }
+  std::vector<Reply<FunctionResult>> replies(kRacers);
+  const std::string argument = nlohmann::json{{"referralCode", code}}.dump();
+  for (int i = 0; i < kRacers; ++i) {
+    racers[static_cast<size_t>(i)]->ExecuteFunction(
+        {"RedeemReferral", argument, 18, false},
+        [&replies, i](const FunctionResult& r) {
+          replies[static_cast<size_t>(i)].value = r;
+          ++replies[static_cast<size_t>(i)].answers;
+        },
+        [&replies, i](const CloudError& e) {
+          replies[static_cast<size_t>(i)].error = e;
+          ++replies[static_cast<size_t>(i)].answers;
+        });
+  }
+  ASSERT_TRUE(DrainUntil([&] {
+    for (const auto& r : replies)
+      if (!r.done()) return false;
+    return true;
+  }));
+  int redeemed = 0, used = 0;
+  for (const auto& r : replies) {
+    ASSERT_FALSE(r.error) << r.error->httpStatus << " " << r.error->code << ": " << r.error->message;
+    std::string text = r.value->functionResult.value_or("");
+    if (text.find("premiumStarterPack") != std::string::npos) ++redeemed;
+    if (text.find("only allowed one Referral") != std::string::npos) ++used;
+  }
+  EXPECT_EQ(redeemed, 1);
+  EXPECT_EQ(used, kRacers - 1);
+  auto stats =
+      Ask<std::vector<StatisticValue>>([&](auto ok, auto fail) { referrer.GetPlayerStatistics(ok, fail); });
+  ASSERT_TRUE(stats.value);
+  int referrals = -1;
+  for (const auto& s : *stats.value)
+    if (s.name == "Referrals") referrals = s.value;
+  EXPECT_EQ(referrals, 1) << "the referrer is counted once";
+  auto items =
+      Ask<std::vector<ItemInstance>>([&](auto ok, auto fail) { racers[0]->GetUserInventory(ok, fail); });
+  ASSERT_TRUE(items.value);
+  int badges = 0;
+  for (const auto& item : *items.value) badges += item.itemId == "referralBadge" ? 1 : 0;
+  EXPECT_EQ(badges, 1);
+}
+
+TEST_P(CloudContractTest, CraftedOpponentCallsLeaveTheCloudUpAndTheOpponentsFollowItsRule) {
+  Client& a = NewClient();
+  Login(a, "device-a");
+  const char* const calls[] = {
+      // The game's own call at this hour, then what any player could send instead.
+      R"({"statFrom":"xp","statTo":"BingoPoints","startAt":120,"max":3,"minScore":2500,"maxScore":4000,)"
+      R"("timeStat":"OnlinePlayers","timeScore":720})",
+      R"({"statFrom":"","statTo":"BingoPoints","timeStat":"","startAt":0,"max":1,"minScore":5,"maxScore":5,)"
+      R"("timeScore":0})",
+      R"({"statFrom":"","statTo":"","timeStat":"","startAt":0,"max":1,"minScore":0,"maxScore":0,"timeScore":0})",
+      R"({"statTo":"BingoPoints","startAt":0,"max":10,"minScore":10000000,"maxScore":10000000})",
+      R"({"statTo":"Referrals","timeStat":"AppVersion","timeScore":-1,"max":-3})",
+      "{}",
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const char* parameters : calls) {
+      auto r = Ask<FunctionResult>([&](auto ok, auto fail) {
+        a.ExecuteFunction({"updateBotStat", parameters, std::nullopt, false}, ok, fail);
+      });
+      ASSERT_TRUE(r.value) << parameters << ": " << (r.error ? r.error->code : "");
+    }
+  }
+  // Still up, and the opponents moved once, by the rule of 12:00 UTC: three of them, each by
+  // 2500 to 4000 points.
+  auto board = Top(a, 0, 50);
+  ASSERT_EQ(board.entries.size(), 3u) << Entries(board);
+  for (const auto& entry : board.entries) {
+    EXPECT_GE(entry.statValue, 2500) << Entries(board);
+    EXPECT_LE(entry.statValue, 4000) << Entries(board);
+  }
+  auto time = Ask<FunctionResult>([&](auto ok, auto fail) {
+    a.ExecuteFunction({"getTimeAndOffer", "", std::nullopt, false}, ok, fail);
+  });
+  EXPECT_TRUE(time.value);
+}
+
 std::vector<std::string> WayNames() {
   std::vector<std::string> names;
   for (const auto& [name, factory] : CloudWays()) names.push_back(name);

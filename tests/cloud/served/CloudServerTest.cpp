@@ -211,12 +211,26 @@ TEST_F(CloudServerTest, AWriteSentAgainWithItsRequestIdIsAppliedOnce) {
   EXPECT_EQ(Call("UpdatePlayerStatistics", post, ticket, {{"Idempotency-Key", "request-2"}})->status, 200);
   EXPECT_EQ(Points(ticket), 20) << "another id is another write";
   Json other{{"statistics", {{{"name", "BingoPoints"}, {"value", 1}}}}};
-  EXPECT_EQ(Call("UpdatePlayerStatistics", other, ticket, id)->status, 200);
-  EXPECT_EQ(Points(ticket), 21) << "the same id with another body is another write";
+  auto reused = Call("UpdatePlayerStatistics", other, ticket, id);
+  EXPECT_EQ(reused->status, 422) << "the same id with another body is refused, not applied";
+  EXPECT_NE(reused->body.find("IdempotencyKeyReused"), std::string::npos) << reused->body;
+  EXPECT_EQ(Points(ticket), 20);
+  EXPECT_EQ(Call("UpdatePlayerStatistics", other, ticket, {{"Idempotency-Key", "request-1b"}})->status, 200);
+  EXPECT_EQ(Points(ticket), 21);
   EXPECT_EQ(Call("UpdatePlayerStatistics", post, ticket)->status, 200);
   EXPECT_EQ(Points(ticket), 31) << "without an id every write applies";
   auto bad = Call("UpdatePlayerStatistics", post, ticket, {{"Idempotency-Key", std::string(200, 'k')}});
   EXPECT_EQ(bad->status, 400);
+  EXPECT_EQ(Points(ticket), 31);
+  // A player's ids are their own: another player's "request-1" is another write.
+  std::string otherTicket = Login("device-b");
+  EXPECT_EQ(Call("UpdatePlayerStatistics", post, otherTicket, id)->status, 200);
+  EXPECT_EQ(Points(otherTicket), 10);
+  // A new login of the same player still finds the write sent with the old ticket.
+  std::string again_ticket = Login("device-a");
+  auto afterLogin = Call("UpdatePlayerStatistics", post, again_ticket, id);
+  EXPECT_EQ(afterLogin->status, 200);
+  EXPECT_EQ(afterLogin->get_header_value("Idempotent-Replayed"), "true");
   EXPECT_EQ(Points(ticket), 31);
 
   // Copies racing each other still apply once.

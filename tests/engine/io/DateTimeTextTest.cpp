@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/io/DateTime.h"
+#include "engine/io/Clock.h"
 #include "engine/io/DateTimeText.h"
 
 using engine::DateTime;
@@ -148,13 +149,82 @@ TEST(DateTimeTextTest, WritesMonthFirstTwelveHourTextThatReadsBack) {
   }
 }
 
-TEST(DateTimeTextTest, WritingDropsTheFractionAndTheKind) {
-  const DateTime t = DateTime(2018, 10, 22, 14, 22, 22, DateTimeKind::Utc).AddMicros(999'999);
+TEST(DateTimeTextTest, WritingDropsTheFractionAndAnUnspecifiedValueHasNoZone) {
+  const DateTime t = DateTime(2018, 10, 22, 14, 22, 22).AddMicros(999'999);
   EXPECT_EQ(DateTimeText::Write(t), "10/22/2018 2:22:22 PM");
   auto back = DateTimeText::Read(DateTimeText::Write(t), DateTimeKind::Local);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, DateTime(2018, 10, 22, 14, 22, 22));
   EXPECT_EQ(back->Kind(), DateTimeKind::Local);
+}
+
+// Stored instants name their zone, so they read back as the same instant whatever zone the
+// device has when they are read.
+class DateTimeTextZoneTest : public ::testing::Test {
+ protected:
+  void TearDown() override { engine::Clock::ResetStatics(); }
+  static void Zone(int offsetSeconds) {
+    engine::Clock::SetLocalOffsetFunction([offsetSeconds](int64_t) { return offsetSeconds; });
+  }
+};
+
+TEST_F(DateTimeTextZoneTest, UtcAndLocalValuesAreWrittenWithTheirOffset) {
+  Zone(2 * 3600);
+  struct Case {
+    DateTime value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {DateTime(2018, 10, 22, 14, 22, 22, DateTimeKind::Utc), "10/22/2018 2:22:22 PM +00:00"},
+      {DateTime(2018, 10, 22, 14, 22, 22, DateTimeKind::Local), "10/22/2018 2:22:22 PM +02:00"},
+      {DateTime(2018, 10, 22, 0, 5, 0, DateTimeKind::Local), "10/22/2018 12:05:00 AM +02:00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DateTimeText::Write(c.value), c.text);
+    auto back = DateTimeText::Read(c.text);
+    ASSERT_TRUE(back.has_value()) << c.text;
+    EXPECT_EQ(back->Kind(), DateTimeKind::Utc) << c.text;
+    EXPECT_EQ(*back, c.value) << c.text;  // the same instant
+  }
+}
+
+TEST_F(DateTimeTextZoneTest, WriteLocalShowsTheInstantInTheZoneOfThatMoment) {
+  // Summer time from 2 o'clock UTC on 28 March 2027: +01:00 before, +02:00 after.
+  const int64_t change = DateTime(2027, 3, 28, 1, 0, 0).UnixMicros();
+  engine::Clock::SetLocalOffsetFunction([change](int64_t utc) { return utc < change ? 3600 : 7200; });
+  EXPECT_EQ(DateTimeText::WriteLocal(DateTime(2027, 3, 28, 0, 30, 0, DateTimeKind::Utc)), "3/28/2027 1:30:00 AM +01:00");
+  EXPECT_EQ(DateTimeText::WriteLocal(DateTime(2027, 3, 28, 1, 30, 0, DateTimeKind::Utc)), "3/28/2027 3:30:00 AM +02:00");
+  Zone(-11 * 3600);
+  const DateTime instant(2027, 1, 1, 5, 0, 0, DateTimeKind::Utc);
+  const std::string text = DateTimeText::WriteLocal(instant);
+  EXPECT_EQ(text, "12/31/2026 6:00:00 PM -11:00");
+  Zone(14 * 3600);  // the device moved to the other side of the date line: the same instant
+  EXPECT_EQ(*DateTimeText::Read(text), instant);
+}
+
+TEST_F(DateTimeTextZoneTest, MonthFirstTextsTakeAZoneAfterTheTime) {
+  struct Case {
+    const char* text;
+    std::optional<DateTime> utc;
+  };
+  const Case cases[] = {
+      {"3/10/2027 3:00:00 PM +01:00", DateTime(2027, 3, 10, 14, 0, 0, DateTimeKind::Utc)},
+      {"3/10/2027 15:00 +0100", DateTime(2027, 3, 10, 14, 0, 0, DateTimeKind::Utc)},
+      {"3/10/2027 2:00:00 PM Z", DateTime(2027, 3, 10, 14, 0, 0, DateTimeKind::Utc)},
+      {"3/10/2027 2:00:00 PM UTC", DateTime(2027, 3, 10, 14, 0, 0, DateTimeKind::Utc)},
+      {"3/10/2027 8:30:00 PM +05:30", DateTime(2027, 3, 10, 15, 0, 0, DateTimeKind::Utc)},
+      {"1/1/2027 1:00:00 AM +14:00", DateTime(2026, 12, 31, 11, 0, 0, DateTimeKind::Utc)},
+      {"3/10/2027 2:00:00 PM +15:00", std::nullopt},
+      {"3/10/2027 2:00:00 PM +01:00 extra", std::nullopt},
+      {"3/10/2027 2:00:00 PM CET", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto read = DateTimeText::Read(c.text);
+    ASSERT_EQ(read.has_value(), c.utc.has_value()) << c.text;
+    if (c.utc) {
+      EXPECT_EQ(*read, *c.utc) << c.text;
+    }
+  }
 }
 
 }  // namespace

@@ -67,6 +67,21 @@ TEST_F(FocusTest, ArrowsSkipWhatCannotTakeTheFocusAndPreferStraightAhead) {
   EXPECT_EQ(Focused(), grid[1][2]) << "two steps along the row beat the diagonal neighbours";
 }
 
+// A spent cell of a grid (a daubed number) keeps its place: the arrows step one cell per press,
+// and Enter on it does nothing.
+TEST_F(FocusTest, ASpentCellThatKeepsItsPlaceTakesTheFocusButNotThePress) {
+  MakeGrid();
+  grid[1][1]->interactable = false;
+  grid[1][1]->focusableWhenNotInteractable = true;
+  engine->events().SetFocus(grid[1][0]);
+  Key(KeyCode::Right);
+  EXPECT_EQ(Focused(), grid[1][1]);
+  Key(KeyCode::Enter);
+  EXPECT_EQ(clicks[1][1], 0);
+  Key(KeyCode::Right);
+  EXPECT_EQ(Focused(), grid[1][2]);
+}
+
 TEST_F(FocusTest, AnArrowWithNothingFocusedStartsAtTheFirstStop) {
   MakeGrid();
   Key(KeyCode::Down);
@@ -156,6 +171,34 @@ TEST_F(FocusTest, EscapePressesTheWayBackOfWhatIsInFront) {
   EXPECT_EQ(popupClose, 1) << "the pop-up in front closes";
   EXPECT_EQ(lobbyBack, 1) << "what lies under the pop-up is out of reach";
   EXPECT_EQ(other, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A pop-up that opens over the focused button takes the focus and its ring: the ring is never
+// drawn over the pop-up around what lies beneath, and Enter presses what the player sees.
+TEST_F(FocusTest, APopupOverTheFocusedButtonTakesTheFocusAndItsRing) {
+  int under = 0, inFront = 0;
+  Button* tile = CountingButton(canvas, "Tile", under, {0, 0}, {300, 300});
+  auto* shade = Picture(canvas, "Popup", {1920, 1080}, {}, engine::Color::Black().WithAlpha(150));
+  Button* ok = CountingButton(shade->gameObject, "Ok", inFront, {0, -300});
+  shade->gameObject->SetActive(false);
+  Frames(1);
+  engine->events().SetFocus(tile);
+  Key(KeyCode::Tab);  // makes the ring visible; the only stop keeps the focus
+  ASSERT_EQ(engine->events().focused(), tile);
+
+  shade->gameObject->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(engine->events().focused(), ok);
+  const auto rings = Rings();
+  ASSERT_FALSE(rings.empty());
+  EXPECT_NEAR(rings[0].center.y, Screen({0, -300}).y, 1) << "the ring is round the pop-up's button";
+  Key(KeyCode::Enter);
+  EXPECT_EQ(inFront, 1);
+  EXPECT_EQ(under, 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -35,24 +36,35 @@ class KeyboardRoundTest : public roundtest::RoundSceneTest,
     return r.Center();
   }
 
-  // Walks the focus to `target` with the arrow keys, heading along the longer way first.
+  // Walks the focus to `target` with the arrow keys, as a player would: towards the target along
+  // the longer way first, then the shorter one. Where a widget was left that way before and the
+  // walk came back to it (a daubed cell is skipped, so the arrows may swing to and fro), the next
+  // untried arrow from it is pressed instead; with every arrow tried there, Tab moves on. So the
+  // walk reaches the target whatever the draw, as long as some key reaches it.
   bool ArrowTo(engine::Button* target) {
     if (!Focused()) Key(KeyCode::Tab);
-    std::set<engine::IFocusable*> visited;
-    for (int step = 0; step < 40 && Focused() != target; ++step) {
+    std::map<engine::IFocusable*, std::set<KeyCode>> tried;
+    for (int step = 0; step < 200 && Focused() != target; ++step) {
       engine::Rect from;
       if (!engine::EventSystem::ScreenRectOf(Focused(), from)) return false;
       const engine::Vector2 d = CentreOf(target) - from.Center();
       const bool across = std::abs(d.x) >= std::abs(d.y);
-      const KeyCode first =
-          across ? (d.x > 0 ? KeyCode::Right : KeyCode::Left) : (d.y > 0 ? KeyCode::Down : KeyCode::Up);
-      const KeyCode second =
-          across ? (d.y > 0 ? KeyCode::Down : KeyCode::Up) : (d.x > 0 ? KeyCode::Right : KeyCode::Left);
-      visited.insert(Focused());
-      Key(first);
-      // Where the first key leads back to a widget already passed (the next cell along is
-      // daubed, so the key skips past it and the walk would swing to and fro), go the other way.
-      if (visited.count(Focused()) && (across ? std::abs(d.y) : std::abs(d.x)) > 1) Key(second);
+      const KeyCode horizontal = d.x > 0 ? KeyCode::Right : KeyCode::Left;
+      const KeyCode vertical = d.y > 0 ? KeyCode::Down : KeyCode::Up;
+      const KeyCode backHorizontal = d.x > 0 ? KeyCode::Left : KeyCode::Right;
+      const KeyCode backVertical = d.y > 0 ? KeyCode::Up : KeyCode::Down;
+      const KeyCode order[] = {across ? horizontal : vertical, across ? vertical : horizontal,
+                               across ? backVertical : backHorizontal, across ? backHorizontal : backVertical};
+      auto& here = tried[Focused()];
+      KeyCode next = KeyCode::Tab;
+      for (KeyCode k : order) {
+        if (!here.count(k)) {
+          next = k;
+          break;
+        }
+      }
+      here.insert(next);
+      Key(next);
     }
     return Focused() == target;
   }

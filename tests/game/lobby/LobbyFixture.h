@@ -33,6 +33,8 @@ class LobbyFixture : public testsupport::EngineTest {
     engine::Prefs::Open(dataDir + "/prefs.json");
     // A player who has chosen a name, so the name pop-up does not cover the lobby.
     engine::Prefs::SetString("displayName", "Tester");
+    // These screens are tested offline: no cloud login races the test's steps.
+    game::BuildSettings::Current().cloud = "none";
     engine::SceneManager::RegisterScene("RoomSelection", game::BuildRoomSelection);
     engine::SceneManager::RegisterScene("CardSelection",
                                         [](engine::Scene& s) { s.CreateRoot("CardSelectionMarker"); });

@@ -1,8 +1,7 @@
-#include "game/player/Profile.h"
-
 #include <gtest/gtest.h>
 
 #include "cloud/core/FunctionTexts.h"
+#include "cloud/core/TextRules.h"
 #include "engine/core/MainThread.h"
 #include "engine/io/Device.h"
 #include "engine/ui/Button.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/player/DisplayName.h"
+#include "game/player/Profile.h"
 #include "game/player/SaveSystem.h"
 #include "game/scenes/ProfilePanel.h"
 #include "game/social/AppleSignInController.h"
@@ -77,28 +77,51 @@ class ProfileTest : public lbtest::LeaderboardScreensFixture {
 // --- display name
 
 TEST_F(ProfileTest, NameLengthsAndCharacters) {
+  const std::string hidden = "Use letters, numbers or symbols, nothing hidden.";
   struct Case {
-    const char* input;
-    const char* message;  // "" = accepted
+    std::string input;
+    std::string message;  // "" = accepted
+    std::string kept;     // what is sent when accepted: the name without blanks at its ends
   };
   const Case cases[] = {
-      {"", "Name too small, input atlest 3 characters."},
-      {"ab", "Name too small, input atlest 3 characters."},
-      {"abc", ""},
-      {"abcdefghijklmno", ""},  // 15
-      {"abcdefghijklmnop", "Name too big, input less than 16 characters."},
-      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", ""},  // three emoji are three characters
-      {"\xC3\xA9\xC3\xA9", "Name too small, input atlest 3 characters."},  // two accented letters
-      {"     ", "Use letters, numbers or symbols, not only spaces."},
-      {"An\tn", "Use letters, numbers or symbols, not only spaces."},
-      {"Ann\n", "Use letters, numbers or symbols, not only spaces."},
+      {"", "Name too small, input atlest 3 characters.", ""},
+      {"ab", "Name too small, input atlest 3 characters.", ""},
+      {"abc", "", "abc"},
+      {"abcdefghijklmno", "", "abcdefghijklmno"},  // 15
+      {"abcdefghijklmnop", "Name too big, input less than 16 characters.", ""},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "",
+       "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+      {"\xC3\xA9\xC3\xA9", "Name too small, input atlest 3 characters.", ""},  // two accented letters
+      {"  Ann Lee  ", "", "Ann Lee"},
+      {"  Al  ", "Name too small, input atlest 3 characters.", ""},  // the cloud counts it trimmed too
+      {"     ", "Name too small, input atlest 3 characters.", ""},
+      // What the cloud refuses, the pop-up refuses with a reason instead of closing.
+      {"An\tn", hidden, ""},
+      {"Ann\n", hidden, ""},
+      {"Ann\u0085ie", hidden, ""},         // C1 control
+      {"Ann\u202Eeil", hidden, ""},        // bidirectional override
+      {"Ann\u2066ie\u2069", hidden, ""},   // isolates
+      {"\uFEFFAnnie", hidden, ""},         // byte-order mark
+      {"Ann\u061Cie", hidden, ""},         // Arabic letter mark
+      {"\u3164\u3164\u3164", hidden, ""},  // Hangul fillers
+      {"\u115F\u1160\uFFA0", hidden, ""},
+      {"Ann\u17B4ie", hidden, ""},  // invisible Khmer vowel
+      {"Ann\u206Aie", hidden, ""},
+      {"Ann\uFE0Fie", hidden, ""},               // variation selector
+      {"Ann\xF3\xA0\x80\x81ie", hidden, ""},     // tag character
+      {"Ann\xF0\x9D\x85\xB3ie", hidden, ""},     // musical symbol begin beam (a format character)
+      {"\u0301\u0302\u0303\u0304", hidden, ""},  // combining marks alone
+      {"\u200B\u200B\u200B", hidden, ""},
+      {"...", hidden, ""},  // punctuation alone
+      {"Zoë", "", "Zoë"},
+      {"+++", "", "+++"},  // symbols are something to see
   };
   DisplayName* dn = OpenDisplayName();
   for (const auto& c : cases) {
     dn->userInput.clear();
     dn->CatchDisplayName(c.input);
-    EXPECT_EQ(dn->msgText->text, c.message) << "[" << c.input << "]";
-    EXPECT_EQ(dn->userInput, std::string(c.message).empty() ? c.input : "") << "[" << c.input << "]";
+    EXPECT_EQ(dn->msgText->text, c.message) << "[" << cloud::TextRules::ForTerminal(c.input) << "]";
+    EXPECT_EQ(dn->userInput, c.kept) << "[" << cloud::TextRules::ForTerminal(c.input) << "]";
   }
 }
 
@@ -107,9 +130,16 @@ TEST_F(ProfileTest, RefusedNamesInAnyCaseAndWholeNamesOnly) {
     const char* input;
     bool refused;
   };
-  const Case cases[] = {{"Player", true},   {"PLAYER", true},   {"Me", false /* too short */},
-                        {"BiNgO", true},    {"lbPlayer", true}, {"Yondel", true},
-                        {"Players", false}, {"Bingo Ann", false}, {"Assam", false}};
+  const Case cases[] = {{"Player", true},
+                        {"PLAYER", true},
+                        {"Me", false /* too short */},
+                        {"BiNgO", true},
+                        {"lbPlayer", true},
+                        {"Yondel", true},
+                        {"Players", false},
+                        {"Bingo Ann", false},
+                        {"Assam", false},
+                        {"\uFF30\uFF4C\uFF41\uFF59\uFF45\uFF52", true}};  // fullwidth letters
   DisplayName* dn = OpenDisplayName();
   for (const auto& c : cases) {
     fake->displayNames.clear();
@@ -132,6 +162,21 @@ TEST_F(ProfileTest, RefusedNamesInAnyCaseAndWholeNamesOnly) {
   }
   EXPECT_FALSE(dn->CheckIfProperName("me"));
   EXPECT_TRUE(dn->CheckIfProperName("Me")) << "the check itself compares exactly";
+}
+
+// A name the cloud refuses after the pop-up took it (a rule of the cloud's the game does not know)
+// opens the pop-up again with the reason, instead of leaving the player with a name nobody sees.
+TEST_F(ProfileTest, ANameTheCloudRefusesOpensThePopUpAgain) {
+  DisplayName* dn = OpenDisplayName();
+  fake->failOp["UpdateDisplayName"] =
+      cloud::CloudError{400, "NameNotAllowed", "This display name is not allowed.", {}};
+  namePopup->SetActive(true);
+  dn->CatchDisplayName("Rosalind");
+  dn->OnClickGo();
+  Frames(3);
+  EXPECT_EQ(fake->displayNames, std::vector<std::string>{"Rosalind"});
+  EXPECT_TRUE(namePopup->activeSelf());
+  EXPECT_EQ(dn->msgText->text, "Rosalind Please try another name.");
 }
 
 TEST_F(ProfileTest, ThePopUpOpensWhenNoAcceptableNameIsStored) {
@@ -246,7 +291,8 @@ TEST_F(ReferralTest, TheCodeAndTheBadgeAreShownInTheStoreBuildOnly) {
   Frames(2);
   EXPECT_TRUE(p->ratingRewardBtn->activeSelf());
   EXPECT_TRUE(p->redeemBtnInProfile->activeSelf());
-  EXPECT_EQ(panel->Find("Card/ShareRef/Code")->GetComponent<engine::InputField>()->text(), "00000000000000A1");
+  EXPECT_EQ(panel->Find("Card/ShareRef/Code")->GetComponent<engine::InputField>()->text(),
+            "00000000000000A1");
   EXPECT_EQ(fake->Count("GetUserInventory"), 1);
   EXPECT_TRUE(p->redeemPanel->activeSelf());
   EXPECT_TRUE(log->Contains("RefBadge not Found."));
@@ -311,7 +357,8 @@ TEST_F(ReferralTest, RedeemAnswers) {
     if (*c.message) {
       EXPECT_EQ(TextOf(panel, "Card/ReferredPanel/Message"), c.message);
     }
-    EXPECT_EQ(panel->Find("Card/ReferredPanel/TryAgain")->GetComponent<engine::Button>()->interactable, c.tryAgain);
+    EXPECT_EQ(panel->Find("Card/ReferredPanel/TryAgain")->GetComponent<engine::Button>()->interactable,
+              c.tryAgain);
     EXPECT_EQ(panel->Find("Card/ShareRef")->activeSelf(), c.gems > 0);
     engine::Destroy(panel);
     Frames(2);
@@ -392,7 +439,8 @@ TEST_F(ProfileTest, LinksAndEMailsOpenThroughTheDevice) {
   const Case cases[] = {
       {"Card/PrivacyBtn", {game::BuildSettings::Current().privacyPolicyUrl}},
       {"Card/ContactBtn",
-       {"mailto:" + game::BuildSettings::Current().supportEmail, "Player%20ID%3A%2000000000000000A1", "Your%20Message"}},
+       {"mailto:" + game::BuildSettings::Current().supportEmail, "Player%20ID%3A%2000000000000000A1",
+        "Your%20Message"}},
       {"Card/RateBtn", {game::BuildSettings::Current().appIdentifier}},
   };
   for (const auto& c : cases) {

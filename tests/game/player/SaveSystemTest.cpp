@@ -191,6 +191,42 @@ TEST_F(SaveSystemTest, CopyLackingKeysFillsThemWithZeroOrEmpty) {
   EXPECT_EQ(*loaded, expected);
 }
 
+// A kill between the save file and the preferences save that commits its copy leaves the file a
+// step ahead of the player's values; on the next start the record saved with the values wins,
+// and the file is written again so the two agree.
+TEST_F(SaveSystemTest, AFileAheadOfTheSavedRecordIsBroughtBackToIt) {
+  Player before = SomePlayer();
+  SaveSystem::SavePlayer(before);
+  Player after = before;
+  after.level = 8;
+  after.xp = 3;
+  SaveSystem::WritePlayer(after);  // killed before the preferences save
+  ReopenStore();
+
+  const auto loaded = SaveSystem::LoadPlayer();
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(*loaded, ExpectedStored(before));
+  EXPECT_TRUE(log->Contains("differs from the record saved with the player's values"));
+  const auto file = engine::RecordFile::Read(SaveFile(), SaveSystem::kRecordType, SaveSystem::kRecordVersion);
+  ASSERT_TRUE(file.ok);
+  EXPECT_EQ(PlayerData::FromJsonString(file.payload), ExpectedStored(before));
+
+  // Once both agree nothing is said or written.
+  log->Clear();
+  EXPECT_EQ(SaveSystem::LoadPlayer(), ExpectedStored(before));
+  EXPECT_FALSE(LogHasWarning());
+}
+
+TEST_F(SaveSystemTest, WritingTheRecordLeavesTheFlushToTheCaller) {
+  SaveSystem::SavePlayer(SomePlayer());
+  const std::string committed = ReadFile(PrefsPath());
+  Player next = SomePlayer();
+  next.level = 9;
+  SaveSystem::WritePlayer(next);
+  EXPECT_EQ(ReadFile(PrefsPath()), committed);
+  EXPECT_EQ(PlayerData::FromJsonString(engine::Prefs::GetString("playerdatajsonstring"))->level, 9);
+}
+
 TEST(PlayerDataJsonTest, NewPlayerJsonHasTheKeysInOrder) {
   EXPECT_EQ(
       Player().GetPlayerDataAsJsonString(),

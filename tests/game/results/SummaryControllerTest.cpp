@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/player/PlayerData.h"
 #include "game/results/SummaryController.h"
+#include "game/round/RoundStanding.h"
 #include "game/scenes/SummaryScene.h"
 #include "tests/game/results/SetupSessionFixture.h"
 
@@ -71,12 +75,23 @@ class SummaryScreenTest : public resultstest::SetupSessionFixture {
 TEST_F(SummaryScreenTest, TheResultsShowTheRoundsNumbers) {
   struct Case {
     int bingos;
+    int closestToGo;  // what the round's cards last counted; -1 when none was counted
     const char* toBingo;
+    const char* hint;
   };
-  // Without a bingo the tile keeps the scene's text.
-  for (const Case& c : {Case{0, "-"}, Case{2, "0"}}) {
+  // Without a bingo the tile says how near the closest card came, as the card's "N to go" did;
+  // the scene's text stays only when nothing was counted.
+  const Case cases[] = {
+      {0, -1, "-", "To bingo counts the numbers your closest card still needed"},
+      {0, 3, "3", "To bingo: your closest card still needed 3 numbers"},
+      {0, 0, "0", "To bingo: your closest card had a whole pattern called but not claimed"},
+      {2, 0, "0", "To bingo counts the numbers a card still needs: yours got there"},
+  };
+  for (const Case& c : cases) {
     Round r;
     r.xps = 23, r.gems = 4, r.ticketsWon = 3, r.keysWon = 1, r.bingos = c.bingos, r.daubs = 17;
+    game::RoundStanding::ResetStatics();
+    game::RoundStanding::closestToGo = c.closestToGo;
     Open(r);
     EXPECT_TRUE(Shown("SummaryPanel"));
     EXPECT_FALSE(Shown("ChestOpenPromotion"));
@@ -87,7 +102,8 @@ TEST_F(SummaryScreenTest, TheResultsShowTheRoundsNumbers) {
     EXPECT_EQ(TextAt("SummaryPanel/Card/Keys/Value"), "1");
     EXPECT_EQ(TextAt("SummaryPanel/Card/Bingos/Value"), std::to_string(c.bingos));
     EXPECT_EQ(TextAt("SummaryPanel/Card/Daubs/Value"), "17");
-    EXPECT_EQ(TextAt("SummaryPanel/Card/ToBingo/Value"), c.toBingo);
+    EXPECT_EQ(TextAt("SummaryPanel/Card/ToBingo/Value"), c.toBingo) << c.closestToGo;
+    EXPECT_EQ(TextAt("SummaryPanel/Card/ToBingoHint"), c.hint) << c.closestToGo;
   }
 }
 
@@ -274,6 +290,47 @@ TEST_F(SummaryScreenTest, TheSubmittedRoundIsSavedToTheStoreAndTheSaveFile) {
   auto stored = game::SaveSystem::LoadPlayer();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->xp, 10);
+}
+
+// A round that levels up changes the values and the record together; they must reach the store in
+// one save, so that a kill between two saves cannot leave the record a level ahead of the values.
+// The generation before the round's save shows the store as it was: the record and the values of
+// one moment.
+TEST_F(SummaryScreenTest, ALevelUpRoundLandsInOnePreferencesSave) {
+  GameState::instance->player.level = 9;
+  GameState::instance->player.xp = 235;
+  MasterDataSaver::level = 9;
+  GameState::instance->SavePlayer();
+  MasterDataSaver::saveDataToPlayerPref(false);
+  Round r;
+  r.xps = 15;
+  Open(r);
+  Tap("Canvas/SummaryPanel/Card/ContinueBtn");
+  ASSERT_EQ(MasterDataSaver::level, 10);
+
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, false);
+  };
+  struct Generation {
+    const char* file;
+    int level, cardsPlayed;
+  };
+  for (const Generation& g : {Generation{"/prefs.json", 10, 1}, Generation{"/prefs.json.previous", 9, 0}}) {
+    const auto prefs = read(dataDir + g.file);
+    ASSERT_TRUE(prefs.is_object()) << g.file;
+    const auto record =
+        nlohmann::json::parse(prefs["strings"].value("playerdatajsonstring", ""), nullptr, false);
+    ASSERT_TRUE(record.is_object()) << g.file;
+    EXPECT_EQ(prefs["ints"].value("level", 0), g.level) << g.file;
+    EXPECT_EQ(record.value("level", 0), g.level) << g.file;
+    EXPECT_EQ(prefs["ints"].value("cardsPlayed", -1), g.cardsPlayed) << g.file;
+  }
+  const auto stored = game::SaveSystem::LoadPlayer();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->level, 10);
 }
 
 }  // namespace

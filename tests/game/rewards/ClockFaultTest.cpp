@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/io/Clock.h"
 #include "engine/io/DateTimeText.h"
 #include "engine/io/Prefs.h"
@@ -212,7 +213,7 @@ TEST_P(ClockFaultTest, PowerupOfferRunsAtMostHalfAnHour) {
     engine::Prefs::DeleteKey("powerupOfferStopTime");
     ASSERT_TRUE(FetchTrustedTime());
     MDS::level = 5;  // a login again may have taken the cloud's values
-    TimeTracker::playingStartsAt = engine::Clock::NowLocal().AddSeconds(-600);
+    TimeTracker::playingStartsAtRealtime = engine::Time::unscaledTime - 600;
     game::Offer* offer = nullptr;
     auto build = [](game::SceneBuilder& b, engine::GameObject* canvas) {
       return game::BuildPowerupOffer(b, canvas, {0, 0});

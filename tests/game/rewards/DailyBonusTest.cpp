@@ -132,7 +132,7 @@ TEST_F(DailyBonusScreen, FirstLaunchIsClaimableAndAClaimAt10IsDueAt0600Plus1What
   Tap("Canvas/DailyBonus/DailyBonusPanel/Card/ClaimBtn");
   EXPECT_EQ(MDS::nGems - gems + MDS::nBingoTickets - tickets, 8);
   EXPECT_EQ(MDS::nKeys - keys + MDS::nPowerUps - powers, 4);
-  EXPECT_EQ(engine::Prefs::GetString("nextDailyBonustime"), "1/2/2025 6:00:00 AM");
+  EXPECT_EQ(engine::Prefs::GetString("nextDailyBonustime"), "1/2/2025 6:00:00 AM +00:00");
 
   // A second claim in the same state grants nothing.
   const int before = Granted();
@@ -168,7 +168,7 @@ TEST_F(DailyBonusScreen, UnreadableStoredTimeIsReplacedAndTheBonusWaitsInsteadOf
   Build();
   Step(1.2);
   // Read as the device's time now: due one second later.
-  EXPECT_EQ(engine::Prefs::GetString("nextDailyBonustime"), "1/1/2025 10:00:00 AM");
+  EXPECT_EQ(engine::Prefs::GetString("nextDailyBonustime"), "1/1/2025 10:00:00 AM +00:00");
   Step(2.5);
   EXPECT_TRUE(bonus->isBonusActive);
 }
@@ -286,11 +286,17 @@ TEST_F(DailyBonusScreen, ConfirmationOfPack200EndsTheSpecialDayOfferOrRecordsThe
   EXPECT_FALSE(engine::Prefs::HasKey("SpecialOfferIapTime"));
   bonus->CloseSpOffer();
 
-  // The monthly offer.
+  // The monthly offer, shown while a special-day text is live: its confirmation leaves the
+  // special-day offer alone (the shop records the monthly purchase with its grant).
+  game::Offer::specialDayOfferDetails = "live-Holiday-300-25-4.99-150";
+  bonus->spDayOfferOpenBtn->SetActive(true);
+  bonus->ShowMonthlyOffer();
   bonus->CheckIapOfferConformation();
   game::IAPManager::offerPurchesedID = 200;
   Step(1.1);
-  EXPECT_EQ(engine::Prefs::GetString("SpecialOfferIapTime"), "1/1/2025 10:00:00 AM");
+  EXPECT_EQ(game::Offer::specialDayOfferDetails, "live-Holiday-300-25-4.99-150");
+  EXPECT_TRUE(bonus->spDayOfferOpenBtn->activeSelf());
+  EXPECT_TRUE(bonus->specialIapSuccessPanel->activeSelf());
   bonus->CloseSpOffer();
 
   // Another screen's pack is left alone.

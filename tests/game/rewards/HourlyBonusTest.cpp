@@ -50,7 +50,9 @@ TEST_F(HourlyBonusScreen, StateAtStartComesFromTheDeviceTimeOfTheLastClaim) {
       EXPECT_EQ(HourlyBonus::minRemaining, c.minRemaining) << c.lastClaim;
       EXPECT_EQ(HourlyBonus::secRemaining, c.secRemaining) << c.lastClaim;
     }
-    EXPECT_EQ(MDS::bonusConsumeDateTimeAsStr, c.rewritten ? Text(now) : std::string(c.lastClaim)) << c.lastClaim;
+    // A text from before times carried their zone is kept with one: the same instant.
+    EXPECT_EQ(MDS::bonusConsumeDateTimeAsStr, c.rewritten ? Text(now) : std::string(c.lastClaim) + " +00:00")
+        << c.lastClaim;
   }
 }
 
@@ -76,8 +78,8 @@ TEST_F(HourlyBonusScreen, AClaim30MinutesAgoCountsDownTo0000AndThenPaysOnce) {
   ASSERT_TRUE(bonus->bonusPanel->activeSelf());
   Tap("Canvas/HourlyBonus/HourlyBonusPanel/Card/CollectBtn");
   EXPECT_EQ(MDS::nBingoTickets, 9);
-  EXPECT_EQ(MDS::bonusConsumeDateTimeAsStr, "1/1/2025 10:30:05 AM");
-  EXPECT_EQ(engine::Prefs::GetString("bonusConsumeDateTimeAsStr"), "1/1/2025 10:30:05 AM");
+  EXPECT_EQ(MDS::bonusConsumeDateTimeAsStr, "1/1/2025 10:30:05 AM +00:00");
+  EXPECT_EQ(engine::Prefs::GetString("bonusConsumeDateTimeAsStr"), "1/1/2025 10:30:05 AM +00:00");
   bonus->ConsumeHourlyBonus();
   EXPECT_EQ(MDS::nBingoTickets, 9);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
+
 #include "engine/core/Scene.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/CardSceneController.h"
@@ -34,7 +36,12 @@ TEST(PowerupOfferRules, AvailabilityByLevelTimesAndDayOfMonth) {
   for (const auto& c : cases)
     EXPECT_EQ(Offer::PwrOfferAvailable(c.level, c.playedMin * 60, c.sinceHours * 3600, c.day), c.available)
         << "level " << c.level << " played " << c.playedMin << " since " << c.sinceHours << " day " << c.day;
-  EXPECT_EQ(Offer::TimerText(1745), "29 : 5");
+  // Seconds always in two digits: 29 min 5 s must not read like 29 min 50 s.
+  EXPECT_EQ(Offer::TimerText(1745), "29 : 05");
+  EXPECT_EQ(Offer::TimerText(1747), "29 : 07");
+  EXPECT_EQ(Offer::TimerText(1790), "29 : 50");
+  EXPECT_EQ(Offer::TimerText(59), "0 : 59");
+  EXPECT_EQ(Offer::TimerText(1800), "30 : 00");
 }
 
 class OfferScreen : public TimedRewardsTest {
@@ -74,7 +81,7 @@ TEST_F(OfferScreen, SpecialOfferOneForEvenLevelsShortOfGemsAndNotWithin72HoursOf
 TEST_F(OfferScreen, Level4NeverGetsTheMarkerNorTheInfoPanel) {
   MDS::level = 4;
   game::TimeTracker::curTimeUtc = At(2025, 1, 10, 14);
-  game::TimeTracker::playingStartsAt = At(2025, 1, 1, 9);
+  game::TimeTracker::playingStartsAtRealtime = engine::Time::unscaledTime - 9 * 86400.0;
   Build();
   Step(4.6);
   EXPECT_FALSE(offer->offerActiveFlashingImage->activeSelf());
@@ -90,7 +97,7 @@ TEST_F(OfferScreen, StartedAt1400ItRunsUntil1430AcrossARestartAndThenEnds) {
   MDS::level = 5;
   SetDevice(At(2025, 1, 10, 14));
   game::TimeTracker::curTimeUtc = At(2025, 1, 10, 14);
-  game::TimeTracker::playingStartsAt = At(2025, 1, 10, 13, 56);  // 4 minutes in
+  game::TimeTracker::playingStartsAtRealtime = engine::Time::unscaledTime - 4 * 60.0;  // 4 minutes in
   Build();
   Step(1.6);
   ASSERT_TRUE(offer->offerActiveFlashingImage->activeSelf());
@@ -99,12 +106,12 @@ TEST_F(OfferScreen, StartedAt1400ItRunsUntil1430AcrossARestartAndThenEnds) {
   Tap("Canvas/PowerupOffer/OfferPanel/Card/StartBtn");
   EXPECT_TRUE(Offer::isOfferPowerupActive);
   EXPECT_FALSE(offer->offerPanel->activeSelf());
-  EXPECT_EQ(engine::Prefs::GetString("powerupOfferStopTime"), "1/10/2025 2:30:00 PM");
+  EXPECT_EQ(engine::Prefs::GetString("powerupOfferStopTime"), "1/10/2025 2:30:00 PM +00:00");
 
   // Opening the panel while it runs hides the start button and shows the time left.
   offer->OpenOfferPanel();
   EXPECT_FALSE(offer->ClaimBtnGO->activeSelf());
-  EXPECT_EQ(LabelOf(offer->ShowTimerText), "30 : 0");
+  EXPECT_EQ(LabelOf(offer->ShowTimerText), "30 : 00");
   Step(2.1);
   EXPECT_EQ(LabelOf(offer->ShowTimerText), "29 : 58");
   offer->Close();
@@ -162,7 +169,7 @@ TEST_F(OfferScreen, AStoredStopTimeFarAheadIsCappedAtOneOffer) {
   engine::Prefs::SetString("powerupOfferStopTime", "1/20/2025 2:00:00 PM");
   Build();
   EXPECT_EQ(offer->GetPowerupOfferStopTime(), At(2025, 1, 10, 14, 30));
-  EXPECT_EQ(engine::Prefs::GetString("powerupOfferStopTime"), "1/10/2025 2:30:00 PM");
+  EXPECT_EQ(engine::Prefs::GetString("powerupOfferStopTime"), "1/10/2025 2:30:00 PM +00:00");
 }
 
 class SpecialOfferOneScreen : public TimedRewardsTest {

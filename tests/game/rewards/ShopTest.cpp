@@ -175,7 +175,10 @@ TEST_F(ShopTest, OfferTwoHundredGrantsALiveSpecialDayOfferAndHoldsItBack) {
     MasterDataSaver::bosta = "R: ";
     MasterDataSaver::specialDayOfferConsumeAsStr = "10/22/2018 2:22:22 PM";
     IAPManager::offerPurchesedID = 0;
-    game::Offer::specialDayOfferDetails = c.offerText;
+    // What pack 200 grants is what its panel showed, not whatever special-day text is live now.
+    game::Offer::offer200Details = c.offerText;
+    game::Offer::specialDayOfferDetails = "live-Other Day-900-90-9.99-900";
+    engine::Prefs::DeleteKey("SpecialOfferIapTime");
     const int gems = MasterDataSaver::nGems, powerups = PowerupStock();
 
     Shop()->BuyOffer(200);
@@ -186,7 +189,9 @@ TEST_F(ShopTest, OfferTwoHundredGrantsALiveSpecialDayOfferAndHoldsItBack) {
     EXPECT_EQ(PowerupStock(), powerups + c.powerups);
     EXPECT_EQ(MasterDataSaver::bosta, c.record);
     EXPECT_EQ(MasterDataSaver::specialDayOfferConsumeAsStr,
-              c.heldBack ? "3/1/2024 11:00:00 AM" : "10/22/2018 2:22:22 PM");
+              c.heldBack ? "3/1/2024 11:00:00 AM +02:00" : "10/22/2018 2:22:22 PM");
+    // A monthly purchase records its own time with the grant, in the same save.
+    EXPECT_EQ(engine::Prefs::GetString("SpecialOfferIapTime", "none"), c.heldBack ? "none" : "3/1/2024 11:00:00 AM +02:00");
     EXPECT_EQ(engine::Prefs::GetString("specialDayOfferConsumeAsStr"), MasterDataSaver::specialDayOfferConsumeAsStr);
     EXPECT_EQ(IAPManager::offerPurchesedID, 200);
     Step(0.2);
@@ -270,7 +275,7 @@ TEST_F(ShopTest, OfferOneHundredGrantsItsAmountsAndStoresTheTrustedTime) {
   EXPECT_EQ(PowerupStock(), powerups + 15);
   EXPECT_EQ(MasterDataSaver::bosta, "R: -15-g100");
   // 21:30:05 UTC is 23:30:05 on the device.
-  EXPECT_EQ(engine::Prefs::GetString("SpecialOffer100IapTime"), "3/1/2024 11:30:05 PM");
+  EXPECT_EQ(engine::Prefs::GetString("SpecialOffer100IapTime"), "3/1/2024 11:30:05 PM +02:00");
   EXPECT_EQ(MasterDataSaver::specialDayOfferConsumeAsStr, "10/22/2018 2:22:22 PM") << "not a special-day purchase";
   EXPECT_EQ(IAPManager::offerPurchesedID, 100);
   EXPECT_TRUE(log->Contains("successfully bought offer: 100"));

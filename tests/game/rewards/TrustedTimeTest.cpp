@@ -93,29 +93,45 @@ class ServiceUtilsTest : public DeviceClock {
   std::shared_ptr<engine::LogCapture> log;
 };
 
-TEST_F(ServiceUtilsTest, ReadsStoredTimesAndTheFirstLaunchDefault) {
+TEST_F(ServiceUtilsTest, ReadsStoredTimesAsInstantsAndGivesOldOnesTheirZone) {
+  // The device is at +2 hours: a text without zone is the local time it was written in.
   struct Case {
     const char* stored;  // nullptr: key absent
     DateTime expected;
+    const char* keptAs;  // what the key holds afterwards
   };
   const Case cases[] = {
-      {nullptr, DateTime(2018, 10, 22, 14, 22, 22)},
-      {"10/22/2018 2:22:22 PM", DateTime(2018, 10, 22, 14, 22, 22)},
-      {"3/1/2024 12:05:00 AM", DateTime(2024, 3, 1, 0, 5, 0)},
-      {"3/1/2024 12:05:00 PM", DateTime(2024, 3, 1, 12, 5, 0)},
-      {"3/1/2024 17:30:00", DateTime(2024, 3, 1, 17, 30, 0)},
-      {"2024-03-01T17:30:00", DateTime(2024, 3, 1, 17, 30, 0)},
+      {nullptr, DateTime(2018, 10, 22, 14, 22, 22, DateTimeKind::Local), nullptr},
+      {"10/22/2018 2:22:22 PM", DateTime(2018, 10, 22, 12, 22, 22, DateTimeKind::Utc), "10/22/2018 2:22:22 PM +02:00"},
+      {"3/1/2024 12:05:00 AM", DateTime(2024, 3, 1, 0, 5, 0, DateTimeKind::Local), "3/1/2024 12:05:00 AM +02:00"},
+      {"3/1/2024 12:05:00 PM", DateTime(2024, 3, 1, 12, 5, 0, DateTimeKind::Local), "3/1/2024 12:05:00 PM +02:00"},
+      {"3/1/2024 17:30:00", DateTime(2024, 3, 1, 17, 30, 0, DateTimeKind::Local), "3/1/2024 5:30:00 PM +02:00"},
+      {"2024-03-01T17:30:00", DateTime(2024, 3, 1, 17, 30, 0, DateTimeKind::Local), "3/1/2024 5:30:00 PM +02:00"},
+      // Texts that name their zone are instants, whatever the device's zone, and stay as they are.
+      {"3/1/2024 5:30:00 PM +00:00", DateTime(2024, 3, 1, 17, 30, 0, DateTimeKind::Utc), "3/1/2024 5:30:00 PM +00:00"},
+      {"3/1/2024 5:30:00 PM -11:00", DateTime(2024, 3, 2, 4, 30, 0, DateTimeKind::Utc), "3/1/2024 5:30:00 PM -11:00"},
+      {"2024-03-01T17:30:00Z", DateTime(2024, 3, 1, 17, 30, 0, DateTimeKind::Utc), "2024-03-01T17:30:00Z"},
   };
   for (const auto& c : cases) {
     if (c.stored)
       engine::Prefs::SetString("someTime", c.stored);
     else
       engine::Prefs::DeleteKey("someTime");
-    EXPECT_EQ(ServiceUtils::GetTime("someTime"), c.expected) << (c.stored ? c.stored : "absent");
+    const DateTime read = ServiceUtils::GetTime("someTime");
+    EXPECT_EQ(read.Kind(), DateTimeKind::Utc) << (c.stored ? c.stored : "absent");
+    EXPECT_EQ(read, c.expected) << (c.stored ? c.stored : "absent");
+    if (c.keptAs) {
+      EXPECT_EQ(engine::Prefs::GetString("someTime"), c.keptAs) << c.stored;
+    }
   }
   engine::Prefs::DeleteKey("someTime");
   ServiceUtils::GetTime("someTime");
   EXPECT_FALSE(engine::Prefs::HasKey("someTime")) << "reading does not store the default";
+
+  // A key that was always written in UTC reads its old texts as UTC.
+  engine::Prefs::SetString("someTime", "3/1/2024 9:00:00 AM");
+  EXPECT_EQ(ServiceUtils::GetTime("someTime", DateTimeKind::Utc), DateTime(2024, 3, 1, 9, 0, 0, DateTimeKind::Utc));
+  EXPECT_EQ(engine::Prefs::GetString("someTime"), "3/1/2024 11:00:00 AM +02:00");
 }
 
 TEST_F(ServiceUtilsTest, AnUnreadableTimeIsReplacedByTheDeviceTimeAndFlushed) {

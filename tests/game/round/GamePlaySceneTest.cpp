@@ -92,8 +92,8 @@ struct LayoutCase {
   int width, height;
   float visibleWidth;  // canvas units across the narrowest screen the layout is used on
 };
-const LayoutCase kLayouts[] = {{"GamePlay", 1920, 1080, 1890}, {"GamePlay", 1280, 720, 1890},
-                               {"GamePlayTab", 2048, 1536, 1440}};
+const LayoutCase kLayouts[] = {
+    {"GamePlay", 1920, 1080, 1890}, {"GamePlay", 1280, 720, 1890}, {"GamePlayTab", 2048, 1536, 1440}};
 
 // The tray shows the five slots of called balls whole (a landed ball is 0.22 smaller) and nothing
 // of the sixth one, where the oldest ball waits until the next slide takes it away.
@@ -118,7 +118,8 @@ TEST_F(GamePlaySceneTest, TheBallTrayShowsFiveWholeBallsAndHidesTheSixth) {
       EXPECT_GE(x - landedHalf, tray.left) << "slot " << 6 - k;
       EXPECT_LE(x + landedHalf, tray.right) << "slot " << 6 - k;
     }
-    EXPECT_GE(gc->emptyGOList[0]->transform().position().x - landedHalf, tray.right) << "the sixth ball shows";
+    EXPECT_GE(gc->emptyGOList[0]->transform().position().x - landedHalf, tray.right)
+        << "the sixth ball shows";
     const float spawn = gc->goSpawnPoint->transform().position().x;
     EXPECT_GE(spawn - half, tray.left);
     // The board button and the power-up bar begin after the tray.
@@ -192,7 +193,8 @@ TEST_F(GamePlaySceneTest, CrowdCaptionsStayReadable) {
     StartRound(1, 0, 5, c.scene);
     engine->Layout();
     const float pixelsPerUnit = c.height / 1080.0f;
-    for (const char* path : {"Canvas/OnlinePlayers/OnlinePanel/Players/Caption", "Canvas/OnlinePlayers/OnlinePanel/Cards/Caption"}) {
+    for (const char* path : {"Canvas/OnlinePlayers/OnlinePanel/Players/Caption",
+                             "Canvas/OnlinePlayers/OnlinePanel/Cards/Caption"}) {
       auto* label = engine::GameObject::FindPath(path)->GetComponent<engine::Text>();
       const float size = label->EffectiveFontSize();
       const engine::Vector2 m = platform->MeasureText(label->text, size, label->bold);
@@ -207,6 +209,49 @@ TEST_F(GamePlaySceneTest, CrowdCaptionsStayReadable) {
 TEST(RoundBackdropTest, HasNothingRoundToStretch) {
   const auto sprite = game::CardArt::Background();
   for (const auto& shape : sprite->shapes) EXPECT_NE(shape.kind, engine::DrawCommand::Kind::Circle);
+}
+
+}  // namespace
+
+namespace {
+
+// The arrows step through the card one cell per press, daubed cells and the free centre included,
+// so a player who counts presses lands on the number they meant; Enter on a daubed cell does
+// nothing.
+TEST_F(GamePlaySceneTest, TheArrowsStepOneCellAtATimeAcrossDaubedCells) {
+  StartRound(1, 0, 60);
+  game::CardController* card = Cards()[0];
+  game::GameController::callList.insert(
+      game::GameController::callList.begin() + game::GameController::ballCalledIndex,
+      card->onBoardNumbers[1][2]);
+  game::GameController::ballCalledIndex += 1;
+  Frames(1);
+  TapCell(card, 1, 2);
+  Frames(1);
+  ASSERT_FALSE(card->onBoardBtns[1][2]->interactable) << "the cell is daubed";
+  const int daubs = game::Summary::nDaubs;
+
+  auto key = [this](engine::KeyCode k) {
+    engine::InputEvent down;
+    down.kind = engine::InputEvent::Kind::KeyDown;
+    down.key = k;
+    platform->PushEvent(down);
+    engine::InputEvent up = down;
+    up.kind = engine::InputEvent::Kind::KeyUp;
+    platform->PushEvent(up);
+    Frames(1);
+  };
+  engine->events().SetFocus(card->onBoardBtns[0][2]);
+  for (int x = 1; x <= 3; ++x) {
+    key(engine::KeyCode::Right);
+    EXPECT_EQ(engine->events().focused(), card->onBoardBtns[x][2]) << "press " << x;
+  }
+  key(engine::KeyCode::Left);
+  key(engine::KeyCode::Left);
+  ASSERT_EQ(engine->events().focused(), card->onBoardBtns[1][2]);
+  key(engine::KeyCode::Enter);
+  EXPECT_EQ(game::Summary::nDaubs, daubs);
+  EXPECT_EQ(game::Summary::badDaubs, 0);
 }
 
 }  // namespace

@@ -22,16 +22,8 @@ async function waitUntilServing(url, child, seconds) {
 }
 
 // The instant every browser test plays at, so that a seed gives the same run on any day: the
-// page's clock is pinned to it (?clock=), and so is the cloud's.
+// page's clock is pinned to it (?clock=), and so is the cloud's (--clock).
 const kClock = '2027-03-10T14:00:00Z';
-
-function serveHelp(binary) {
-  try {
-    return execFileSync(binary, ['serve', '--help'], { encoding: 'utf8' });
-  } catch (e) {
-    return '';
-  }
-}
 
 function servesWeb(binary) {
   try {
@@ -39,16 +31,6 @@ function servesWeb(binary) {
   } catch (e) {
     return false;
   }
-}
-
-// The cloud's own clock pinned: with `--clock` where the cloud has it, otherwise through
-// libfaketime (preloaded into the cloud itself, so that stopping it stops the cloud).
-const kFakeTime = '/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1';
-function pinnedCommand(binary, args) {
-  if (/--clock/.test(serveHelp(binary))) return [binary, [...args, '--clock', kClock], process.env];
-  if (!fs.existsSync(kFakeTime)) return [binary, args, process.env];
-  const at = '@' + kClock.replace('T', ' ').replace('Z', '');
-  return [binary, args, { ...process.env, LD_PRELOAD: kFakeTime, FAKETIME: at, TZ: 'UTC' }];
 }
 
 async function startCloud(binary, webDir, dataDir) {
@@ -65,9 +47,8 @@ async function startCloud(binary, webDir, dataDir) {
     async start(folder) {
       if (child) return;
       if (folder) cloud.webDir = folder;
-      const [command, args, env] = pinnedCommand(binary, ['serve', '--db', path.join(dataDir, 'cloud.db'),
-        '--listen', `127.0.0.1:${port}`, '--web', cloud.webDir, '--no-access-log']);
-      child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], env });
+      child = spawn(binary, ['serve', '--db', path.join(dataDir, 'cloud.db'), '--listen', `127.0.0.1:${port}`,
+        '--web', cloud.webDir, '--no-access-log', '--clock', kClock], { stdio: ['ignore', 'pipe', 'pipe'] });
       const listening = new Promise((resolve, reject) => {
         const onData = (d) => {
           output += d;

@@ -36,6 +36,9 @@ class GamePage {
     if (device.userAgent) await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
     else await page.setViewport(device.viewport);
     const game = new GamePage(page, device, shotsDir, log);
+    // Every page starts at one pinned instant in UTC, as the desktop tests do, so a run is the
+    // same on any day: the month's offers and the hour bands depend on the date.
+    await page.emulateTimezone('UTC');
     await page.goto(GamePage.pinned(url), { waitUntil: 'load' });
     return game;
   }
@@ -170,4 +173,4 @@ class GamePage {
   }
 }
 
-module.exports = { GamePage, sleep };
+module.exports = { kPinnedClock: kClock, GamePage, sleep };
