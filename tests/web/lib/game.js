@@ -39,7 +39,12 @@ class GamePage {
     // Every page starts at one pinned instant in UTC, as the desktop tests do, so a run is the
     // same on any day: the month's offers and the hour bands depend on the date.
     await page.emulateTimezone('UTC');
-    await page.goto(GamePage.pinned(url), { waitUntil: 'load' });
+    // On the tablet, headless Chromium's full screen (asked for at the first tap) turns the next
+    // touches into a scroll it will not cancel, and says so as console errors: that tablet plays in
+    // the browser's frame. The phones take the full screen as a phone does.
+    const u = new URL(GamePage.pinned(url));
+    if (device.name.startsWith('tablet')) u.searchParams.set('fullscreen', '0');
+    await page.goto(u.toString(), { waitUntil: 'load' });
     return game;
   }
 
