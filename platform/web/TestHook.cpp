@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/io/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -82,6 +83,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_state() {
     j["heapInUse"] = mallinfo().uordblks;  // bytes the program holds of its memory
     j["width"] = p->ScreenWidth();
     j["height"] = p->ScreenHeight();
+    // The device clock and zone the game reads (pinned by ?clock= and ?tz=).
+    const int64_t now = engine::Clock::NowUnixMicros();
+    j["clockUtcMs"] = static_cast<double>(now / 1000);
+    j["localOffsetSeconds"] = engine::Clock::LocalOffsetSeconds(now);
+    j["covered"] = p->IsCovered();
   }
   return Answer(j);
 }

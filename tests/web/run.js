@@ -81,6 +81,7 @@ async function main() {
     await story('phone: a screen reader follows and plays', webapp.screenReader);
     await story('phone: an offline start from the service worker, then the sync', webapp.offlineStart);
     await story('phone: a new release replaces the cache', webapp.newRelease);
+    await story('phone: the pinned clock and zone', webapp.pinnedClock);
     await story('phone: figures on a slowed CPU and network', webapp.phoneFigures);
   } finally {
     await cloud.stop();

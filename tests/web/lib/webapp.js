@@ -351,6 +351,39 @@ async function screenReader({ cloud, shots, log, profile }) {
   }
 }
 
+// The device's clock and zone pinned by the address: the game reads the given instant, running
+// on with the page (and faster with the tests' time factor), in the given zone.
+async function pinnedClock({ cloud, shots, log, profile }) {
+  const browser = await launch(profile);
+  try {
+    const at = Date.parse('2027-03-10T14:00:00Z');
+    const zones = [['Asia/Tokyo', 9 * 3600], ['America/New_York', -5 * 3600], ['UTC', 0]];
+    for (const [zone, offset] of zones) {
+      const g = await GamePage.open(browser, { ...devices.phone, name: 'clock-' + zone.replace('/', '-') },
+        cloud.url + '?tz=' + encodeURIComponent(zone), shots, log);
+      await g.waitFor(P.guest, 30);
+      const s = await g.state();
+      if (s.localOffsetSeconds !== offset) throw new Error(`in ${zone} the game's offset is ${s.localOffsetSeconds} s, not ${offset}`);
+      if (s.clockUtcMs < at || s.clockUtcMs > at + 120000) {
+        throw new Error(`the game's clock reads ${new Date(s.clockUtcMs).toISOString()}, not the pinned instant`);
+      }
+      await g.timeFactor(8);
+      const real0 = Date.now();
+      await sleep(2000);
+      const later = (await g.state()).clockUtcMs;
+      await g.timeFactor(1);
+      const ran = (later - s.clockUtcMs) / (Date.now() - real0);
+      // Faster than the page, not by how much: the page may be slowed by a busy machine.
+      if (ran < 1.5) throw new Error(`the pinned clock ran ${ran.toFixed(1)} times as fast as the page at a time factor of 8`);
+      g.check();
+      await g.page.close();
+    }
+    log('   pinned at 2027-03-10T14:00:00Z in Tokyo, New York and UTC');
+  } finally {
+    await browser.close();
+  }
+}
+
 // Main-thread share over a few seconds, from Chromium's own task time.
 async function mainThreadShare(page, seconds) {
   const cdp = await page.createCDPSession();
@@ -419,4 +452,4 @@ async function phoneFigures({ cloud, shots, log, profile, figures }) {
 }
 
 module.exports = { compositionTyping, twoTabs, reloadMidRound, offlineStart, newRelease, portraitPause,
-  screenReader, phoneFigures };
+  screenReader, phoneFigures, pinnedClock };
