@@ -4,12 +4,14 @@
 //   pg-1        one `bingo-cloud serve` on PostgreSQL + Redis,
 //   pg-4        four `bingo-cloud serve` on the same PostgreSQL + Redis, each request of a player
 //               sent to the next node (as a reverse proxy spreading requests would),
-// and, as the floor, the same machine's Redis answering ZREVRANK + ZREVRANGE on a board of the
-// same size.
+// and, as the floors measured in the same run, the same machine's Redis answering ZREVRANK +
+// ZREVRANGE and redis-benchmark's ZINCRBY on a board of the same size, and pgbench's single-row
+// UPDATE at the same client count on the same PostgreSQL.
 //
 // Each virtual player logs in once (a new account), then plays rounds: user data, a statistics
 // post, the board around the player, the top of the board, the server time; then, for half the
-// time, statistics posts alone (the write path's own ceiling). Every run is bounded
+// time, statistics posts alone (the write path's own ceiling). Every write carries an
+// Idempotency-Key of its own, as the game's HTTP client sends it. Every run is bounded
 // by a number of rounds and by a time limit and stops by itself; the servers it needs
 // (PostgreSQL, Redis, the cloud nodes) are started in temporary folders and stopped at the end.
 // At the end of each run the board's total is checked against the sum of the acknowledged posts.
@@ -99,6 +101,7 @@ struct Result {
   Samples all;
   long long posted = 0, boardTotal = -1;
   long boardEntries = 0;
+  std::string nodeTimes;  // what the served nodes say of their own time
 };
 
 double Percentile(std::vector<float>& v, double p) {
@@ -262,6 +265,7 @@ void Print(Result& r) {
               r.roundSeconds > 0 ? static_cast<double>(roundCalls) / r.roundSeconds : 0.0, r.roundSeconds,
               r.loginSeconds);
   for (const auto& [kind, count] : r.all.kinds) std::printf("errors: %s: %ld\n", kind.c_str(), count);
+  if (!r.nodeTimes.empty()) std::printf("%s\n", r.nodeTimes.c_str());
   std::printf("check: posted %lld points, the board holds %lld over %ld entries: %s\n", r.posted, r.boardTotal,
               r.boardEntries, r.posted == r.boardTotal ? "equal" : "MISMATCH");
   std::fflush(stdout);
@@ -289,6 +293,13 @@ Caller HttpCaller(const std::vector<int>& ports, int threads) {
     }
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
+    if (operation.rfind("Update", 0) == 0) {
+      thread_local std::mt19937_64 keys(std::random_device{}());
+      char key[33];
+      std::snprintf(key, sizeof key, "%016llx%016llx", static_cast<unsigned long long>(keys()),
+                    static_cast<unsigned long long>(keys()));
+      headers.emplace("Idempotency-Key", key);
+    }
     auto res = client->Post("/v1/" + operation, headers, body.dump(), "application/json");
     Answer answer;
     if (!res) {
@@ -299,6 +310,36 @@ Caller HttpCaller(const std::vector<int>& ports, int threads) {
     answer.body = Json::parse(res->body, nullptr, false);
     return answer;
   };
+}
+
+// Where a node's time went, from its own /metrics: per call, the wait for a service of its pool
+// and the time in the core and its stores, against the whole time of a statistics post.
+std::string NodeTimes(const std::vector<int>& ports) {
+  double waitSum = 0, waitCount = 0, callSum = 0, callCount = 0, postSum = 0, postCount = 0;
+  for (int port : ports) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(10);
+    auto res = client.Get("/metrics");
+    if (!res || res->status != 200) continue;
+    std::stringstream lines(res->body);
+    for (std::string line; std::getline(lines, line);) {
+      auto value = [&] { return std::atof(line.c_str() + line.rfind(' ') + 1); };
+      auto starts = [&](const char* name) { return line.rfind(name, 0) == 0; };
+      if (starts("bingo_cloud_pool_wait_seconds_sum ")) waitSum += value();
+      if (starts("bingo_cloud_pool_wait_seconds_count ")) waitCount += value();
+      if (starts("bingo_cloud_storage_call_duration_seconds_sum ")) callSum += value();
+      if (starts("bingo_cloud_storage_call_duration_seconds_count ")) callCount += value();
+      if (starts("bingo_cloud_request_duration_seconds_sum{operation=\"UpdatePlayerStatistics\"}")) postSum += value();
+      if (starts("bingo_cloud_request_duration_seconds_count{operation=\"UpdatePlayerStatistics\"}")) postCount += value();
+    }
+  }
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "in the nodes, per call: %.2f ms waiting for a service of the pool, %.2f ms in the core and its "
+                "stores; a statistics post %.2f ms from its arrival to its answer",
+                waitCount ? 1000 * waitSum / waitCount : 0.0, callCount ? 1000 * callSum / callCount : 0.0,
+                postCount ? 1000 * postSum / postCount : 0.0);
+  return text;
 }
 
 // The core in this process, as the game runs it (one service, its calls taking turns).
@@ -356,9 +397,10 @@ class Nodes {
     folder_ = testsupport::ChildProcess::MakeTempFolder("bingo_load_nodes_");
     for (int i = 0; i < count; ++i) {
       std::string log = folder_ + "/node" + std::to_string(i) + ".log";
+      // A pinned start: a run near midnight keeps one board day.
       std::vector<std::string> argv{BINGO_CLOUD_BINARY, "serve", "--listen", "127.0.0.1:0", "--no-access-log",
                                     "--player-rate", "0", "--address-rate", "0", "--max-connections",
-                                    std::to_string(connectionsPerNode)};
+                                    std::to_string(connectionsPerNode), "--clock", "2027-03-10T14:00:00Z"};
       argv.insert(argv.end(), storeArgs.begin(), storeArgs.end());
       auto node = std::make_unique<testsupport::ChildProcess>();
       node->Start(argv, {log, false, SIGTERM});
@@ -433,6 +475,67 @@ void RedisFloor(const std::string& socket, int size, int threads, double seconds
   std::fflush(stdout);
 }
 
+// The floor of a statistics post: pgbench's single-row UPDATE of random rows of a table with a
+// row per player, from `threads` clients for `seconds`, on the same PostgreSQL.
+void PostgresFloor(const std::string& url, int rows, int threads, double seconds) {
+  std::string bin;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
+    auto candidate = entry.path() / "bin" / "pgbench";
+    if (std::filesystem::exists(candidate)) bin = candidate.string();
+  }
+  if (bin.empty()) {
+    std::printf("\n(no pgbench: the PostgreSQL floor is not measured)\n");
+    return;
+  }
+  std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_pgbench_");
+  std::string script = folder + "/update.sql";
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fprintf(f, "\\set id random(1, %d)\nUPDATE floor SET v = v + 1 WHERE id = :id;\n", rows);
+    std::fclose(f);
+  }
+  testsupport::ChildProcess::Options quiet{folder + "/psql.log", false, SIGTERM};
+  testsupport::ChildProcess::Run(
+      {"psql", "-q", "-d", url, "-c",
+       "DROP TABLE IF EXISTS floor; CREATE TABLE floor(id integer PRIMARY KEY, v bigint NOT NULL); "
+       "INSERT INTO floor SELECT g, 0 FROM generate_series(1, " + std::to_string(rows) + ") g;"},
+      quiet);
+  testsupport::ChildProcess::Options out{folder + "/pgbench.log", false, SIGTERM};
+  testsupport::ChildProcess::Run({bin, "-n", "-M", "prepared", "-c", std::to_string(threads), "-j",
+                                  std::to_string(std::min(threads, 8)), "-T",
+                                  std::to_string(std::max(1, static_cast<int>(seconds))), "-f", script, url},
+                                 out);
+  std::string text = testsupport::ChildProcess::ReadFile(folder + "/pgbench.log");
+  auto line = [&](const char* start) {
+    auto at = text.find(start);
+    return at == std::string::npos ? std::string("?") : text.substr(at, text.find('\n', at) - at);
+  };
+  std::printf("\n### floor: pgbench single-row UPDATE, %d clients, %d rows\n\n%s\n%s\n", threads, rows,
+              line("latency average").c_str(), line("tps =").c_str());
+  std::fflush(stdout);
+  std::filesystem::remove_all(folder, ec);
+}
+
+// The floor of a board update: redis-benchmark's ZINCRBY of random members, from `threads`
+// connections, on the same Redis.
+void RedisIncrementFloor(const std::string& socket, int members, int threads) {
+  std::string folder = testsupport::ChildProcess::MakeTempFolder("bingo_load_redisbench_");
+  testsupport::ChildProcess::Options out{folder + "/redis-benchmark.log", false, SIGTERM};
+  int status = testsupport::ChildProcess::Run(
+      {"redis-benchmark", "-s", socket, "-c", std::to_string(threads), "-n", "200000", "-r", std::to_string(members),
+       "-q", "ZINCRBY", "floorz", "1", "m__rand_int__"},
+      out);
+  std::string text = testsupport::ChildProcess::ReadFile(folder + "/redis-benchmark.log");
+  auto last = text.rfind("ZINCRBY");
+  std::printf("\n### floor: redis-benchmark ZINCRBY, %d connections, %d members\n\n%s\n", threads, members,
+              status == 0 && last != std::string::npos ? text.substr(last, text.find('\n', last) - last).c_str()
+                                                       : "(redis-benchmark did not run)");
+  std::fflush(stdout);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
 bool Wanted(const Settings& s, const std::string& name) {
   return s.only.empty() || std::find(s.only.begin(), s.only.end(), name) != s.only.end();
 }
@@ -471,6 +574,7 @@ int main(int argc, char** argv) {
       {
         Nodes nodes(1, {"--db", folder + "/cloud.db"}, s.threads + 8);
         results.push_back(Drive("sqlite-1 (one node, SQLite)", 1, HttpCaller(nodes.ports(), s.threads), s));
+        results.back().nodeTimes = NodeTimes(nodes.ports());
       }
       Print(results.back());
       std::filesystem::remove_all(folder);
@@ -492,9 +596,12 @@ int main(int argc, char** argv) {
           results.push_back(Drive(name + " (" + std::to_string(count) + (count == 1 ? " node" : " nodes") +
                                       ", PostgreSQL" + (s.fastPostgres ? " without fsync" : "") + " + Redis)",
                                   count, HttpCaller(nodes.ports(), s.threads), s));
+          results.back().nodeTimes = NodeTimes(nodes.ports());
         }
         Print(results.back());
         RedisFloor(redisSocket, s.players, s.threads, 3);
+        RedisIncrementFloor(redisSocket, s.players, s.threads);
+        PostgresFloor(postgres.Url(), s.players, s.threads, s.seconds / 2);
       }
     }
     bool equal = std::all_of(results.begin(), results.end(), [](const Result& r) { return r.posted == r.boardTotal; });

@@ -43,7 +43,7 @@ set(BINGO_WEB_EXCLUDE "engine/io/HttplibTransport\\.cpp$|engine/script/|game/soc
 bingo_web_library(engine engine)
 bingo_web_library(bingo_game game)
 target_link_libraries(bingo_game PUBLIC engine)
-bingo_web_library(bingo_platform platform/web platform/services)
+bingo_web_library(bingo_platform platform/web)
 target_link_libraries(bingo_platform PUBLIC engine)
 
 # Of the cloud, only the HTTP client and the wire format it speaks.

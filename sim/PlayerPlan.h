@@ -13,17 +13,19 @@ struct PlayerPlan {
   std::string room = "regular";  // "regular", "city" or "mixed" (the two in turn)
   int bet = 2;                   // tickets per card in city-tour rooms, 2 to 4
   bool claimBonuses = true;      // the daily bonus when due, the hourly bonus whenever due
+  bool claimAtDayStart = false;  // claim only what is waiting before the day's first round
   bool hourlyGems = true;        // press the hourly claim's "+10 gems" button
   bool periodReward = true;      // send each round's points and claim the daily leaderboard's reward
   int extraBallPurchases = 0;    // extra-ball purchases per round at most, while gems last
   bool usePowerups = true;
   bool openChests = true;
-  bool buyTickets = false;   // buy the smallest ticket pack that pays for the round, with gems
-  bool buyKeys = false;      // buy the smallest key pack that opens every chest won, with gems
-  int gemPack = 0;           // 1 to 6: buy this gem pack for money when gems run short for tickets
-  bool payAutoDaub = false;  // pay for auto-daub on all cards but one (every card daubs alike)
-  int playHour = 18;         // the UTC hour each day's play begins
-  int ballCallSpeed = -1;    // the ball-call speed setting; -1: the game's default
+  bool buyTickets = false;      // buy the smallest ticket pack that pays for the round, with gems
+  bool buyKeys = false;         // buy the smallest key pack that opens every chest won, with gems
+  int gemPack = 0;              // 1 to 6: buy this gem pack for money when gems run short for tickets
+  bool payAutoDaub = false;     // pay for auto-daub on all cards but one (every card daubs alike)
+  bool idleManualCard = false;  // the card left without auto-daub is not played by hand at all
+  int playHour = 18;            // the UTC hour each day's play begins
+  int ballCallSpeed = -1;       // the ball-call speed setting; -1: the game's default
 };
 
 }  // namespace sim

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "game/results/Summary.h"
+
 namespace sim {
 
 namespace {
@@ -133,10 +135,12 @@ std::string Report::LevelsCsv(const SimStats& s) {
         << Number(Ratio(at(S::kCards), at(S::kRounds)));
     // Flows per round played at the level.
     Flows(out, at, at(S::kRounds));
-    // Every round played at the level over the level-ups made there: players still at the level
-    // when the run ended count with the rounds they had played, so slow players are not left out.
-    out << ',' << Number(Ratio(at(S::kRoundsToNext), at(S::kLeftLevel))) << ','
-        << Number(Ratio(at(S::kOutOfTickets), players));
+    // The experience the level needs over what a round brings there. Every round played at the
+    // level counts, also those of players still there when the run ended: averaging only the
+    // players who left would count the fast ones alone, and rounds over level-ups would count
+    // the first rounds of those who just arrived as rounds that failed to level up.
+    out << ',' << Number(Ratio(game::Summary::CalculateXpsForNextLevel(l) * at(S::kRounds), at(S::kXp)))
+        << ',' << Number(Ratio(at(S::kOutOfTickets), players));
     for (int f : {S::kTicketsHeld, S::kGemsHeld, S::kKeysHeld, S::kPowerupsHeld})
       out << ',' << Number(Ratio(at(f), players));
     out << ',' << at(S::kLeftLevel) << '\n';
@@ -233,17 +237,32 @@ std::string Report::BalancesCsv(const SimStats& s) {
   return out.str();
 }
 
+const std::vector<std::string>& Report::CsvFiles() {
+  static const std::vector<std::string> kFiles = {
+      "days.csv",    "levels.csv", "segments.csv", "days_to_level_10.csv",
+      "players.csv", "flows.csv",  "balances.csv"};
+  return kFiles;
+}
+
 void Report::WriteCsv(const SimStats& stats, const std::vector<std::string>& segments,
                       const std::string& folder) {
   const std::filesystem::path dir(folder);
   std::filesystem::create_directories(dir);
-  WriteFile(dir / "days.csv", DaysCsv(stats));
-  WriteFile(dir / "levels.csv", LevelsCsv(stats));
-  WriteFile(dir / "segments.csv", SegmentsCsv(stats, segments));
-  WriteFile(dir / "days_to_level_10.csv", DaysToLevel10Csv(stats, segments));
-  WriteFile(dir / "players.csv", PlayersCsv(stats, segments));
-  WriteFile(dir / "flows.csv", FlowsCsv(stats));
-  WriteFile(dir / "balances.csv", BalancesCsv(stats));
+  const std::string tables[] = {DaysCsv(stats),
+                                LevelsCsv(stats),
+                                SegmentsCsv(stats, segments),
+                                DaysToLevel10Csv(stats, segments),
+                                PlayersCsv(stats, segments),
+                                FlowsCsv(stats),
+                                BalancesCsv(stats)};
+  for (size_t i = 0; i < CsvFiles().size(); ++i) WriteFile(dir / CsvFiles()[i], tables[i]);
+}
+
+void Report::RemoveCsv(const std::string& folder) {
+  std::error_code ignored;
+  for (const std::string& file : CsvFiles())
+    std::filesystem::remove(std::filesystem::path(folder) / file, ignored);
+  if (std::filesystem::is_empty(folder, ignored)) std::filesystem::remove(folder, ignored);
 }
 
 void Report::WriteRecord(const std::string& folder, const std::string& json) {

@@ -23,6 +23,8 @@ class Report {
                          bool withBaseline, std::string& error);
   // Removes the pictures and the plot script an earlier run left in `folder`.
   static void RemovePlots(const std::string& folder);
+  // Removes the CSV tables an earlier run left in `folder`, and the folder when that empties it.
+  static void RemoveCsv(const std::string& folder);
   // Writes run.json, the record of the run's options, beside the answers.
   static void WriteRecord(const std::string& folder, const std::string& json);
   static std::string Summary(const SimStats& stats, int players, double seconds, int workers);
@@ -34,8 +36,9 @@ class Report {
   static std::string PlayersCsv(const SimStats& stats, const std::vector<std::string>& segments);
   static std::string FlowsCsv(const SimStats& stats);
   static std::string BalancesCsv(const SimStats& stats);
-  // Every picture a run makes, by file name.
+  // Every picture and every table a run makes, by file name.
   static const std::vector<std::string>& PlotFiles();
+  static const std::vector<std::string>& CsvFiles();
 };
 
 }  // namespace sim

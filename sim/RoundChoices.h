@@ -15,6 +15,9 @@ struct RoundChoices {
   int utcHour = 19;            // the hour of the crowd
   int ballCallSpeed = 1;       // the ball-call speed setting
   bool buyKeys = false;        // buy the smallest key pack that opens every chest won, with gems
+  // The cards not paid for as auto-daub cards are left alone (as the game leaves a card without
+  // auto-daub that nobody taps); otherwise every card daubs alike.
+  bool idleManualCards = false;
 };
 
 }  // namespace sim

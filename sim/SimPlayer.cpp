@@ -122,7 +122,7 @@ class Life {
       pointsToday_ = 0;
       bool outOfTickets = false;
       for (int r = 0; r < plan_.roundsPerDay && !Done(); ++r) {
-        if (plan_.claimBonuses) ClaimBonuses(day);
+        if (plan_.claimBonuses && (r == 0 || !plan_.claimAtDayStart)) ClaimBonuses(day);
         if (!PlayRound(day, r)) {
           outOfTickets = true;
           break;
@@ -320,6 +320,7 @@ class Life {
     choices.usePowerups = plan_.usePowerups;
     choices.openChests = plan_.openChests;
     choices.buyKeys = plan_.buyKeys;
+    choices.idleManualCards = plan_.idleManualCard;
     choices.ballCallSpeed = speed_;
     SimRound::EnterCardSelection(choices);
     // Card selection counts down five to nine seconds into the round.

@@ -171,7 +171,8 @@ void SimRound::StartRound() {
     card.players = players_.get();
     card.cardID = i + 1;
     card.isCardBingoed = false;
-    card.isCardAutoDaubing = true;
+    // The game's rule: the last `autoDaubCards` cards auto-daub.
+    card.isCardAutoDaubing = !choices_.idleManualCards || nCards_ - card.cardID < choices_.autoDaubCards;
     card._collectionItem.clear();
     card.GenerateNumbers();
     card.ResetCard();

@@ -1,20 +1,23 @@
 #include "ServeCommand.h"
 
+#include <pthread.h>
+
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <boost/asio/ip/address.hpp>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <pthread.h>
 #include <sstream>
 #include <thread>
 
 #include "cloud/core/CloudLog.h"
-#include "cloud/core/UtcTime.h"
 #include "cloud/core/ServicePool.h"
+#include "cloud/core/UtcTime.h"
 #include "cloud/server/CloudServer.h"
+#include "cloud/server/RequestId.h"
 
 namespace {
 
@@ -40,7 +43,8 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
   backend_.dbPath = dbPath;
   command_ = app.add_subcommand("serve", "serve the cloud over HTTP/JSON to many players");
   auto* c = command_;
-  c->add_option("--listen", listen_, "HOST:PORT to listen on (port 0 picks a free one)")->capture_default_str();
+  c->add_option("--listen", listen_, "HOST:PORT to listen on (port 0 picks a free one)")
+      ->capture_default_str();
   c->add_option("--db", backend_.dbPath, "the SQLite database file (one machine)")->capture_default_str();
   c->add_option("--postgres", backend_.postgresUrl, "PostgreSQL connection URL (several machines)");
   c->add_option("--redis", backend_.redisUrl, "Redis URL of the shared rank index (with --postgres)");
@@ -54,15 +58,39 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
   c->add_option("--max-connections", server_.maxConnections, "connections served at once")
       ->check(CLI::Range(1, 10000))
       ->capture_default_str();
-  c->add_option("--read-timeout", server_.readTimeoutSeconds, "seconds a request may stall")
+  c->add_option("--read-timeout", server_.readTimeoutSeconds,
+                "seconds a request head may take from its first byte")
+      ->check(CLI::Range(1, 600))
+      ->capture_default_str();
+  c->add_option("--body-timeout", server_.bodyTimeoutSeconds,
+                "seconds a request body may take after its head")
+      ->check(CLI::Range(1, 600))
+      ->capture_default_str();
+  c->add_option("--write-timeout", server_.writeTimeoutSeconds, "seconds an answer may wait for the client")
       ->check(CLI::Range(1, 600))
       ->capture_default_str();
   c->add_option("--idle-timeout", server_.idleTimeoutSeconds, "seconds an idle connection stays open")
       ->check(CLI::Range(1, 600))
       ->capture_default_str();
-  c->add_option("--player-rate", server_.playerRequestsPerSecond, "requests per second per player (0: no limit)")
+  c->add_option("--backlog", server_.listenBacklog,
+                "connections the system queues before they are taken (0: its most)")
+      ->check(CLI::Range(0, 65535))
       ->capture_default_str();
-  c->add_option("--player-burst", server_.playerBurst, "requests a player may make at once")->capture_default_str();
+  c->add_option("--io-threads", server_.ioThreads, "threads serving the sockets (0: from the cores)")
+      ->check(CLI::Range(0, 64))
+      ->capture_default_str();
+  c->add_option("--worker-threads", server_.workerThreads,
+                "threads running the cloud's calls (0: from --connections)")
+      ->check(CLI::Range(0, 1024))
+      ->capture_default_str();
+  c->add_option("--trusted-proxy", server_.trustedProxies,
+                "address of a proxy in front (repeatable): its X-Forwarded-For names the client");
+  c->add_option("--metrics-listen", metricsListen_, "HOST:PORT serving /metrics instead of the main address");
+  c->add_option("--player-rate", server_.playerRequestsPerSecond,
+                "requests per second per player (0: no limit)")
+      ->capture_default_str();
+  c->add_option("--player-burst", server_.playerBurst, "requests a player may make at once")
+      ->capture_default_str();
   c->add_option("--address-rate", server_.addressRequestsPerSecond,
                 "requests per second per client address (0: no limit)")
       ->capture_default_str();
@@ -91,6 +119,19 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
     std::cerr << "bingo-cloud: --listen wants HOST:PORT, not \"" << listen_ << "\"\n";
     return 2;
   }
+  if (!metricsListen_.empty() && !SplitListen(metricsListen_, server_.metricsHost, server_.metricsPort)) {
+    std::cerr << "bingo-cloud: --metrics-listen wants HOST:PORT, not \"" << metricsListen_ << "\"\n";
+    return 2;
+  }
+  for (const auto& proxy : server_.trustedProxies) {
+    boost::system::error_code ec;
+    boost::asio::ip::make_address(proxy, ec);
+    if (ec) {
+      std::cerr << "bingo-cloud: --trusted-proxy wants an IP address, not \"" << proxy << "\"\n";
+      return 2;
+    }
+  }
+  server_.redisBoards = !backend_.redisUrl.empty();
   if (!facebookKeyFile_.empty()) {
     std::ifstream in(facebookKeyFile_);
     std::stringstream key;
@@ -114,7 +155,8 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
     const auto began = std::chrono::steady_clock::now();
     backend_.clock = [start, began] {
       return start * 1'000'000 +
-             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
+                 .count();
     };
   }
 
@@ -127,6 +169,18 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   // A client that hangs up mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
+
+  // Each line says which request it belongs to, when a request is being served on that thread.
+  cloud::CloudLog::SetSink([](cloud::CloudLogLevel level, std::string_view line) {
+    const char* tag = level == cloud::CloudLogLevel::Error     ? "error: "
+                      : level == cloud::CloudLogLevel::Warning ? "warning: "
+                                                               : "";
+    const std::string& id = cloud::RequestId::Current();
+    std::string text = tag + std::string(line);
+    if (!id.empty() && text.find(" id=" + id) == std::string::npos) text += " id=" + id;
+    text += "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+  });
 
   std::unique_ptr<cloud::CloudBackend> backend;
   try {
@@ -143,6 +197,9 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
   }
   std::printf("bingo-cloud: data in %s\n", backend->pool().Description().c_str());
   std::printf("bingo-cloud: listening on %s\n", server.Url().c_str());
+  if (server.MetricsPort() >= 0) {
+    std::printf("bingo-cloud: metrics on %s:%d\n", server_.metricsHost.c_str(), server.MetricsPort());
+  }
   std::fflush(stdout);
 
   std::atomic<bool> finished{false};

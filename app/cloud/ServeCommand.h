@@ -23,6 +23,7 @@ class ServeCommand {
  private:
   CLI::App* command_ = nullptr;
   std::string listen_ = "127.0.0.1:8787";
+  std::string metricsListen_;
   std::string facebookKeyFile_;
   std::string clock_;  // a pinned start instant, for tests and demonstrations
   cloud::BackendOptions backend_;

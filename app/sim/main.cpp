@@ -103,6 +103,7 @@ Json PlanJson(const sim::PlayerPlan& p) {
           {"room", p.room},
           {"bet", p.bet},
           {"claimBonuses", p.claimBonuses},
+          {"claimAtDayStart", p.claimAtDayStart},
           {"hourlyGems", p.hourlyGems},
           {"periodReward", p.periodReward},
           {"extraBallPurchases", p.extraBallPurchases},
@@ -112,6 +113,7 @@ Json PlanJson(const sim::PlayerPlan& p) {
           {"buyKeys", p.buyKeys},
           {"gemPack", p.gemPack},
           {"payAutoDaub", p.payAutoDaub},
+          {"idleManualCard", p.idleManualCard},
           {"playHour", p.playHour},
           {"ballCallSpeed", p.ballCallSpeed < 0 ? Json("game default") : Json(p.ballCallSpeed)}};
 }
@@ -143,6 +145,8 @@ int main(int argc, char** argv) {
   app.add_option("--bet", plan.bet, "Tickets per card in city-tour rooms")->check(CLI::Range(2, 4));
   app.add_option("--claim-bonuses", plan.claimBonuses,
                  "Claim the daily and hourly bonuses and the leaderboard's reward (true/false)");
+  app.add_flag("--claim-at-day-start", plan.claimAtDayStart,
+               "Claim the bonuses only before each day's first round (not whenever one is due)");
   app.add_option("--hourly-gems", plan.hourlyGems, "Press the hourly claim's +10 gems button (true/false)");
   app.add_option("--period-reward", plan.periodReward,
                  "Send each round's points and claim the daily leaderboard's reward (true/false)");
@@ -157,6 +161,9 @@ int main(int argc, char** argv) {
                  "Buy this gem pack (1-6) for money when gems run short for tickets")
       ->check(CLI::Range(0, 6));
   app.add_flag("--pay-auto-daub", plan.payAutoDaub, "Pay for auto-daub on all cards but one");
+  app.add_flag(
+      "--idle-manual-card", plan.idleManualCard,
+      "Leave the card without auto-daub undaubed (as a player who only watches the auto-daub cards)");
   app.add_option("--play-hour", plan.playHour, "UTC hour each day's play starts")->check(CLI::Range(0, 23));
   app.add_option("--call-speed", plan.ballCallSpeed,
                  "Ball-call speed setting, 0 (relaxed) to 4 (-1: the game's)")
@@ -239,7 +246,12 @@ int main(int argc, char** argv) {
   record["seconds"] = seconds;
   try {
     sim::Report::WriteCsv(stats, names, out);
-    if (withBaseline) sim::Report::WriteCsv(base, names, (std::filesystem::path(out) / "baseline").string());
+    // The baseline of an earlier what-if run would no longer belong to these answers.
+    const std::string baselineFolder = (std::filesystem::path(out) / "baseline").string();
+    if (withBaseline)
+      sim::Report::WriteCsv(base, names, baselineFolder);
+    else
+      sim::Report::RemoveCsv(baselineFolder);
     sim::Report::WriteRecord(out, record.dump(2));
   } catch (const std::exception& e) {
     std::cerr << "bingo-sim: " << e.what() << "\n";

@@ -1,15 +1,16 @@
 #include "cloud/client/InProcessClient.h"
 
-#include "engine/core/BackgroundWork.h"
-
 #include <filesystem>
 
 #include "cloud/client/EngineCloudLog.h"
 #include "cloud/core/CloudService.h"
 #include "cloud/storage/SqliteStorage.h"
 #include "cloud/storage/StorageError.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/core/MainThread.h"
+#include "engine/platform/Platform.h"
 
 namespace cloud {
 
@@ -22,6 +23,8 @@ std::unique_ptr<Client> Client::CreateInProcess(std::string databasePath, CloudS
 
 InProcessClient::InProcessClient(std::string databasePath, CloudSettings settings,
                                  std::function<int64_t()> nowUnixMicros) {
+  engine::Engine* running = engine::Engine::Current();
+  answersOnNextFrame_ = running && running->platform().IsHeadless();
   worker_ = std::thread(&InProcessClient::Run, this, std::move(databasePath), std::move(settings),
                         std::move(nowUnixMicros));
 }
@@ -57,16 +60,26 @@ void InProcessClient::Run(std::string databasePath, CloudSettings settings,
     engine::Debug::LogError("cloud: not available, playing offline: " + std::string(error.what()));
   }
   for (;;) {
-    Job job;
+    Queued next;
     {
       std::unique_lock lock(queueMutex_);
       queueChanged_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
       if (queue_.empty()) break;  // stopping, and every call made has been answered
-      job = std::move(queue_.front());
+      next = std::move(queue_.front());
       queue_.pop_front();
     }
-    job(service.get(), unavailable);
-    engine::BackgroundWork::End();  // the job has posted its answer
+    std::function<void()> answer = next.job(service.get(), unavailable);
+    if (next.slot) {
+      {
+        std::lock_guard lock(next.slot->mutex);
+        next.slot->answer = std::move(answer);
+        next.slot->ready = true;
+      }
+      next.slot->filled.notify_all();
+    } else {
+      engine::MainThread::Post(std::move(answer));
+    }
+    engine::BackgroundWork::End();  // the job has handed over its answer
   }
   service.reset();
   storage.reset();
@@ -74,9 +87,23 @@ void InProcessClient::Run(std::string databasePath, CloudSettings settings,
 
 void InProcessClient::Enqueue(Job job) {
   engine::BackgroundWork::Begin();
+  std::shared_ptr<Slot> slot;
+  if (answersOnNextFrame_) {
+    // Posted now, from the caller's frame: it runs at the start of the next one, in call order.
+    slot = std::make_shared<Slot>();
+    engine::MainThread::Post([slot] {
+      std::function<void()> answer;
+      {
+        std::unique_lock lock(slot->mutex);
+        slot->filled.wait(lock, [&] { return slot->ready; });
+        answer = std::move(slot->answer);
+      }
+      if (answer) answer();
+    });
+  }
   {
     std::lock_guard lock(queueMutex_);
-    queue_.push_back(std::move(job));
+    queue_.push_back({std::move(job), std::move(slot)});
   }
   queueChanged_.notify_one();
 }
@@ -93,8 +120,8 @@ void InProcessClient::Call(Operation operation, Answer<T> onSuccess, Failed onEr
            onSuccess = std::move(onSuccess),
            onError = std::move(onError)](CloudService* service, const CloudError& unavailable) mutable {
     auto outcome = service ? operation(*service, ticket) : decltype(operation(*service, ticket))(unavailable);
-    engine::MainThread::Post([session, ticket, outcome = std::move(outcome), onSuccess = std::move(onSuccess),
-                              onError = std::move(onError)] {
+    return std::function<void()>([session, ticket, outcome = std::move(outcome),
+                                  onSuccess = std::move(onSuccess), onError = std::move(onError)] {
       if (outcome.ok()) {
         if (onSuccess) onSuccess(outcome.value());
         return;
@@ -117,8 +144,8 @@ void InProcessClient::Login(Operation operation, Answer<LoginResult> onSuccess, 
   Enqueue([session = session_, operation = std::move(operation), onSuccess = std::move(onSuccess),
            onError = std::move(onError)](CloudService* service, const CloudError& unavailable) mutable {
     Outcome<LoginGrant> outcome = service ? operation(*service) : Outcome<LoginGrant>(unavailable);
-    engine::MainThread::Post([session, outcome = std::move(outcome), onSuccess = std::move(onSuccess),
-                              onError = std::move(onError)] {
+    return std::function<void()>([session, outcome = std::move(outcome), onSuccess = std::move(onSuccess),
+                                  onError = std::move(onError)] {
       if (!outcome.ok()) {
         if (onError) onError(outcome.error());
         return;
@@ -256,7 +283,7 @@ void InProcessClient::ExecuteFunction(const FunctionCall& call, Answer<FunctionR
 void InProcessClient::IsReachable(std::function<void(bool)> onAnswer) {
   Enqueue([onAnswer = std::move(onAnswer)](CloudService* service, const CloudError&) mutable {
     bool reachable = service != nullptr;
-    engine::MainThread::Post([onAnswer = std::move(onAnswer), reachable] {
+    return std::function<void()>([onAnswer = std::move(onAnswer), reachable] {
       if (onAnswer) onAnswer(reachable);
     });
   });

@@ -18,6 +18,12 @@ class CloudService;
 // against the core in the order the calls were made, and posts each answer to the main thread.
 // The session ticket lives here, in memory only, and goes with every call.
 //
+// Under a headless engine (virtual time, where a seed and a script must play the same game every
+// time) each answer is delivered at the start of the frame after its call, waiting for the
+// worker when it is not done yet: the answer's place on the game clock never depends on how
+// fast the worker thread ran. Elsewhere an answer comes with the first frame after it is ready,
+// so a slow disk never holds a frame.
+//
 // Destroying the client finishes the calls already made (so a last save still lands), then
 // stops the worker; answers still waiting on the main thread are safe to run or to drop.
 class InProcessClient : public Client {
@@ -62,8 +68,20 @@ class InProcessClient : public Client {
     std::string ticket;
     std::string playerId;
   };
-  // A job gets the service, or null and the reason the cloud is unavailable.
-  using Job = std::function<void(CloudService* service, const CloudError& unavailable)>;
+  // A job gets the service, or null and the reason the cloud is unavailable, and answers what the
+  // main thread is to run.
+  using Job = std::function<std::function<void()>(CloudService* service, const CloudError& unavailable)>;
+  // An answer the main thread waits for at a fixed frame.
+  struct Slot {
+    std::mutex mutex;
+    std::condition_variable filled;
+    bool ready = false;
+    std::function<void()> answer;
+  };
+  struct Queued {
+    Job job;
+    std::shared_ptr<Slot> slot;  // null: posted when ready
+  };
 
   void Enqueue(Job job);
   void Run(std::string databasePath, CloudSettings settings, std::function<int64_t()> nowUnixMicros);
@@ -76,8 +94,9 @@ class InProcessClient : public Client {
   std::shared_ptr<Session> session_ = std::make_shared<Session>();
   std::mutex queueMutex_;
   std::condition_variable queueChanged_;
-  std::deque<Job> queue_;
+  std::deque<Queued> queue_;
   bool stopping_ = false;
+  bool answersOnNextFrame_ = false;
   std::thread worker_;
 };
 

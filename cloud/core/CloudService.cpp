@@ -13,6 +13,7 @@
 #include "cloud/core/SessionTickets.h"
 #include "cloud/core/Statistics.h"
 #include "cloud/core/TextRules.h"
+#include "cloud/core/TicketCache.h"
 #include "cloud/core/UtcTime.h"
 #include "cloud/rank/MemoryRankIndex.h"
 #include "cloud/storage/Storage.h"
@@ -27,6 +28,10 @@ constexpr int kMaxItemUses = 1'000'000;
 // writes, so that the tables stay bounded without any call paying for a backlog.
 constexpr int kClearEvery = 64;
 constexpr int kClearAtMost = 256;
+
+// The wire form of an answer without a value ({} with status 200), as a served cloud sends it: what a
+// statistics post kept in one step answers when it is sent again.
+const char kEmptyAnswer[] = "{}";
 
 // Rolls back a write whose answer was a refusal or a failure, carrying that answer out.
 struct NotApplied {
@@ -73,12 +78,20 @@ CloudService::CloudService(Storage& storage, CloudSettings settings, Clock clock
     clock_ = [] { return UtcTime::NowMicros(); };
   }
   accounts_ = std::make_unique<Accounts>(storage_);
-  tickets_ = std::make_unique<SessionTickets>(storage_, settings_.sessionLifetimeSeconds);
+  ownTicketCache_ = std::make_unique<TicketCache>();
+  tickets_ =
+      std::make_unique<SessionTickets>(storage_, settings_.sessionLifetimeSeconds, ownTicketCache_.get());
   statistics_ = std::make_unique<Statistics>(storage_, *rank, settings_);
   functions_ = std::make_unique<ServerFunctions>(storage_, *accounts_, *statistics_, settings_);
 }
 
 CloudService::~CloudService() = default;
+
+void CloudService::ShareTicketCache(TicketCache* cache) {
+  std::lock_guard lock(mutex_);
+  tickets_->UseCache(cache);
+  ownTicketCache_.reset();
+}
 
 int64_t CloudService::NowSeconds() const { return UtcTime::SecondsOfMicros(clock_()); }
 
@@ -119,15 +132,22 @@ auto CloudService::GuardRead(const char* operation, F&& body) -> Outcome<decltyp
 Outcome<LoginGrant> CloudService::Login(const char* kind, const std::string& key, bool createAccount) {
   return Guard("login", [&] {
     int64_t now = NowSeconds();
-    Accounts::Found found = accounts_->FindOrCreate(kind, key, createAccount, now);
+    if (++loginsSinceClearing_ >= kClearEvery) {
+      loginsSinceClearing_ = 0;
+      storage_.DeleteSessionsExpiredBefore(now, kClearAtMost);
+    }
     LoginGrant grant;
-    storage_.Transaction([&] {
-      if (++loginsSinceClearing_ >= kClearEvery) {
-        loginsSinceClearing_ = 0;
-        storage_.DeleteSessionsExpiredBefore(now, kClearAtMost);
-      }
+    Accounts::Found found;
+    // A returning player: the account and the new session in one step.
+    std::string ticket = SessionTickets::NewTicket();
+    if (auto account =
+            storage_.StartSession(kind, key, SessionTickets::HashOf(ticket), tickets_->ExpiryFor(now))) {
+      found = {*account, false};
+      grant.sessionTicket = ticket;
+    } else {
+      found = accounts_->FindOrCreate(kind, key, createAccount, now);
       grant.sessionTicket = tickets_->Issue(found.account.rowId, now);
-    });
+    }
     grant.result = LoginResult{found.account.playerId, found.created, found.account.displayName};
     if (found.created) CloudLog::Info("cloud: new account " + found.account.playerId + " (" + kind + ")");
     return grant;
@@ -299,6 +319,10 @@ Outcome<std::vector<StatisticValue>> CloudService::GetPlayerStatistics(const std
 Outcome<Empty> CloudService::UpdatePlayerStatistics(const std::string& ticket,
                                                     const std::vector<StatisticUpdate>& updates) {
   return Guard("update statistics", [&] {
+    // The key of a post that WriteOnce (holding the lock) left to this call, taken at once so no
+    // later call sees it.
+    const WriteKey* key = oneStepKey_;
+    oneStepKey_ = nullptr;
     int64_t now = NowSeconds();
     int64_t rowId = tickets_->Check(ticket, now);
     auto problems = statistics_->CheckPlayerPost(updates);
@@ -306,7 +330,31 @@ Outcome<Empty> CloudService::UpdatePlayerStatistics(const std::string& ticket,
       throw CloudFailure(
           CloudError{400, "InvalidStatistic", "The statistics posted are not acceptable.", problems});
     }
+    const int64_t expires = now + std::max<int64_t>(1, settings_.idempotencyKeepSeconds);
+    if (storage_.PostsStatisticsInOneStep()) {
+      StatisticPost keyed;
+      if (key) {
+        keyed.key = key->key;
+        keyed.requestHash = key->requestHash;
+        keyed.keyExpiresUnixSeconds = expires;
+        keyed.answerStatus = 200;
+        keyed.answerBody = kEmptyAnswer;
+      }
+      auto result = statistics_->PostInOneStep(rowId, updates, now, std::move(keyed));
+      if (result.outcome == StatisticPost::Result::Outcome::Applied) return Empty{};
+      if (result.outcome == StatisticPost::Result::Outcome::Replayed) {
+        oneStepKept_ = result.kept;
+        return Empty{};
+      }
+      // Refused: the checked path below finds why and says it in the answer's words.
+    }
     storage_.Transaction([&] {
+      if (key) {
+        if (auto kept = storage_.ClaimRequest(key->key, key->requestHash, expires)) {
+          oneStepKept_ = *kept;
+          return;
+        }
+      }
       // Checked inside the transaction, so two posts at once cannot both take the last room.
       auto tooMuch = statistics_->CheckPlayerWindow(rowId, updates, now);
       if (!tooMuch.empty()) {
@@ -316,6 +364,7 @@ Outcome<Empty> CloudService::UpdatePlayerStatistics(const std::string& ticket,
       for (const auto& update : updates)
         statistics_->Post(rowId, *statistics_->Find(update.name), update.value, now);
       statistics_->CountInWindow(rowId, updates, now);
+      if (key) storage_.KeepAnswer(key->key, 200, kEmptyAnswer);
     });
     return Empty{};
   });
@@ -433,12 +482,44 @@ Outcome<WriteAnswer> CloudService::WriteOnce(const WriteKey& key, const std::fun
       return WriteAnswer{kept.status, kept.body, true};
     };
     std::optional<WriteAnswer> answer;
+    auto keepRefusal = [&](const WriteAnswer& refused) {
+      answer = refused;
+      if (refused.status < 400 || refused.status >= 500 || refused.status == 429) return;
+      // Nothing of the write committed: the refusal is kept on its own, unless a copy that ran
+      // meanwhile was applied, whose answer is then the one to give.
+      storage_.Transaction([&] {
+        if (auto kept = storage_.ClaimRequest(key.key, key.requestHash, expires)) {
+          answer = replay(*kept);
+          return;
+        }
+        storage_.KeepAnswer(key.key, refused.status, refused.body);
+      });
+    };
+    if (++writesSinceClearing_ >= kClearEvery) {
+      writesSinceClearing_ = 0;
+      storage_.DeleteRequestsExpiredBefore(now, kClearAtMost);
+    }
+    if (key.operation == "UpdatePlayerStatistics" && storage_.PostsStatisticsInOneStep()) {
+      // The post keeps its key itself, in the same statement as its writes (one round trip).
+      struct Release {
+        const WriteKey*& key;
+        ~Release() { key = nullptr; }  // whatever `write` did, thrown or not
+      } release{oneStepKey_};
+      oneStepKey_ = &key;
+      oneStepKept_.reset();
+      WriteAnswer applied = write();
+      oneStepKey_ = nullptr;
+      if (oneStepKept_) {
+        StoredRequest kept = *oneStepKept_;
+        oneStepKept_.reset();
+        return replay(kept);
+      }
+      if (applied.status >= 200 && applied.status < 300) return applied;
+      keepRefusal(applied);
+      return *answer;
+    }
     try {
       storage_.Transaction([&] {
-        if (++writesSinceClearing_ >= kClearEvery) {
-          writesSinceClearing_ = 0;
-          storage_.DeleteRequestsExpiredBefore(now, kClearAtMost);
-        }
         if (auto kept = storage_.ClaimRequest(key.key, key.requestHash, expires)) {
           answer = replay(*kept);
           return;
@@ -450,18 +531,7 @@ Outcome<WriteAnswer> CloudService::WriteOnce(const WriteKey& key, const std::fun
         answer = applied;
       });
     } catch (const NotApplied& refused) {
-      answer = refused.answer;
-      if (refused.answer.status >= 400 && refused.answer.status < 500 && refused.answer.status != 429) {
-        // Nothing of the write committed: the refusal is kept on its own, unless a copy that
-        // ran meanwhile was applied, whose answer is then the one to give.
-        storage_.Transaction([&] {
-          if (auto kept = storage_.ClaimRequest(key.key, key.requestHash, expires)) {
-            answer = replay(*kept);
-            return;
-          }
-          storage_.KeepAnswer(key.key, refused.answer.status, refused.answer.body);
-        });
-      }
+      keepRefusal(refused.answer);
     }
     return *answer;
   });

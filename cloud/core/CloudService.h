@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "cloud/core/UserDataEntry.h"
 #include "cloud/core/WriteAnswer.h"
 #include "cloud/core/WriteKey.h"
+#include "cloud/storage/StoredRequest.h"
 
 namespace cloud {
 
@@ -28,6 +30,7 @@ class Accounts;
 class RankIndex;
 class ServerFunctions;
 class SessionTickets;
+class TicketCache;
 class Statistics;
 class Storage;
 
@@ -49,6 +52,10 @@ class CloudService {
   ~CloudService();
   CloudService(const CloudService&) = delete;
   CloudService& operator=(const CloudService&) = delete;
+
+  // The node's cache of looked-up sessions, shared by its services (each service has its own
+  // until then). `cache` must outlive the service.
+  void ShareTicketCache(TicketCache* cache);
 
   // Builds the boards held in memory from the stored statistics now, so that the first board
   // request or post does not pay for it. Optional: boards are built on first use otherwise.
@@ -120,9 +127,14 @@ class CloudService {
   // Recursive: WriteOnce holds it around the write operation it runs.
   std::recursive_mutex mutex_;
   int writesSinceClearing_ = 0;
+  // A statistics post run by WriteOnce over a storage that posts in one step: its key, and the
+  // kept answer when the key had one already.
+  const WriteKey* oneStepKey_ = nullptr;
+  std::optional<StoredRequest> oneStepKept_;
   int loginsSinceClearing_ = 0;
   std::unique_ptr<RankIndex> ownRank_;
   std::unique_ptr<Accounts> accounts_;
+  std::unique_ptr<TicketCache> ownTicketCache_;
   std::unique_ptr<SessionTickets> tickets_;
   std::unique_ptr<Statistics> statistics_;
   std::unique_ptr<ServerFunctions> functions_;

@@ -18,8 +18,13 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kMaxParameterBytes = 16 * 1024;
-// The opponents move at most once in each stretch of this length of a board's day.
-constexpr int64_t kBotHourSeconds = 3600;
+// The game's rule for the opponents has two bands of hours of the UTC day: before this hour
+// (stronger opponents) and from it on.
+constexpr int kEarlyBandEndHour = 2;
+
+int HourOfDay(int64_t unixSeconds) {
+  return static_cast<int>((((unixSeconds % 86400) + 86400) % 86400) / 3600);
+}
 const char kOfferSetting[] = "specialDayOffer";
 
 uint64_t Seed(uint64_t configured) {
@@ -140,10 +145,9 @@ FunctionResult ServerFunctions::RedeemReferral(int64_t accountRowId, const std::
 
 ServerFunctions::BotMove ServerFunctions::BotMoveFor(int64_t nowUnixSeconds, std::mt19937_64& dice) {
   int64_t secondOfDay = ((nowUnixSeconds % 86400) + 86400) % 86400;
-  int hour = static_cast<int>(secondOfDay / 3600);
   BotMove move;
   // The game's own rule: stronger opponents in the first two hours of the board's day.
-  bool early = hour < 2;
+  bool early = HourOfDay(nowUnixSeconds) < kEarlyBandEndHour;
   move.startAt = std::uniform_int_distribution<int64_t>(early ? 1 : 100, 499)(dice);
   move.count = 3;
   move.minScore = early ? 3500 : 2500;
@@ -155,14 +159,14 @@ ServerFunctions::BotMove ServerFunctions::BotMoveFor(int64_t nowUnixSeconds, std
 
 // The game asks for this at the end of its rounds, with its own idea of the opponents' scores;
 // the cloud takes the call as a sign that players are about and moves the opponents by its own
-// copy of the game's rule, once per board day and hour, whatever the call says and however often
-// it comes. The claim of the hour is kept with the idempotency keys, in the same transaction as
-// the scores, so two nodes asked at once move the opponents once.
+// copy of the game's rule, once per board day and band of hours of that rule, whatever the call
+// says and however often it comes. The claim of the band is kept with the idempotency keys, in the
+// same transaction as the scores, so two nodes asked at once move the opponents once.
 FunctionResult ServerFunctions::UpdateBotStat(const std::string& parameterJson, int64_t nowUnixSeconds) {
   ParseParameters(parameterJson);  // a well-formed object, whatever it holds
-  const int64_t secondOfDay = ((nowUnixSeconds % 86400) + 86400) % 86400;
-  const std::string claim = "bots:" + std::to_string(Statistics::DayNumber(nowUnixSeconds)) + ":" +
-                            std::to_string(secondOfDay / kBotHourSeconds);
+  const int band = HourOfDay(nowUnixSeconds) < kEarlyBandEndHour ? 0 : 1;
+  const std::string claim =
+      "bots:" + std::to_string(Statistics::DayNumber(nowUnixSeconds)) + ":" + std::to_string(band);
   const Statistics::Definition* points = statistics_.Find("BingoPoints");
   const Statistics::Definition* minutes = statistics_.Find("OnlinePlayers");
   const int bots = static_cast<int>(settings_.botNames.size());

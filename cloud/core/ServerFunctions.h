@@ -21,8 +21,9 @@ class Storage;
 //    the player a "referralBadge" and a "premiumStarterPack", and counts one more "Referrals" for
 //    the referrer. Refusals answer the texts of FunctionTexts as the function result.
 //  - "updateBotStat": moves the cloud's opponents (bot accounts with display names) on the boards,
-//    by the cloud's rule for the hour and at most once per board day and hour; the caller's
-//    parameters are not used (any player can send any).
+//    by the cloud's copy of the game's rule for the hour, at most once per board day and band of
+//    hours of that rule (00:00-01:59 and 02:00-23:59 UTC); the caller's parameters are not used
+//    (any player can send any).
 // Bad arguments throw CloudFailure 400 "InvalidParams" with details.
 class ServerFunctions {
  public:

@@ -22,6 +22,7 @@ std::unique_ptr<ServicePool> ServicePool::Open(const StoreOptions& options, cons
   if (!postgres) size = 1;
 
   std::unique_ptr<ServicePool> pool(new ServicePool());
+  pool->tickets_ = std::make_unique<TicketCache>();
   for (int i = 0; i < size; ++i) {
     auto member = std::make_unique<Member>();
     if (postgres) {
@@ -40,6 +41,7 @@ std::unique_ptr<ServicePool> ServicePool::Open(const StoreOptions& options, cons
       pool->description_ = "SQLite " + options.sqlitePath;
     }
     member->service = std::make_unique<CloudService>(*member->storage, settings, clock, member->rank.get());
+    member->service->ShareTicketCache(pool->tickets_.get());
     pool->free_.push_back(member.get());
     pool->members_.push_back(std::move(member));
   }

@@ -9,6 +9,7 @@
 
 #include "cloud/core/CloudService.h"
 #include "cloud/core/StoreOptions.h"
+#include "cloud/core/TicketCache.h"
 
 namespace cloud {
 
@@ -57,6 +58,8 @@ class ServicePool {
   };
   ServicePool() = default;
 
+  // Declared before the members: their services use it until they go.
+  std::unique_ptr<TicketCache> tickets_;
   std::vector<std::unique_ptr<Member>> members_;
   std::vector<Member*> free_;
   std::mutex mutex_;

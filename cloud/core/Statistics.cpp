@@ -93,7 +93,8 @@ int Statistics::WindowNumber(int64_t nowUnixSeconds) const {
   return static_cast<int>(n);
 }
 
-int64_t Statistics::UsedInWindow(int64_t accountRowId, const Definition& definition, int64_t nowUnixSeconds) const {
+int64_t Statistics::UsedInWindow(int64_t accountRowId, const Definition& definition,
+                                 int64_t nowUnixSeconds) const {
   auto row = storage_.GetStatistic(accountRowId, WindowRowName(definition));
   return row && row->version == WindowNumber(nowUnixSeconds) ? row->value : 0;
 }
@@ -110,8 +111,8 @@ std::map<std::string, std::vector<std::string>> Statistics::CheckPlayerWindow(
     if (points <= 0) continue;
     const int64_t used = UsedInWindow(accountRowId, *Find(name), nowUnixSeconds);
     if (used + points > maxPerWindow_) {
-      problems[name].push_back("more than rounds can earn: at most " + std::to_string(maxPerWindow_) + " in " +
-                               std::to_string(windowSeconds_ / 60) + " minutes");
+      problems[name].push_back("more than rounds can earn: at most " + std::to_string(maxPerWindow_) +
+                               " in " + std::to_string(windowSeconds_ / 60) + " minutes");
     }
   }
   return problems;
@@ -128,12 +129,38 @@ void Statistics::CountInWindow(int64_t accountRowId, const std::vector<Statistic
   }
 }
 
+StatisticPost::Result Statistics::PostInOneStep(int64_t accountRowId,
+                                                const std::vector<StatisticUpdate>& updates,
+                                                int64_t nowUnixSeconds, StatisticPost post) {
+  post.accountRowId = accountRowId;
+  post.maxValue = kMaxValue;
+  for (const auto& update : updates) {
+    const Definition* definition = Find(update.name);
+    post.changes.push_back(
+        {definition->name, update.value, definition->summing, CurrentVersion(*definition, nowUnixSeconds)});
+    // One statistic is windowed ("BingoPoints"); the step counts one window.
+    if (IsWindowed(*definition) && update.value > 0) {
+      post.windowName = WindowRowName(*definition);
+      post.windowPoints += update.value;
+    }
+  }
+  post.window = WindowNumber(nowUnixSeconds);
+  post.windowCap = maxPerWindow_;
+  StatisticPost::Result result = storage_.PostStatistics(post);
+  if (result.outcome == StatisticPost::Result::Outcome::Applied) {
+    for (const auto& row : result.written) {
+      Rank(BoardOf(*Find(row.name), nowUnixSeconds), RankKey{row.value, row.reachedSeq, accountRowId});
+    }
+  }
+  return result;
+}
+
 RankBoard Statistics::BoardOf(const Definition& definition, int64_t nowUnixSeconds) const {
   int version = CurrentVersion(definition, nowUnixSeconds);
   int64_t ttl = 0;
   if (definition.dailyReset) {
-    ttl = std::max<int64_t>(1, (static_cast<int64_t>(version) + 1) * 86400 - nowUnixSeconds +
-                                   kDailyBoardGraceSeconds);
+    ttl = std::max<int64_t>(
+        1, (static_cast<int64_t>(version) + 1) * 86400 - nowUnixSeconds + kDailyBoardGraceSeconds);
   }
   return RankBoard{definition.name, version, ttl};
 }
@@ -148,7 +175,8 @@ void Statistics::Store(int64_t accountRowId, const Definition& definition, int64
   bool sameVersion = old && old->version == board.version;
   // An unchanged value keeps its sequence, so the player keeps their place among equals.
   if (sameVersion && old->value == newValue) return;
-  int64_t reachedSeq = storage_.PutStatisticReachedNow({accountRowId, definition.name, newValue, board.version, 0});
+  int64_t reachedSeq =
+      storage_.PutStatisticReachedNow({accountRowId, definition.name, newValue, board.version, 0});
   RankKey key{newValue, reachedSeq, accountRowId};
   storage_.AfterCommit([this, board, key] { Rank(board, key); });
 }
@@ -175,7 +203,8 @@ void Statistics::Post(int64_t accountRowId, const Definition& definition, int64_
 
 void Statistics::Set(int64_t accountRowId, const Definition& definition, int64_t value,
                      int64_t nowUnixSeconds) {
-  Store(accountRowId, definition, value, nowUnixSeconds, storage_.GetStatistic(accountRowId, definition.name));
+  Store(accountRowId, definition, value, nowUnixSeconds,
+        storage_.GetStatistic(accountRowId, definition.name));
 }
 
 void Statistics::Add(int64_t accountRowId, const Definition& definition, int64_t delta,

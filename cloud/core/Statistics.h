@@ -11,6 +11,7 @@
 #include "cloud/core/StatisticValue.h"
 #include "cloud/rank/RankBoard.h"
 #include "cloud/rank/RankEntry.h"
+#include "cloud/storage/StatisticPost.h"
 #include "cloud/storage/StoredStatistic.h"
 
 namespace cloud {
@@ -53,11 +54,18 @@ class Statistics {
   // beyond what rounds can earn in it; empty when the posts fit. The window is a fixed stretch of
   // the day (settings' bingoPointsWindowSeconds), kept as a row of its own beside the board's so
   // that a restart or another node sees the same count.
-  std::map<std::string, std::vector<std::string>> CheckPlayerWindow(int64_t accountRowId,
-                                                                    const std::vector<StatisticUpdate>& updates,
-                                                                    int64_t nowUnixSeconds) const;
+  std::map<std::string, std::vector<std::string>> CheckPlayerWindow(
+      int64_t accountRowId, const std::vector<StatisticUpdate>& updates, int64_t nowUnixSeconds) const;
   // Counts accepted posts against their window; inside the caller's transaction.
-  void CountInWindow(int64_t accountRowId, const std::vector<StatisticUpdate>& updates, int64_t nowUnixSeconds);
+  void CountInWindow(int64_t accountRowId, const std::vector<StatisticUpdate>& updates,
+                     int64_t nowUnixSeconds);
+
+  // A player's post, already checked by CheckPlayerPost, as one step of a storage that can do it
+  // (Storage::PostsStatisticsInOneStep), outside any transaction: the window's cap, the writes,
+  // the window's count and the idempotency key given in `keyed` at once; then the boards are
+  // told. A refusal writes nothing (the checked path says why).
+  StatisticPost::Result PostInOneStep(int64_t accountRowId, const std::vector<StatisticUpdate>& updates,
+                                      int64_t nowUnixSeconds, StatisticPost keyed);
 
   // The writes below run inside the caller's transaction. A sum that would leave the range of a
   // statistic value throws CloudFailure.
@@ -70,11 +78,10 @@ class Statistics {
 
   // The player's statistics now; a daily one posted on an earlier day reads 0 in today's version.
   std::vector<StatisticValue> Read(int64_t accountRowId, int64_t nowUnixSeconds);
-  std::vector<RankEntry> Top(const Definition& definition, int start, int count,
-                                    int64_t nowUnixSeconds);
+  std::vector<RankEntry> Top(const Definition& definition, int start, int count, int64_t nowUnixSeconds);
   // Up to `count` entries with the player in the middle; empty when the player is not on the board.
   std::vector<RankEntry> Around(const Definition& definition, int64_t accountRowId, int count,
-                                       int64_t nowUnixSeconds);
+                                int64_t nowUnixSeconds);
   size_t BoardSize(const Definition& definition, int64_t nowUnixSeconds);
 
   // Drops the boards held in this process when another process wrote to the storage; call before

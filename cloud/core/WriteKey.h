@@ -10,6 +10,8 @@ namespace cloud {
 struct WriteKey {
   std::string key;
   std::string requestHash;
+  // The write's operation ("UpdatePlayerStatistics", ...): some are kept in fewer steps.
+  std::string operation;
 };
 
 }  // namespace cloud

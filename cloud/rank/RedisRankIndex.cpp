@@ -181,7 +181,9 @@ void RedisRankIndex::Fail(const std::string& what) {
 
 void RedisRankIndex::Connect() {
   Disconnect();
-  timeval timeout{2, 0};
+  // A Redis that stalls must not hold a write that has already committed for long: its answer is
+  // due, and the board is marked for rebuilding instead (Statistics::Rank).
+  timeval timeout{1, 0};
   context_ = address_.socket.empty() ? redisConnectWithTimeout(address_.host.c_str(), address_.port, timeout)
                                      : redisConnectUnixWithTimeout(address_.socket.c_str(), timeout);
   if (!context_ || context_->err) Fail("connect");

@@ -39,9 +39,7 @@ std::unique_ptr<CloudBackend> CloudBackend::Open(const BackendOptions& options) 
 
 CloudBackend::~CloudBackend() { Close(); }
 
-CloudService& CloudBackend::service() {
-  return pool_->First();
-}
+CloudService& CloudBackend::service() { return pool_->First(); }
 
 void CloudBackend::Close() { pool_.reset(); }
 

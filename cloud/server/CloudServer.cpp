@@ -1,11 +1,14 @@
 #include "cloud/server/CloudServer.h"
 
-#include <httplib.h>
-
 #include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -19,21 +22,23 @@
 #include "cloud/core/ServicePool.h"
 #include "cloud/core/UtcTime.h"
 #include "cloud/core/WireJson.h"
+#include "cloud/server/HttpSession.h"
 #include "cloud/server/RateLimiter.h"
+#include "cloud/server/RequestId.h"
 #include "cloud/server/RequestReplay.h"
 #include "cloud/server/ServerMetrics.h"
+#include "cloud/server/StaticFiles.h"
+#include "cloud/server/WorkerPool.h"
 
 namespace cloud {
 namespace {
 
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
 using wire::Json;
 using Clock = std::chrono::steady_clock;
-
-// Per request, on the thread that serves it (one connection is served by one thread at a time).
-thread_local bool t_refusing = false;          // this thread only answers "too many connections"
-thread_local Clock::time_point t_started{};    // when the request's head had been read
-thread_local std::string t_errorCode;          // the error code answered, for the metrics
-thread_local std::string t_operation;          // the operation answered, for the metrics and log
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -41,73 +46,17 @@ double SecondsSince(Clock::time_point start) {
 
 double MonotonicSeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
-// The connections of the server: one worker thread each, up to the cap. Beyond it, a connection
-// goes to a small set of threads that only answer it 503 and close it, so a crowd of clients gets
-// told to come back instead of queueing behind the players being served.
-class ConnectionQueue : public httplib::TaskQueue {
- public:
-  ConnectionQueue(size_t maxConnections, ServerMetrics& metrics) : metrics_(metrics) {
-    for (size_t i = 0; i < maxConnections; ++i) threads_.emplace_back([this] { Work(false); });
-    for (int i = 0; i < 2; ++i) threads_.emplace_back([this] { Work(true); });
-    capacity_ = maxConnections;
-  }
-
-  void enqueue(std::function<void()> fn) override {
-    {
-      std::lock_guard lock(mutex_);
-      if (busy_ + jobs_.size() < capacity_) {
-        jobs_.push_back(std::move(fn));
-      } else {
-        refused_.push_back(std::move(fn));
-      }
-    }
-    wake_.notify_all();
-  }
-
-  // Called once the listening socket is closed: every connection taken is still served to its end.
-  void shutdown() override {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (auto& t : threads_) t.join();
-  }
-
- private:
-  void Work(bool refusing) {
-    t_refusing = refusing;
-    auto& queue = refusing ? refused_ : jobs_;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return stopping_ || !queue.empty(); });
-      if (queue.empty()) return;  // stopping, nothing left
-      auto fn = std::move(queue.front());
-      queue.pop_front();
-      if (!refusing) ++busy_;
-      lock.unlock();
-      if (!refusing) metrics_.ConnectionOpened();
-      fn();
-      if (!refusing) metrics_.ConnectionClosed();
-      lock.lock();
-      if (!refusing) --busy_;
-    }
-  }
-
-  ServerMetrics& metrics_;
-  size_t capacity_ = 0;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  std::deque<std::function<void()>> refused_;
-  std::vector<std::thread> threads_;
-  size_t busy_ = 0;
-  bool stopping_ = false;
-};
+// Connections told 503 at once beyond the cap; past this many of those, a newcomer is closed
+// without a word (each costs a socket for a second at most).
+constexpr int kRefusingAtMost = 512;
+// Connections the operators' metrics address serves at once.
+constexpr int kMetricsConnections = 16;
 
 struct Reply {
   int status = 200;
   Json body = Json::object();
+  int retryAfter = 0;     // seconds, for a 429 that knows when the client may come back
+  bool replayed = false;  // the kept answer of a request sent before
 };
 
 Reply ErrorReply(const CloudError& error) {
@@ -145,26 +94,30 @@ const std::unordered_map<std::string, Operation>& Operations() {
       {"LoginWithDeviceId",
        {false, true,
         [](S& s, const Json& b, const std::string&) {
-          return FromOutcome(s.LoginWithDeviceId(wire::Text(b, "deviceId"), wire::BoolOr(b, "createAccount", false)),
-                             LoginJson);
+          return FromOutcome(
+              s.LoginWithDeviceId(wire::Text(b, "deviceId"), wire::BoolOr(b, "createAccount", false)),
+              LoginJson);
         }}},
       {"LoginWithFacebook",
        {false, true,
         [](S& s, const Json& b, const std::string&) {
           return FromOutcome(
-              s.LoginWithFacebook(wire::Text(b, "accessToken"), wire::BoolOr(b, "createAccount", false)), LoginJson);
+              s.LoginWithFacebook(wire::Text(b, "accessToken"), wire::BoolOr(b, "createAccount", false)),
+              LoginJson);
         }}},
       {"LoginWithApple",
        {false, true,
         [](S& s, const Json& b, const std::string&) {
           return FromOutcome(
-              s.LoginWithApple(wire::Text(b, "identityToken"), wire::BoolOr(b, "createAccount", false)), LoginJson);
+              s.LoginWithApple(wire::Text(b, "identityToken"), wire::BoolOr(b, "createAccount", false)),
+              LoginJson);
         }}},
       {"GetUserData",
        {true, false,
         [](S& s, const Json& b, const std::string& t) {
-          return FromOutcome(s.GetUserData(t, wire::TextOr(b, "playerId", "")),
-                             [](const auto& v) { return Json{{"data", wire::ListToJson(v)}}; });
+          return FromOutcome(s.GetUserData(t, wire::TextOr(b, "playerId", "")), [](const auto& v) {
+            return Json{{"data", wire::ListToJson(v)}};
+          });
         }}},
       {"UpdateUserData",
        {true, true,
@@ -181,40 +134,45 @@ const std::unordered_map<std::string, Operation>& Operations() {
       {"UpdateDisplayName",
        {true, true,
         [](S& s, const Json& b, const std::string& t) {
-          return FromOutcome(s.UpdateDisplayName(t, wire::Text(b, "displayName")),
-                             [](const std::string& v) { return Json{{"displayName", v}}; });
+          return FromOutcome(s.UpdateDisplayName(t, wire::Text(b, "displayName")), [](const std::string& v) {
+            return Json{{"displayName", v}};
+          });
         }}},
       {"GetPlayerStatistics",
        {true, false,
         [](S& s, const Json&, const std::string& t) {
-          return FromOutcome(s.GetPlayerStatistics(t),
-                             [](const auto& v) { return Json{{"statistics", wire::ListToJson(v)}}; });
+          return FromOutcome(s.GetPlayerStatistics(t), [](const auto& v) {
+            return Json{{"statistics", wire::ListToJson(v)}};
+          });
         }}},
       {"UpdatePlayerStatistics",
        {true, true,
         [](S& s, const Json& b, const std::string& t) {
-          return FromOutcome(s.UpdatePlayerStatistics(t, wire::ListFromJson<StatisticUpdate>(b, "statistics")),
-                             [](const Empty&) { return Json::object(); });
+          return FromOutcome(
+              s.UpdatePlayerStatistics(t, wire::ListFromJson<StatisticUpdate>(b, "statistics")),
+              [](const Empty&) { return Json::object(); });
         }}},
       {"GetLeaderboard",
        {true, false,
         [](S& s, const Json& b, const std::string& t) {
-          return FromOutcome(s.GetLeaderboard(t, wire::Text(b, "statisticName"), wire::IntOr(b, "startPosition", 0),
-                                              wire::Int(b, "maxResultsCount")),
-                             [](const auto& v) { return wire::ToJson(v); });
+          return FromOutcome(
+              s.GetLeaderboard(t, wire::Text(b, "statisticName"), wire::IntOr(b, "startPosition", 0),
+                               wire::Int(b, "maxResultsCount")),
+              [](const auto& v) { return wire::ToJson(v); });
         }}},
       {"GetLeaderboardAroundPlayer",
        {true, false,
         [](S& s, const Json& b, const std::string& t) {
-          return FromOutcome(
-              s.GetLeaderboardAroundPlayer(t, wire::Text(b, "statisticName"), wire::Int(b, "maxResultsCount")),
-              [](const auto& v) { return wire::ToJson(v); });
+          return FromOutcome(s.GetLeaderboardAroundPlayer(t, wire::Text(b, "statisticName"),
+                                                          wire::Int(b, "maxResultsCount")),
+                             [](const auto& v) { return wire::ToJson(v); });
         }}},
       {"GetUserInventory",
        {true, false,
         [](S& s, const Json&, const std::string& t) {
-          return FromOutcome(s.GetUserInventory(t),
-                             [](const auto& v) { return Json{{"inventory", wire::ListToJson(v)}}; });
+          return FromOutcome(s.GetUserInventory(t), [](const auto& v) {
+            return Json{{"inventory", wire::ListToJson(v)}};
+          });
         }}},
       {"ConsumeItem",
        {true, true,
@@ -233,12 +191,13 @@ const std::unordered_map<std::string, Operation>& Operations() {
   return operations;
 }
 
-std::string BearerTicket(const httplib::Request& req) {
-  const std::string header = req.get_header_value("Authorization");
+std::string BearerTicket(const HttpRequest& req) {
+  const std::string header(req[http::field::authorization]);
   constexpr std::string_view scheme = "Bearer ";
   if (header.size() <= scheme.size()) return {};
   for (size_t i = 0; i < scheme.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(header[i])) != std::tolower(static_cast<unsigned char>(scheme[i])))
+    if (std::tolower(static_cast<unsigned char>(header[i])) !=
+        std::tolower(static_cast<unsigned char>(scheme[i])))
       return {};
   }
   return header.substr(scheme.size());
@@ -253,8 +212,8 @@ bool IsPlainToken(const std::string& text, size_t maxLength) {
 }
 
 // A path as it may appear in the log: decoded paths can hold line breaks that would forge lines.
-std::string PrintablePath(const std::string& path) {
-  std::string shown = path.substr(0, 200);
+std::string PrintablePath(std::string_view path) {
+  std::string shown(path.substr(0, 200));
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   }
@@ -263,67 +222,391 @@ std::string PrintablePath(const std::string& path) {
 
 const char* CodeForStatus(int status) {
   switch (status) {
-    case 400: return "InvalidRequest";
-    case 404: return "NotFound";
-    case 405: return "MethodNotAllowed";
-    case 408: return "RequestTimeout";
-    case 413: return "BodyTooLarge";
-    case 414: return "UriTooLong";
-    case 416: return "RangeNotSatisfiable";
-    default: return status >= 500 ? "InternalError" : "HttpError";
+    case 400:
+      return "InvalidRequest";
+    case 404:
+      return "NotFound";
+    case 405:
+      return "MethodNotAllowed";
+    case 408:
+      return "RequestTimeout";
+    case 413:
+      return "BodyTooLarge";
+    case 414:
+      return "UriTooLong";
+    case 416:
+      return "RangeNotSatisfiable";
+    case 431:
+      return "HeadersTooLarge";
+    case 503:
+      return "TooManyConnections";
+    default:
+      return status >= 500 ? "InternalError" : "HttpError";
   }
 }
 
+// An address as the server compares it: "::ffff:192.0.2.7" is 192.0.2.7.
+std::string NormalAddress(std::string_view text) {
+  beast::error_code ec;
+  auto address = net::ip::make_address(std::string(text), ec);
+  if (ec) return {};
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
+  }
+  return address.to_string();
+}
+
+// One request on its way through the server: what the metrics and the access log say of it.
+struct Exchange {
+  Clock::time_point started = Clock::now();
+  std::string id;
+  std::string client;  // the client's address (the proxy's word for it when the proxy is trusted)
+  std::string method;
+  std::string path;
+  std::string operation;
+  std::string errorCode;
+  bool keepAlive = true;
+  bool head = false;
+};
+
 }  // namespace
 
-struct CloudServer::State {
+struct CloudServer::State : ConnectionHost {
   // Lends a service of the node for one call (over PostgreSQL several run side by side).
   std::function<void(const std::function<void(CloudService&)>&)> lend;
+  size_t servicesAtOnce = 1;
   ServerOptions options;
   ServerMetrics metrics;
   RateLimiter playerLimit;
   RateLimiter addressLimit;
   RequestReplay replay;
-  std::unique_ptr<httplib::Server> http;
+  std::unique_ptr<StaticFiles> web;
+  std::vector<std::string> trustedProxies;  // normal form
+
+  // Declared before the I/O context: a connection it still holds unregisters itself on the way out.
+  std::mutex connectionsMutex;
+  std::unordered_map<const Connection*, std::weak_ptr<Connection>> connections;
+  std::atomic<int> open{0};
+  std::atomic<int> refusing{0};
+  std::atomic<int> metricsOpen{0};
+
+  net::io_context io;
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
+  std::optional<net::ssl::context> tls;
+  std::optional<tcp::acceptor> acceptor;
+  std::optional<tcp::acceptor> metricsAcceptor;
+  std::unique_ptr<WorkerPool> workers;
   int port = 0;
-  std::atomic<bool> running{false};
+  int metricsPort = -1;
+  std::atomic<bool> serving{false};
   std::atomic<bool> stopRequested{false};
+
+
   std::mutex sessionsMutex;
   std::unordered_map<std::string, std::string> playerOfTicket;  // by the ticket's hash
 
-  State(std::function<void(const std::function<void(CloudService&)>&)> l, ServerOptions o)
+  State(std::function<void(const std::function<void(CloudService&)>&)> l, size_t atOnce, ServerOptions o)
       : lend(std::move(l)),
+        servicesAtOnce(atOnce),
         options(std::move(o)),
         playerLimit(options.playerRequestsPerSecond, options.playerBurst),
-        addressLimit(options.addressRequestsPerSecond, options.addressBurst) {}
+        addressLimit(options.addressRequestsPerSecond, options.addressBurst),
+        io(std::max(1, IoThreads())) {
+    for (const auto& proxy : options.trustedProxies) {
+      if (auto normal = NormalAddress(proxy); !normal.empty()) trustedProxies.push_back(normal);
+    }
+  }
+
+  int IoThreads() const {
+    if (options.ioThreads > 0) return options.ioThreads;
+    return static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency() / 2, 1, 4));
+  }
+  size_t WorkerThreads() const {
+    if (options.workerThreads > 0) return static_cast<size_t>(options.workerThreads);
+    return std::max<size_t>(4, servicesAtOnce * 2);
+  }
+
+  // ---- ConnectionHost
+
+  const ServerOptions& Options() const override { return options; }
+  bool Stopping() const override { return stopRequested; }
+
+  void Register(const std::shared_ptr<Connection>& connection) override {
+    std::lock_guard lock(connectionsMutex);
+    connections[connection.get()] = connection;
+  }
+
+  void Unregister(const Connection* connection, const ConnectionPeer& peer, bool refused) override {
+    {
+      std::lock_guard lock(connectionsMutex);
+      connections.erase(connection);
+    }
+    if (refused) {
+      --refusing;
+      return;
+    }
+    --(peer.metricsPort ? metricsOpen : open);
+    metrics.ConnectionClosed();
+  }
+
+  StringAnswer Refusal(int status, const ConnectionPeer& peer, const std::string& target) override {
+    Exchange exchange;
+    exchange.id = RequestId::New();
+    exchange.client = peer.address;
+    exchange.method = "-";
+    exchange.path = target;
+    exchange.keepAlive = false;
+    std::string message;
+    if (status == 503) {
+      exchange.operation = "refused";
+      metrics.ConnectionRefused();
+      message = "The cloud is serving too many connections; try again shortly.";
+    } else {
+      message = std::string("The request was refused: ") + CodeForStatus(status) + ".";
+    }
+    return Finish(exchange, ErrorReply(CloudError{status, CodeForStatus(status), message, {}}));
+  }
+
+  void Handle(HttpRequest request, const ConnectionPeer& peer,
+              std::function<void(HttpAnswer)> reply) override {
+    auto exchange = std::make_shared<Exchange>();
+    bool fromProxy = IsTrustedProxy(peer.address);
+    exchange->client = fromProxy ? ForwardedClient(request, peer.address) : peer.address;
+    std::string given(request["X-Request-Id"]);
+    exchange->id = fromProxy && RequestId::IsAcceptable(given) ? given : RequestId::New();
+    exchange->method = std::string(request.method_string());
+    std::string_view target = request.target();
+    exchange->path = std::string(target.substr(0, target.find('?')));
+    exchange->keepAlive = request.keep_alive();
+    exchange->head = request.method() == http::verb::head;
+
+    if (int wait = addressLimit.Take(exchange->client, MonotonicSeconds())) {
+      exchange->operation = "limited";
+      metrics.RateLimited("address");
+      // The whole request has been read, so the connection stays in step for the next one.
+      return reply(
+          Finish(*exchange,
+                 ErrorReply(CloudError{
+                     429, "TooManyRequests", "Too many requests from this address; wait and try again.", {}}),
+                 wait));
+    }
+    const std::string& path = exchange->path;
+    bool get = request.method() == http::verb::get || exchange->head;
+
+    if (peer.metricsPort) {
+      if (get && path == "/metrics") return reply(MetricsAnswer(*exchange));
+      exchange->operation = "unknown";
+      return reply(Finish(*exchange, NotFound()));
+    }
+    if (path.rfind("/v1/", 0) == 0) {
+      if (request.method() != http::verb::post) {
+        exchange->operation = "unknown";
+        auto answer = Finish(
+            *exchange, ErrorReply(CloudError{
+                           405, "MethodNotAllowed", "The cloud's operations are called with POST.", {}}));
+        answer.set(http::field::allow, "POST");
+        return reply(std::move(answer));
+      }
+      return OnWorker(exchange, std::move(reply), [this, request = std::move(request)](Exchange& e) {
+        return HandleOperation(request, e);
+      });
+    }
+    if (get && path == "/health/live") {
+      exchange->operation = "health";
+      return reply(Finish(*exchange, Reply{200, Json{{"status", "ok"}}}));
+    }
+    if (get && (path == "/health" || path == "/health/ready")) {
+      return OnWorker(exchange, std::move(reply), [this](Exchange& e) { return Readiness(e); });
+    }
+    if (get && path == "/metrics" && metricsPort < 0) return reply(MetricsAnswer(*exchange));
+    if (get && web) {
+      std::string accept(request[http::field::accept_encoding]);
+      std::string ifNoneMatch(request[http::field::if_none_match]);
+      std::string ifModifiedSince(request[http::field::if_modified_since]);
+      auto path = std::string(target.substr(0, target.find('?')));
+      workers->Post([this, exchange, reply = std::move(reply), path, accept, ifNoneMatch, ifModifiedSince] {
+        RequestId::Scope scope(exchange->id);
+        reply(StaticAnswer(*exchange, web->Find(path, accept, ifNoneMatch, ifModifiedSince)));
+      });
+      return;
+    }
+    exchange->operation = "unknown";
+    reply(Finish(*exchange, NotFound()));
+  }
+
+  // ---- the answers
+
+  static Reply NotFound() {
+    return ErrorReply(CloudError{404, "NotFound", "Nothing is served at that path.", {}});
+  }
+
+  // Runs `make` on a worker thread (it may block on the stores) and hands its answer on.
+  template <class F>
+  void OnWorker(std::shared_ptr<Exchange> exchange, std::function<void(HttpAnswer)> reply, F make) {
+    workers->Post([this, exchange, reply = std::move(reply), make = std::move(make)]() mutable {
+      RequestId::Scope scope(exchange->id);
+      Reply answer;
+      try {
+        answer = make(*exchange);
+      } catch (const std::exception& error) {
+        CloudLog::Error("cloud server: a request failed: " + std::string(error.what()) +
+                        " id=" + exchange->id);
+        answer = ErrorReply(CloudError{500, "InternalError", "internal", {}});
+      }
+      reply(Finish(*exchange, answer));
+    });
+  }
+
+  // The JSON answer, counted and logged.
+  StringAnswer Finish(Exchange& exchange, const Reply& reply, int retryAfter = 0) {
+    StringAnswer answer{static_cast<http::status>(reply.status), 11};
+    if (reply.status >= 400) {
+      const Json& error = reply.body.contains("error") ? reply.body["error"] : Json();
+      exchange.errorCode = error.is_object() ? error.value("code", "") : "";
+    }
+    if (reply.status == 503 || reply.status == 429) {
+      int wait = retryAfter > 0         ? retryAfter
+                 : reply.retryAfter > 0 ? reply.retryAfter
+                                        : options.retryAfterSeconds;
+      answer.set(http::field::retry_after, std::to_string(wait));
+    }
+    if (reply.replayed) answer.set("Idempotent-Replayed", "true");
+    answer.set(http::field::content_type, "application/json");
+    answer.body() = reply.body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    Done(exchange, answer);
+    return answer;
+  }
+
+  // Headers every answer carries; the request counted and logged.
+  template <class Answer>
+  void Done(Exchange& exchange, Answer& answer) {
+    int status = static_cast<int>(answer.result_int());
+    answer.set(http::field::server, "bingo-cloud");
+    answer.set("X-Request-Id", exchange.id);
+    // A refused head or body leaves the connection out of step: it closes.
+    answer.keep_alive(exchange.keepAlive && status != 400 && status != 408 && status != 413 && status != 431);
+    if (exchange.head) {
+      answer.content_length(answer.payload_size().value_or(0));
+    } else {
+      answer.prepare_payload();
+    }
+    double seconds = SecondsSince(exchange.started);
+    std::string operation = exchange.operation.empty() ? "unknown" : exchange.operation;
+    std::string code =
+        status >= 400 ? (exchange.errorCode.empty() ? CodeForStatus(status) : exchange.errorCode) : "";
+    metrics.Count(operation, status, code, seconds);
+    if (options.accessLog) {
+      // Never the headers or the body: they carry tickets and sign-in tokens.
+      char ms[32];
+      std::snprintf(ms, sizeof ms, "%.1f", seconds * 1000);
+      CloudLog::Info(
+          "access " + exchange.client + " " + exchange.method + " " +
+          (operation == "static" || operation == "unknown" ? PrintablePath(exchange.path) : operation) + " " +
+          std::to_string(status) + (code.empty() ? "" : " " + code) + " " + ms + " ms id=" + exchange.id);
+    }
+  }
+
+  HttpAnswer MetricsAnswer(Exchange& exchange) {
+    exchange.operation = "metrics";
+    StringAnswer answer{http::status::ok, 11};
+    answer.set(http::field::content_type, "text/plain; version=0.0.4");
+    answer.set(http::field::cache_control, "no-store");
+    answer.body() = metrics.Render();
+    Done(exchange, answer);
+    if (exchange.head) answer.body().clear();
+    return answer;
+  }
+
+  HttpAnswer StaticAnswer(Exchange& exchange, StaticFiles::Answer found) {
+    exchange.operation = found.status == 404 ? "unknown" : "static";
+    if (found.status == 404) return Finish(exchange, NotFound());
+    auto headers = [&](auto& answer) {
+      answer.set(http::field::vary, "Accept-Encoding");
+      answer.set(http::field::etag, found.etag);
+      answer.set(http::field::last_modified, found.lastModified);
+      answer.set(http::field::cache_control, found.cacheControl);
+      answer.set("X-Content-Type-Options", "nosniff");
+      if (found.status == 200) {
+        answer.set(http::field::content_type, found.contentType);
+        if (!found.contentEncoding.empty()) answer.set(http::field::content_encoding, found.contentEncoding);
+      }
+    };
+    if (found.status == 304 || exchange.head) {
+      StringAnswer answer{static_cast<http::status>(found.status), 11};
+      headers(answer);
+      bool wasHead = exchange.head;
+      Done(exchange, answer);
+      if (found.status == 304) {
+        answer.erase(http::field::content_length);
+      } else if (wasHead) {
+        answer.content_length(found.size);
+      }
+      return answer;
+    }
+    FileAnswer answer{http::status::ok, 11};
+    headers(answer);
+    beast::file file;
+    beast::error_code ec;
+    file.native_handle(found.TakeFd());
+    answer.body().reset(std::move(file), ec);
+    if (ec) return Finish(exchange, NotFound());
+    Done(exchange, answer);
+    return answer;
+  }
+
+  // ---- addresses
+
+  bool IsTrustedProxy(const std::string& address) const {
+    if (trustedProxies.empty()) return false;
+    std::string normal = NormalAddress(address);
+    return std::find(trustedProxies.begin(), trustedProxies.end(), normal) != trustedProxies.end();
+  }
+
+  // The client a trusted proxy names: the last address of X-Forwarded-For that is not one of our
+  // proxies (the ones before it are whatever the client itself claimed).
+  std::string ForwardedClient(const HttpRequest& request, const std::string& peer) const {
+    std::vector<std::string> hops;
+    auto [first, last] = request.equal_range("X-Forwarded-For");
+    for (auto field = first; field != last; ++field) {
+      std::string_view value = field->value();
+      size_t start = 0;
+      while (start <= value.size()) {
+        size_t comma = value.find(',', start);
+        if (comma == std::string_view::npos) comma = value.size();
+        std::string_view hop = value.substr(start, comma - start);
+        while (!hop.empty() && hop.front() == ' ') hop.remove_prefix(1);
+        while (!hop.empty() && hop.back() == ' ') hop.remove_suffix(1);
+        hops.emplace_back(hop);
+        start = comma + 1;
+      }
+    }
+    for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
+      std::string normal = NormalAddress(*it);
+      if (normal.empty()) break;  // not an address: nothing further left is believed
+      if (std::find(trustedProxies.begin(), trustedProxies.end(), normal) == trustedProxies.end())
+        return normal;
+    }
+    return NormalAddress(peer).empty() ? peer : NormalAddress(peer);
+  }
+
+  // ---- the cloud's calls (on worker threads)
 
   template <class F>
   auto WithService(F&& call) -> decltype(call(std::declval<CloudService&>())) {
     std::optional<decltype(call(std::declval<CloudService&>()))> answer;
-    lend([&](CloudService& service) { answer.emplace(call(service)); });
+    auto asked = Clock::now();
+    lend([&](CloudService& service) {
+      auto lent = Clock::now();
+      answer.emplace(call(service));
+      metrics.ServiceCall(std::chrono::duration<double>(lent - asked).count(), SecondsSince(lent));
+    });
     return std::move(*answer);
-  }
-
-  void Send(httplib::Response& res, const Reply& reply) {
-    res.status = reply.status;
-    if (reply.status >= 400) {
-      const Json& error = reply.body["error"];
-      t_errorCode = error.is_object() ? error.value("code", "") : "";
-    }
-    if (reply.status == 503 || reply.status == 429) {
-      if (!res.has_header("Retry-After")) res.set_header("Retry-After", std::to_string(options.retryAfterSeconds));
-    }
-    res.set_content(reply.body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
-  }
-
-  void SendError(httplib::Response& res, int status, const std::string& code, const std::string& message,
-                 std::map<std::string, std::vector<std::string>> details = {}) {
-    Send(res, ErrorReply(CloudError{status, code, message, std::move(details)}));
   }
 
   // The player behind a ticket, remembered by the ticket's hash (a ticket never changes hands).
   Outcome<std::string> PlayerOf(const std::string& ticket) {
-    if (ticket.empty()) return WithService([&](CloudService& service) { return service.SessionPlayerId(ticket); });
+    if (ticket.empty())
+      return WithService([&](CloudService& service) { return service.SessionPlayerId(ticket); });
     std::string hash = Crypto::Sha256Hex(ticket);
     {
       std::lock_guard lock(sessionsMutex);
@@ -338,125 +621,197 @@ struct CloudServer::State {
     return player;
   }
 
-  Reply RunOperation(const Operation& operation, const httplib::Request& req, const std::string& ticket) {
+  Reply RunOperation(const Operation& operation, const HttpRequest& req, const std::string& ticket) {
     return WithService([&](CloudService& service) { return RunOn(service, operation, req, ticket); });
   }
 
-  static Reply RunOn(CloudService& service, const Operation& operation, const httplib::Request& req,
+  static Reply RunOn(CloudService& service, const Operation& operation, const HttpRequest& req,
                      const std::string& ticket) {
     try {
-      Json body = wire::ParseObject(req.body);
+      Json body = wire::ParseObject(req.body());
       return operation.run(service, body, ticket);
     } catch (const WireError& error) {
       return ErrorReply(CloudError{400, "InvalidParams", error.what(), {{error.field(), {error.what()}}}});
     }
   }
 
-  void HandleOperation(const httplib::Request& req, httplib::Response& res) {
-    const std::string name = req.matches.size() > 1 ? req.matches[1].str() : std::string();
+  Reply HandleOperation(const HttpRequest& req, Exchange& exchange) {
+    const std::string name = exchange.path.substr(4);
     auto found = Operations().find(name);
-    if (found == Operations().end()) {
-      t_operation = "unknown";
-      return SendError(res, 404, "NotFound", "The cloud has no operation of that name.");
+    bool plainName = !name.empty() &&
+                     std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalpha(c); });
+    if (!plainName || found == Operations().end()) {
+      exchange.operation = "unknown";
+      return ErrorReply(CloudError{404, "NotFound", "The cloud has no operation of that name.", {}});
     }
-    t_operation = name;
+    exchange.operation = name;
     const Operation& operation = found->second;
     const std::string ticket = BearerTicket(req);
 
     std::string playerId;
     if (operation.needsSession) {
       auto player = PlayerOf(ticket);
-      if (!player.ok()) return Send(res, ErrorReply(player.error()));
+      if (!player.ok()) return ErrorReply(player.error());
       playerId = player.value();
       if (int wait = playerLimit.Take(player.value(), MonotonicSeconds())) {
         metrics.RateLimited("player");
-        res.set_header("Retry-After", std::to_string(wait));
-        return SendError(res, 429, "TooManyRequests", "Too many requests from this player; wait and try again.");
+        Reply limited = ErrorReply(CloudError{
+            429, "TooManyRequests", "Too many requests from this player; wait and try again.", {}});
+        limited.retryAfter = wait;
+        return limited;
       }
     }
 
-    const std::string requestId = req.get_header_value("Idempotency-Key");
+    const std::string requestId(req["Idempotency-Key"]);
     // Logins are not kept: their answer holds a session ticket, and one sent again makes no
     // second account anyway.
-    if (!operation.writes || !operation.needsSession || requestId.empty())
-      return Send(res, RunOperation(operation, req, ticket));
+    if (!operation.writes || !operation.needsSession || requestId.empty()) {
+      return RunOperation(operation, req, ticket);
+    }
     if (!IsPlainToken(requestId, 128)) {
-      return SendError(res, 400, "InvalidParams", "The request id is not acceptable.",
-                       {{"Idempotency-Key", {"1 to 128 printable characters"}}});
+      return ErrorReply(CloudError{400,
+                                   "InvalidParams",
+                                   "The request id is not acceptable.",
+                                   {{"Idempotency-Key", {"1 to 128 printable characters"}}}});
     }
     // Kept in the database with the write itself: a copy sent again to any node gets this answer.
     auto answer = WithService([&](CloudService& service) {
-      return replay.Run(service, RequestReplay::KeyOf(name, playerId, requestId, req.body), [&](CloudService& s) {
-        Reply reply = RunOn(s, operation, req, ticket);
-        return WriteAnswer{reply.status, reply.body.dump(-1, ' ', false, Json::error_handler_t::replace)};
-      });
+      return replay.Run(
+          service, RequestReplay::KeyOf(name, playerId, requestId, req.body()), [&](CloudService& s) {
+            Reply reply = RunOn(s, operation, req, ticket);
+            return WriteAnswer{reply.status, reply.body.dump(-1, ' ', false, Json::error_handler_t::replace)};
+          });
     });
-    if (!answer.ok()) return Send(res, ErrorReply(answer.error()));
-    if (answer.value().replayed) res.set_header("Idempotent-Replayed", "true");
-    Send(res, Reply{answer.value().status, Json::parse(answer.value().body, nullptr, false)});
+    if (!answer.ok()) return ErrorReply(answer.error());
+    Reply reply{answer.value().status, Json::parse(answer.value().body, nullptr, false)};
+    reply.replayed = answer.value().replayed;
+    return reply;
   }
 
-  void HandleHealth(httplib::Response& res) {
-    t_operation = "health";
-    // A cheap read through the storage: a store that is away makes the cloud unhealthy.
-    auto probe = WithService([](CloudService& service) { return service.SpecialDayOffer(); });
-    if (!probe.ok()) return Send(res, ErrorReply(probe.error()));
-    Send(res, Reply{200, Json{{"status", "ok"}, {"time", UtcTime::IsoText(UtcTime::SecondsOfMicros(UtcTime::NowMicros()))}}});
+  // Ready when every store the node needs answers; each is named with its state.
+  Reply Readiness(Exchange& exchange) {
+    exchange.operation = "health";
+    Json checks = Json::object();
+    std::optional<CloudError> failure;
+    // A cheap read through the storage.
+    auto storage = WithService([](CloudService& service) { return service.SpecialDayOffer(); });
+    checks["storage"] = {{"state", storage.ok() ? "up" : "down"}};
+    if (!storage.ok()) failure = storage.error();
+    if (options.redisBoards) {
+      if (storage.ok()) {
+        // The top of a board comes from Redis (built from the storage when Redis lost it).
+        auto board =
+            WithService([](CloudService& service) { return service.ShowLeaderboard("BingoPoints", 0, 1); });
+        checks["redis"] = {{"state", board.ok() ? "up" : "down"}};
+        if (!board.ok()) failure = board.error();
+      } else {
+        checks["redis"] = {{"state", "unknown"}};
+      }
+    }
+    std::string time = UtcTime::IsoText(UtcTime::SecondsOfMicros(UtcTime::NowMicros()));
+    if (failure) {
+      Reply reply = ErrorReply(*failure);
+      reply.status = 503;
+      reply.body["status"] = "unavailable";
+      reply.body["checks"] = checks;
+      reply.body["time"] = time;
+      return reply;
+    }
+    return Reply{200, Json{{"status", "ok"}, {"time", time}, {"checks", checks}}};
   }
 
-  httplib::Server::HandlerResponse PreRouting(const httplib::Request& req, httplib::Response& res) {
-    t_started = Clock::now();
-    t_errorCode.clear();
-    t_operation.clear();
-    if (t_refusing) {
-      t_operation = "refused";
-      metrics.ConnectionRefused();
-      res.set_header("Connection", "close");
-      SendError(res, 503, "TooManyConnections", "The cloud is serving too many connections; try again shortly.");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    if (int wait = addressLimit.Take(req.remote_addr, MonotonicSeconds())) {
-      t_operation = "limited";
-      metrics.RateLimited("address");
-      res.set_header("Retry-After", std::to_string(wait));
-      SendError(res, 429, "TooManyRequests", "Too many requests from this address; wait and try again.");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
+  // ---- accepting
+
+  void Accept(tcp::acceptor& from, bool metricsOnly) {
+    from.async_accept(net::make_strand(io),
+                      [this, &from, metricsOnly](beast::error_code ec, tcp::socket socket) {
+                        if (ec == net::error::operation_aborted || !from.is_open()) return;
+                        if (!ec) Take(std::move(socket), metricsOnly);
+                        Accept(from, metricsOnly);
+                      });
   }
 
-  void AfterEach(const httplib::Request& req, const httplib::Response& res) {
-    double seconds = t_started == Clock::time_point{} ? 0 : SecondsSince(t_started);
-    std::string operation = !t_operation.empty() ? t_operation
-                            : req.path.rfind("/v1/", 0) == 0 ? "unknown"
-                                                             : (options.webDir.empty() ? "unknown" : "static");
-    if (operation == "unknown" && res.status < 400) operation = "static";
-    std::string code = res.status >= 400 ? (t_errorCode.empty() ? CodeForStatus(res.status) : t_errorCode) : "";
-    metrics.Count(operation, res.status, code, seconds);
-    if (options.accessLog) {
-      // Never the headers or the body: they carry tickets and sign-in tokens.
-      char ms[32];
-      std::snprintf(ms, sizeof ms, "%.1f", seconds * 1000);
-      CloudLog::Info("access " + req.remote_addr + " " + req.method + " " +
-                     (operation == "static" || operation == "unknown" ? PrintablePath(req.path) : operation) + " " +
-                     std::to_string(res.status) + (code.empty() ? "" : " " + code) + " " + ms + " ms");
+  void Take(tcp::socket socket, bool metricsOnly) {
+    beast::error_code ec;
+    // Small JSON answers go out at once rather than waiting for the client's delayed ack.
+    socket.set_option(tcp::no_delay(true), ec);
+    ConnectionPeer peer;
+    auto remote = socket.remote_endpoint(ec);
+    if (ec) return;  // gone already
+    peer.address = NormalAddress(remote.address().to_string());
+    peer.metricsPort = metricsOnly;
+    bool refused = false;
+    if (metricsOnly) {
+      if (metricsOpen.load() >= kMetricsConnections) return;  // closes the socket
+    } else if (open.load() >= std::max(1, options.maxConnections)) {
+      if (refusing.load() >= kRefusingAtMost) return;
+      refused = true;
     }
-    t_started = Clock::time_point{};
-    t_errorCode.clear();
-    t_operation.clear();
+    if (refused) {
+      ++refusing;
+    } else {
+      ++(metricsOnly ? metricsOpen : open);
+      metrics.ConnectionOpened();
+    }
+    if (tls && !metricsOnly) {
+      std::make_shared<HttpSession<TlsStream>>(TlsStream(beast::tcp_stream(std::move(socket)), *tls), *this,
+                                               peer, refused)
+          ->Start();
+    } else {
+      std::make_shared<HttpSession<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), *this, peer,
+                                                       refused)
+          ->Start();
+    }
+  }
+
+  bool Listen(std::optional<tcp::acceptor>& target, const std::string& host, int port, int& bound,
+              std::string* error) {
+    beast::error_code ec;
+    auto address = net::ip::make_address(host, ec);
+    if (ec) {
+      tcp::resolver resolver(io);
+      auto found = resolver.resolve(host, std::to_string(port), ec);
+      if (ec || found.empty()) {
+        if (error) *error = "cannot listen on " + host + ":" + std::to_string(port) + ": unknown host";
+        return false;
+      }
+      address = found.begin()->endpoint().address();
+    }
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    target.emplace(io);
+    target->open(endpoint.protocol(), ec);
+    if (!ec) target->set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) target->bind(endpoint, ec);
+    if (!ec) {
+      target->listen(
+          options.listenBacklog > 0 ? options.listenBacklog : net::socket_base::max_listen_connections, ec);
+    }
+    if (ec) {
+      target.reset();
+      if (error) *error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
+      return false;
+    }
+    bound = target->local_endpoint().port();
+    return true;
   }
 };
 
 CloudServer::CloudServer(CloudService& service, ServerOptions options)
-    : state_(std::make_unique<State>([&service](const std::function<void(CloudService&)>& call) { call(service); },
-                                     std::move(options))) {}
+    : state_(std::make_unique<State>(
+          [&service](const std::function<void(CloudService&)>& call) { call(service); }, 1,
+          std::move(options))) {}
 
 CloudServer::CloudServer(ServicePool& pool, ServerOptions options)
     : state_(std::make_unique<State>(
-          [&pool](const std::function<void(CloudService&)>& call) { pool.With([&](CloudService& s) { call(s); }); },
-          std::move(options))) {}
+          [&pool](const std::function<void(CloudService&)>& call) {
+            pool.With([&](CloudService& s) { call(s); });
+          },
+          pool.Size(), std::move(options))) {}
 
-CloudServer::~CloudServer() = default;
+CloudServer::~CloudServer() {
+  Stop();
+  if (state_->workers) state_->workers->Stop();
+}
 
 ServerMetrics& CloudServer::metrics() { return state_->metrics; }
 
@@ -468,76 +823,36 @@ bool CloudServer::Bind(std::string* error) {
     return false;
   }
   if (!o.tlsCertPath.empty()) {
-    s.http = std::make_unique<httplib::SSLServer>(o.tlsCertPath.c_str(), o.tlsKeyPath.c_str());
-  } else {
-    s.http = std::make_unique<httplib::Server>();
-  }
-  if (!s.http->is_valid()) {
-    if (error) *error = "the TLS certificate or key could not be loaded";
-    return false;
-  }
-  httplib::Server& http = *s.http;
-  size_t maxConnections = static_cast<size_t>(std::max(1, o.maxConnections));
-  http.new_task_queue = [&s, maxConnections] { return new ConnectionQueue(maxConnections, s.metrics); };
-  http.set_payload_max_length(o.maxBodyBytes);
-  http.set_read_timeout(o.readTimeoutSeconds, 0);
-  http.set_write_timeout(o.writeTimeoutSeconds, 0);
-  http.set_keep_alive_timeout(o.idleTimeoutSeconds);
-  http.set_keep_alive_max_count(1000);
-  // Small JSON answers go out at once: with Nagle's algorithm each answer on a kept-alive
-  // connection waited for the client's delayed acknowledgement (about 40 ms on Linux).
-  http.set_tcp_nodelay(true);
-
-  http.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) { return s.PreRouting(req, res); });
-  http.set_logger([&s](const httplib::Request& req, const httplib::Response& res) { s.AfterEach(req, res); });
-  http.set_error_handler(httplib::Server::HandlerWithResponse([&s](const httplib::Request&, httplib::Response& res) {
-    // Answers the library made itself (unknown path, body too large...) get the same JSON shape.
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    s.SendError(res, res.status, CodeForStatus(res.status), std::string("The request was refused: ") + CodeForStatus(res.status) + ".");
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-  http.set_exception_handler([&s](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
-    std::string what = "unknown";
-    try {
-      if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    CloudLog::Error("cloud server: a request failed: " + what);
-    s.SendError(res, 500, "InternalError", "internal");
-  });
-
-  http.Post(R"(/v1/([A-Za-z]+))", [&s](const httplib::Request& req, httplib::Response& res) { s.HandleOperation(req, res); });
-  http.Get("/health", [&s](const httplib::Request&, httplib::Response& res) { s.HandleHealth(res); });
-  http.Get("/metrics", [&s](const httplib::Request&, httplib::Response& res) {
-    t_operation = "metrics";
-    res.set_content(s.metrics.Render(), "text/plain; version=0.0.4");
-  });
-
-  if (!o.webDir.empty()) {
-    for (auto [extension, type] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"wasm", "application/wasm"}, {"js", "text/javascript"}, {"mjs", "text/javascript"},
-             {"html", "text/html"}, {"css", "text/css"}, {"json", "application/json"}, {"png", "image/png"},
-             {"svg", "image/svg+xml"}, {"ogg", "audio/ogg"}, {"wav", "audio/wav"}, {"ico", "image/x-icon"},
-             {"data", "application/octet-stream"}, {"txt", "text/plain"}}) {
-      http.set_file_extension_and_mimetype_mapping(extension, type);
-    }
-    if (!http.set_mount_point("/", o.webDir)) {
-      if (error) *error = "the web folder " + o.webDir + " is not a folder";
+    s.tls.emplace(net::ssl::context::tls_server);
+    beast::error_code ec;
+    s.tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                           net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
+                           net::ssl::context::no_tlsv1_1,
+                       ec);
+    if (!ec) s.tls->use_certificate_chain_file(o.tlsCertPath, ec);
+    if (!ec) s.tls->use_private_key_file(o.tlsKeyPath, net::ssl::context::pem, ec);
+    if (ec) {
+      s.tls.reset();
+      if (error) *error = "the TLS certificate or key could not be loaded";
       return false;
     }
   }
-
-  s.port = o.port == 0 ? http.bind_to_any_port(o.host) : (http.bind_to_port(o.host, o.port) ? o.port : -1);
-  if (s.port <= 0) {
-    if (error) *error = "cannot listen on " + o.host + ":" + std::to_string(o.port);
+  if (!o.webDir.empty()) {
+    s.web = StaticFiles::Open(o.webDir, error);
+    if (!s.web) return false;
+  }
+  if (!s.Listen(s.acceptor, o.host, o.port, s.port, error)) return false;
+  if (o.metricsPort >= 0 &&
+      !s.Listen(s.metricsAcceptor, o.metricsHost, o.metricsPort, s.metricsPort, error)) {
+    s.acceptor.reset();
     return false;
   }
   return true;
 }
 
 int CloudServer::Port() const { return state_->port; }
+
+int CloudServer::MetricsPort() const { return state_->metricsPort; }
 
 std::string CloudServer::Url() const {
   const auto& o = state_->options;
@@ -547,22 +862,46 @@ std::string CloudServer::Url() const {
 
 void CloudServer::Run() {
   State& s = *state_;
-  if (!s.http) return;
-  s.running = true;
-  if (!s.stopRequested) s.http->listen_after_bind();
-  s.running = false;
+  if (!s.acceptor || s.stopRequested) return;
+  s.workers = std::make_unique<WorkerPool>(s.WorkerThreads());
+  s.metrics.SetWorkerQueueSource([workers = s.workers.get()] { return workers->Waiting(); });
+  s.keepRunning.emplace(s.io.get_executor());
+  s.Accept(*s.acceptor, false);
+  if (s.metricsAcceptor) s.Accept(*s.metricsAcceptor, true);
+  s.serving = true;
+  // A stop that came while this was starting is taken now.
+  if (s.stopRequested) Stop();
+  std::vector<std::thread> threads;
+  for (int i = 1; i < s.IoThreads(); ++i) threads.emplace_back([&s] { s.io.run(); });
+  s.io.run();
+  for (auto& thread : threads) thread.join();
+  // Every connection has ended, so no answer is still being made.
+  s.workers->Stop();
+  s.metrics.SetWorkerQueueSource({});
+  s.serving = false;
 }
 
 void CloudServer::Stop() {
   State& s = *state_;
-  s.stopRequested = true;
-  if (!s.http) return;
-  // A stop that comes while Run is still starting waits until the library listens, or it would
-  // be lost and Run would never return.
-  while (s.running && !s.http->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  s.http->stop();
+  bool already = s.stopRequested.exchange(true);
+  if (already && !s.serving) return;
+  net::post(s.io, [&s] {
+    beast::error_code ec;
+    if (s.acceptor) s.acceptor->close(ec);
+    if (s.metricsAcceptor) s.metricsAcceptor->close(ec);
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+      std::lock_guard lock(s.connectionsMutex);
+      for (auto& [key, weak] : s.connections) {
+        if (auto connection = weak.lock()) open.push_back(std::move(connection));
+      }
+    }
+    for (auto& connection : open) connection->Close();
+    s.serving = false;
+    s.keepRunning.reset();
+  });
 }
 
-bool CloudServer::IsServing() const { return state_->http && state_->http->is_running(); }
+bool CloudServer::IsServing() const { return state_->serving; }
 
 }  // namespace cloud

@@ -14,9 +14,13 @@ class ServicePool;
 // The game cloud over HTTP/JSON: every operation of cloud::Client as `POST /v1/<Operation>` with a
 // JSON body, the session ticket in "Authorization: Bearer ...", answers as JSON and errors as
 // {"error": {"status", "code", "message", "details"}} with the same HTTP status. Also
-// `GET /health`, `GET /metrics` (Prometheus text) and, with a web folder, static files.
+// `GET /health/live` (the process answers), `GET /health/ready` and `GET /health` (every store the
+// node needs answers, each named with its state), `GET /metrics` (Prometheus text; on an address
+// of its own when the options give one) and, with a web folder, its static files.
 //
-// Requests run on a pool of threads, one per open connection; the core serialises what must be.
+// Connections are served by a fixed pool of I/O threads that only wait on sockets; the cloud's
+// calls, which block on the stores, run on a pool of worker threads and their answers are written
+// back by the connection's I/O thread, in the order the requests came.
 class CloudServer {
  public:
   CloudServer(CloudService& service, ServerOptions options);
@@ -31,6 +35,8 @@ class CloudServer {
   bool Bind(std::string* error);
   // The port bound (the chosen one when the options asked for 0).
   int Port() const;
+  // The port of the metrics address; -1 without one.
+  int MetricsPort() const;
   // "http://127.0.0.1:8787" or "https://...".
   std::string Url() const;
   // Serves until Stop(); returns once every request already being served has been answered.

@@ -10,7 +10,7 @@ WriteKey RequestReplay::KeyOf(const std::string& operation, const std::string& p
   // Lengths first, so no choice of texts can make two different triples read the same.
   std::string scope = std::to_string(operation.size()) + ':' + operation + std::to_string(playerId.size()) +
                       ':' + playerId + std::to_string(idempotencyKey.size()) + ':' + idempotencyKey;
-  return WriteKey{Crypto::Sha256Hex(scope), Crypto::Sha256Hex(body)};
+  return WriteKey{Crypto::Sha256Hex(scope), Crypto::Sha256Hex(body), operation};
 }
 
 Outcome<WriteAnswer> RequestReplay::Run(CloudService& service, const WriteKey& key,

@@ -73,6 +73,95 @@ const char* const kMigrations[] = {
         expires_at bigint NOT NULL);
       CREATE INDEX requests_by_expiry ON requests(expires_at);
     )sql",
+    // 2 -> 3: a player's statistics post in one statement (one round trip): the window's cap,
+    // every change, the window's count and the idempotency key with its answer, all or nothing.
+    // Rows are locked as the row-by-row path locks them (the row, or the account while the row
+    // is missing), so both paths may run side by side. Over the cap: SQLSTATE BG001; a value
+    // beyond its range: BG002; nothing is written then.
+    R"sql(
+      CREATE FUNCTION cloud_post_statistics(
+          p_account bigint, p_names text[], p_values bigint[], p_summing boolean[], p_versions integer[],
+          p_window_name text, p_window integer, p_window_points bigint, p_window_cap bigint, p_max_value bigint,
+          p_key text, p_hash text, p_expires bigint, p_status integer, p_body bytea)
+        RETURNS TABLE(outcome text, name text, value bigint, version integer, reached_seq bigint,
+                      kept_hash text, kept_status integer, kept_body bytea)
+        LANGUAGE plpgsql AS $$
+      #variable_conflict use_column
+      DECLARE
+        i integer;
+        old_value bigint;
+        old_version integer;
+        new_value bigint;
+        seq bigint;
+        used bigint := 0;
+      BEGIN
+        IF p_key <> '' THEN
+          INSERT INTO requests(key, request_hash, status, body, expires_at)
+            VALUES(p_key, p_hash, 0, ''::bytea, p_expires) ON CONFLICT(key) DO NOTHING;
+          IF NOT FOUND THEN
+            RETURN QUERY SELECT 'replayed'::text, NULL::text, NULL::bigint, NULL::integer, NULL::bigint,
+                                r.request_hash, r.status, r.body FROM requests r WHERE r.key = p_key;
+            IF FOUND THEN RETURN; END IF;
+            RAISE EXCEPTION 'an idempotency key went away while it was claimed' USING ERRCODE = '40001';
+          END IF;
+        END IF;
+        IF p_window_points > 0 THEN
+          SELECT s.value, s.version INTO old_value, old_version FROM statistics s
+            WHERE s.account_id = p_account AND s.name = p_window_name FOR NO KEY UPDATE;
+          IF NOT FOUND THEN
+            PERFORM 1 FROM accounts a WHERE a.id = p_account FOR NO KEY UPDATE;
+            SELECT s.value, s.version INTO old_value, old_version FROM statistics s
+              WHERE s.account_id = p_account AND s.name = p_window_name FOR NO KEY UPDATE;
+          END IF;
+          IF FOUND AND old_version = p_window THEN used := old_value; END IF;
+          IF used + p_window_points > p_window_cap THEN
+            RAISE EXCEPTION 'over the window''s cap' USING ERRCODE = 'BG001';
+          END IF;
+        END IF;
+        FOR i IN 1 .. coalesce(array_length(p_names, 1), 0) LOOP
+          SELECT s.value, s.version INTO old_value, old_version FROM statistics s
+            WHERE s.account_id = p_account AND s.name = p_names[i] FOR NO KEY UPDATE;
+          IF NOT FOUND THEN
+            PERFORM 1 FROM accounts a WHERE a.id = p_account FOR NO KEY UPDATE;
+            SELECT s.value, s.version INTO old_value, old_version FROM statistics s
+              WHERE s.account_id = p_account AND s.name = p_names[i] FOR NO KEY UPDATE;
+            IF NOT FOUND THEN
+              old_value := NULL;
+              old_version := NULL;
+            END IF;
+          END IF;
+          IF p_summing[i] THEN
+            new_value := (CASE WHEN old_version = p_versions[i] THEN old_value ELSE 0 END) + p_values[i];
+          ELSE
+            new_value := p_values[i];
+          END IF;
+          IF new_value > p_max_value OR new_value < -p_max_value THEN
+            RAISE EXCEPTION '% would leave the range of a statistic value', p_names[i] USING ERRCODE = 'BG002';
+          END IF;
+          -- An unchanged value keeps its sequence, so the player keeps their place among equals.
+          CONTINUE WHEN old_version = p_versions[i] AND old_value = new_value;
+          INSERT INTO statistics AS s(account_id, name, value, version, reached_seq)
+            VALUES(p_account, p_names[i], new_value, p_versions[i], nextval('cloud_sequence'))
+            ON CONFLICT(account_id, name) DO UPDATE SET value = excluded.value, version = excluded.version,
+              reached_seq = excluded.reached_seq
+            RETURNING s.reached_seq INTO seq;
+          RETURN QUERY SELECT 'applied'::text, p_names[i], new_value, p_versions[i], seq,
+                              NULL::text, NULL::integer, NULL::bytea;
+        END LOOP;
+        IF p_window_points > 0 THEN
+          INSERT INTO statistics AS s(account_id, name, value, version, reached_seq)
+            VALUES(p_account, p_window_name, used + p_window_points, p_window, nextval('cloud_sequence'))
+            ON CONFLICT(account_id, name) DO UPDATE SET value = excluded.value, version = excluded.version,
+              reached_seq = excluded.reached_seq;
+        END IF;
+        IF p_key <> '' THEN
+          UPDATE requests r SET status = p_status, body = p_body WHERE r.key = p_key;
+        END IF;
+        RETURN QUERY SELECT 'done'::text, NULL::text, NULL::bigint, NULL::integer, NULL::bigint,
+                            NULL::text, NULL::integer, NULL::bytea;
+      END
+      $$;
+    )sql",
 };
 constexpr int kLatestVersion = static_cast<int>(std::size(kMigrations));
 // Held by the migrating transaction, so that nodes starting together migrate one after another.
@@ -131,11 +220,16 @@ class PostgresStorage::Query {
     formats_.push_back(0);
     return *this;
   }
+  // The statement writes although it reads like a plain SELECT: never sent a second time.
+  Query& Once() {
+    once_ = true;
+    return *this;
+  }
   Query& Run() {
     // A server that restarted since the last call is noticed only when a statement fails. The
     // statement is sent once more on a new connection when that cannot do anything twice: the
     // first statement of a transaction (nothing of it committed) or a read outside one.
-    bool plainRead = owner_.transactionDepth_ == 0 && std::strncmp(sql_, "SELECT", 6) == 0;
+    bool plainRead = !once_ && owner_.transactionDepth_ == 0 && std::strncmp(sql_, "SELECT", 6) == 0;
     try {
       return RunOnce();
     } catch (const StorageError& error) {
@@ -173,6 +267,7 @@ class PostgresStorage::Query {
       return *this;
     }
     const std::string& name = owner_.StatementName(sql_, static_cast<int>(values_.size()));
+    ++owner_.roundTrips_;
     result_ = PQexecPrepared(owner_.conn_, name.c_str(), static_cast<int>(values_.size()), pointers.data(),
                              lengths.data(), formats_.data(), 1);
     Check(result_);
@@ -203,6 +298,7 @@ class PostgresStorage::Query {
             1 &&
         PQpipelineSync(conn) == 1;
     std::vector<pg_result*> answers;  // BEGIN, [PREPARE], the statement
+    ++owner_.roundTrips_;
     if (sent) {
       for (int nulls = 0; nulls < 2;) {
         pg_result* r = PQgetResult(conn);
@@ -248,6 +344,7 @@ class PostgresStorage::Query {
   std::vector<std::string> values_;
   std::vector<int> formats_;
   pg_result* result_ = nullptr;
+  bool once_ = false;
 };
 
 int PostgresStorage::LatestSchemaVersion() { return kLatestVersion; }
@@ -313,6 +410,7 @@ const std::string& PostgresStorage::StatementName(const char* sql, int parameter
   auto found = prepared_.find(sql);
   if (found != prepared_.end()) return found->second;
   std::string name = "s" + std::to_string(prepared_.size());
+  ++roundTrips_;
   pg_result* result = PQprepare(conn_, name.c_str(), sql, parameters, nullptr);
   if (PQresultStatus(result) != PGRES_COMMAND_OK) Fail(result, "prepare");
   PQclear(result);
@@ -323,6 +421,8 @@ void PostgresStorage::Fail(pg_result* result, const std::string& what) {
   StorageError::Kind kind = PQstatus(conn_) == CONNECTION_OK
                                 ? KindOf(PQresultErrorField(result, PG_DIAG_SQLSTATE))
                                 : StorageError::Kind::Unavailable;
+  const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  lastErrorState_ = state ? state : "";
   std::string message = Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
   if (message.empty()) message = Trimmed(PQerrorMessage(conn_));
   PQclear(result);
@@ -332,6 +432,7 @@ void PostgresStorage::Fail(pg_result* result, const std::string& what) {
 void PostgresStorage::SendPendingBegin() {
   const char* begin = pendingBegin_;
   pendingBegin_ = nullptr;
+  ++roundTrips_;
   pg_result* result = PQexec(conn_, begin);
   if (PQresultStatus(result) != PGRES_COMMAND_OK) Fail(result, "begin");
   PQclear(result);
@@ -341,6 +442,7 @@ void PostgresStorage::SendPendingBegin() {
 void PostgresStorage::Exec(const char* sql) {
   EnsureConnected();
   if (pendingBegin_) SendPendingBegin();
+  ++roundTrips_;
   pg_result* result = PQexec(conn_, sql);
   ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(result, "exec");
@@ -402,6 +504,7 @@ void PostgresStorage::Transaction(const std::function<void()>& body) {
     // a connection lost by now must fail the commit, never be opened again for a COMMIT that
     // would find no transaction and answer "done".
     if (end()) {
+      ++roundTrips_;
       pg_result* result = PQexec(conn_, "COMMIT");
       if (PQresultStatus(result) != PGRES_COMMAND_OK) Fail(result, "commit");
       PQclear(result);
@@ -551,6 +654,22 @@ int64_t PostgresStorage::CountAccounts() {
   return query.Rows() > 0 ? query.Int(0, 0) : 0;
 }
 
+std::optional<StoredAccount> PostgresStorage::StartSession(const std::string& kind, const std::string& key,
+                                                           const std::string& ticketHash,
+                                                           int64_t expiresUnixSeconds) {
+  if (transactionDepth_ > 0) return Storage::StartSession(kind, key, ticketHash, expiresUnixSeconds);
+  // One statement, one round trip: the account found and its session stored, or neither.
+  Query query(*this,
+              "WITH found AS (SELECT a.id, a.player_id, a.display_name, a.created_at FROM logins l "
+              "JOIN accounts a ON a.id = l.account_id WHERE l.kind = $1 AND l.key = $2), "
+              "started AS (INSERT INTO sessions(ticket_hash, account_id, expires_at) "
+              "SELECT $3, id, $4 FROM found) "
+              "SELECT id, player_id, display_name, created_at FROM found");
+  query.Once().Bind(kind).Bind(key).Bind(ticketHash).Bind(expiresUnixSeconds).Run();
+  if (query.Rows() == 0) return std::nullopt;
+  return ReadAccount(query, 0);
+}
+
 void PostgresStorage::PutSession(const std::string& ticketHash, const StoredSession& session) {
   Query(*this,
         "INSERT INTO sessions(ticket_hash, account_id, expires_at) VALUES($1, $2, $3) "
@@ -683,6 +802,78 @@ int64_t PostgresStorage::PutStatisticReachedNow(StoredStatistic s) {
   query.Bind(s.accountRowId).Bind(s.name).Bind(s.value).Bind(s.version).Run();
   if (query.Rows() == 0) throw StorageError(StorageError::Kind::Failed, "statistic upsert returned nothing");
   return query.Int(0, 0);
+}
+
+StatisticPost::Result PostgresStorage::PostStatistics(const StatisticPost& post) {
+  if (transactionDepth_ > 0) {
+    throw StorageError(StorageError::Kind::Failed, "PostgreSQL: a one-step post inside a transaction");
+  }
+  // Array literals from numbers and from the names of the cloud's own statistics (never a
+  // player's text: the core has checked every name against its definitions).
+  std::string names = "{", values = "{", summing = "{", versions = "{";
+  for (size_t i = 0; i < post.changes.size(); ++i) {
+    const auto& change = post.changes[i];
+    const char* comma = i ? "," : "";
+    names += comma + ("\"" + change.name + "\"");
+    values += comma + std::to_string(change.value);
+    summing += comma + std::string(change.summing ? "t" : "f");
+    versions += comma + std::to_string(change.version);
+  }
+  names += "}";
+  values += "}";
+  summing += "}";
+  versions += "}";
+  Query query(
+      *this,
+      "SELECT outcome, name, value, version, reached_seq, kept_hash, kept_status, kept_body "
+      "FROM cloud_post_statistics($1::bigint, $2::text[], $3::bigint[], $4::boolean[], $5::integer[], "
+      "$6::text, $7::integer, $8::bigint, $9::bigint, $10::bigint, $11::text, $12::text, $13::bigint, "
+      "$14::integer, $15::bytea)");
+  query.Once()
+      .Bind(post.accountRowId)
+      .BindText(names)
+      .BindText(values)
+      .BindText(summing)
+      .BindText(versions)
+      .Bind(post.windowName)
+      .Bind(post.window)
+      .Bind(post.windowPoints)
+      .Bind(post.windowCap)
+      .Bind(post.maxValue)
+      .Bind(post.key)
+      .Bind(post.requestHash)
+      .Bind(post.keyExpiresUnixSeconds)
+      .Bind(post.answerStatus)
+      .Bind(post.answerBody);
+  StatisticPost::Result result;
+  try {
+    query.Run();
+  } catch (const StorageError&) {
+    if (lastErrorState_ == "BG001" || lastErrorState_ == "BG002") {
+      result.outcome = StatisticPost::Result::Outcome::Refused;
+      return result;
+    }
+    throw;
+  }
+  bool done = false;
+  for (int row = 0; row < query.Rows(); ++row) {
+    std::string outcome = query.Text(row, 0);
+    if (outcome == "replayed") {
+      result.outcome = StatisticPost::Result::Outcome::Replayed;
+      result.kept =
+          StoredRequest{query.Text(row, 5), static_cast<int>(query.Int(row, 6)), query.Text(row, 7)};
+      return result;
+    }
+    if (outcome == "applied") {
+      result.written.push_back(StoredStatistic{post.accountRowId, query.Text(row, 1), query.Int(row, 2),
+                                               static_cast<int>(query.Int(row, 3)), query.Int(row, 4)});
+    }
+    if (outcome == "done") done = true;
+  }
+  if (!done)
+    throw StorageError(StorageError::Kind::Failed, "PostgreSQL: the statistics post answered nothing");
+  result.outcome = StatisticPost::Result::Outcome::Applied;
+  return result;
 }
 
 void PostgresStorage::ScanBoard(const std::string& name, int version,

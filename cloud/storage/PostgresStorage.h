@@ -41,6 +41,9 @@ class PostgresStorage : public Storage {
   int SchemaVersion();
   // "host:port/database", for log lines (no user, no password).
   std::string Describe() const;
+  // How many times this connection has waited for the server's answer: what a call costs in
+  // round trips (a read snapshot's COMMIT, sent without waiting, is not counted).
+  int64_t RoundTrips() const { return roundTrips_; }
 
   void Transaction(const std::function<void()>& body) override;
   void AfterCommit(std::function<void()> action) override;
@@ -58,6 +61,9 @@ class PostgresStorage : public Storage {
   std::vector<StoredAccount> ListAccounts(int offset, int limit) override;
   int64_t CountAccounts() override;
 
+  std::optional<StoredAccount> StartSession(const std::string& kind, const std::string& key,
+                                            const std::string& ticketHash,
+                                            int64_t expiresUnixSeconds) override;
   void PutSession(const std::string& ticketHash, const StoredSession& session) override;
   std::optional<StoredSession> FindSession(const std::string& ticketHash) override;
   void DeleteSessionsExpiredBefore(int64_t unixSeconds, int limit) override;
@@ -71,6 +77,8 @@ class PostgresStorage : public Storage {
   std::optional<StoredStatistic> GetStatistic(int64_t accountRowId, const std::string& name) override;
   void PutStatistic(const StoredStatistic& statistic) override;
   int64_t PutStatisticReachedNow(StoredStatistic statistic) override;
+  bool PostsStatisticsInOneStep() const override { return true; }
+  StatisticPost::Result PostStatistics(const StatisticPost& post) override;
   void ScanBoard(
       const std::string& name, int version,
       const std::function<void(int64_t accountRowId, int64_t value, int64_t reachedSeq)>& visit) override;
@@ -118,6 +126,9 @@ class PostgresStorage : public Storage {
   // next command.
   bool deferredResult_ = false;
   std::vector<std::function<void()>> afterCommit_;
+  // The SQLSTATE of the last failed statement.
+  std::string lastErrorState_;
+  int64_t roundTrips_ = 0;
 };
 
 }  // namespace cloud

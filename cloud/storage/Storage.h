@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cloud/core/UserDataEntry.h"
+#include "cloud/storage/StatisticPost.h"
 #include "cloud/storage/StoredAccount.h"
 #include "cloud/storage/StoredItem.h"
 #include "cloud/storage/StoredRequest.h"
@@ -59,6 +61,21 @@ class Storage {
   virtual std::vector<StoredAccount> ListAccounts(int offset, int limit) = 0;
   virtual int64_t CountAccounts() = 0;
 
+  // A returning player's login in one step where the database can do it: the account linked to
+  // the identity, and the new session stored for it. Nothing when no account is linked.
+  virtual std::optional<StoredAccount> StartSession(const std::string& kind, const std::string& key,
+                                                    const std::string& ticketHash,
+                                                    int64_t expiresUnixSeconds) {
+    std::optional<StoredAccount> account;
+    Transaction([&] {
+      auto rowId = FindLogin(kind, key);
+      if (!rowId) return;
+      account = GetAccount(*rowId);
+      if (account) PutSession(ticketHash, StoredSession{account->rowId, expiresUnixSeconds});
+    });
+    return account;
+  }
+
   // Sessions, keyed by the hash of their ticket.
   virtual void PutSession(const std::string& ticketHash, const StoredSession& session) = 0;
   virtual std::optional<StoredSession> FindSession(const std::string& ticketHash) = 0;
@@ -82,6 +99,13 @@ class Storage {
     statistic.reachedSeq = NextSequence();
     PutStatistic(statistic);
     return statistic.reachedSeq;
+  }
+  // Whether PostStatistics does a player's post in one step; the core then uses it outside any
+  // transaction instead of reading and writing row by row.
+  virtual bool PostsStatisticsInOneStep() const { return false; }
+  virtual StatisticPost::Result PostStatistics(const StatisticPost& post) {
+    (void)post;
+    throw std::logic_error("this storage posts statistics row by row");
   }
   // Visits every row of one statistic and version: what a board is rebuilt from.
   virtual void ScanBoard(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +32,17 @@ class Platform {
   virtual void Present(const DrawList& list, Color clear) = 0;
   // Renders the list and writes it as a PNG; returns false with a logged reason on failure.
   virtual bool SaveScreenshot(const DrawList& list, Color clear, const std::string& path) = 0;
+  // How many window pixels make a millimetre on the device's screen, for touch targets. The
+  // default takes the window as a small phone held sideways (57 mm across its short side) when it
+  // is wider than 1.74:1, and as a tablet (148 mm) otherwise: a target sized from it is at least
+  // that many millimetres on any phone, and 7 mm is 44 pixels on a 360-pixel-tall window. A
+  // platform that knows its screen's density says so.
+  virtual float PixelsPerMillimetre() const {
+    const float w = static_cast<float>(ScreenWidth()), h = static_cast<float>(ScreenHeight());
+    const float shortSide = std::min(w, h), longSide = std::max(w, h);
+    if (!(shortSide > 0)) return 1;
+    return shortSide / (longSide / shortSide > 1.74f ? 57.0f : 148.0f);
+  }
   // Width and height in pixels of a text line at the given size.
   virtual Vector2 MeasureText(const std::string& text, float fontSize, bool bold) = 0;
   virtual void SetTextInputActive(bool active) = 0;

@@ -124,6 +124,14 @@ void ScriptRunner::BeforeFrame() {
       busy_ = Busy::None;
       return;  // the release needs its frame
     }
+    case Busy::WaitFor:
+      if (!GameObject::FindPath(waitForPath_)) {
+        if (Time::time + 1e-9 < waitUntil_) return;
+        Fail(waitForLine_, "nothing appeared at " + waitForPath_);
+        return;
+      }
+      busy_ = Busy::None;
+      break;
     case Busy::None: break;
   }
   while (next_ < lines_.size() && !finished_) {
@@ -152,7 +160,22 @@ bool ScriptRunner::Execute(const Line& line) {
     busy_ = Busy::Frames;
     return false;
   }
-  if (cmd == "tap") {
+  if (cmd == "wait-for") {
+    const auto space = arg.find(' ');
+    double s = 600;
+    if (space != std::string::npos &&
+        (!ParseNumber(arg.substr(space + 1), s) || s < 0 || s > 24 * kMostSeconds))
+      return Fail(line, "expected an object and a number of seconds"), false;
+    waitForPath_ = arg.substr(0, space);
+    if (waitForPath_.empty()) return Fail(line, "expected an object"), false;
+    if (GameObject::FindPath(waitForPath_)) return true;
+    waitForLine_ = line;
+    waitUntil_ = Time::time + s;
+    busy_ = Busy::WaitFor;
+    return false;
+  }
+  if (cmd == "tap-if" && !GameObject::FindPath(arg)) return true;
+  if (cmd == "tap" || cmd == "tap-if") {
     Vector2 c;
     if (!ResolveCenter(line, arg, c)) return false;
     engine_.InjectEvent(InputEvent::Pointer(InputEvent::Kind::PointerDown, c));

@@ -17,6 +17,9 @@ class Platform;
 //   wait 2.5                          game seconds (real seconds while the game clock is paused)
 //   frames 3                          whole frames
 //   tap Canvas/Panel/PlayButton       press and release at the object's centre
+//   tap-if Canvas/Panel/PlayButton    the same when that object is on screen; nothing otherwise
+//   wait-for Canvas/Panel/Play 600    waits until that object is on screen, failing after the
+//                                     game seconds given (600 when none)
 //   drag Canvas/Pager -400 0 0.2      move a pressed pointer by (dx, dy) window pixels over seconds
 //   type Lucky Player                 text input to the focused field
 //   key Enter                         Enter, Escape, Tab, Backspace, Space, Left, Right, Up, Down;
@@ -73,9 +76,11 @@ class ScriptRunner {
   int screenshots_ = 0;
 
   // Progress of the line in hand.
-  enum class Busy { None, Wait, Frames, Drag };
+  enum class Busy { None, Wait, Frames, Drag, WaitFor };
   Busy busy_ = Busy::None;
   double waitUntil_ = 0;
+  std::string waitForPath_;
+  Line waitForLine_;
   bool waitReal_ = false;
   int framesLeft_ = 0;
   Vector2 dragFrom_, dragBy_;

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
@@ -42,21 +43,72 @@ namespace {
 
 struct HitSearch {
   Vector2 screen;
+  float pixelsPerMillimetre = 1;
   GameObject* best = nullptr;
+  int bestOrder = -1;
+  // The nearest control whose widened hit area holds the point, drawn over the exact hit.
+  GameObject* nearest = nullptr;
+  float nearestDistance = 0;
+  int order = 0;
+
+  // The point's distance from the control's picture when it lies in the widened hit area; a
+  // negative number when it does not.
+  static float WidenedDistance(const GameObject* o, Vector2 p, float minimum) {
+    Vector2 c[4];
+    o->transform().GetWorldCorners(c);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vector2& v : c) {
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    const float halfW = std::max(x1 - x0, minimum) / 2, halfH = std::max(y1 - y0, minimum) / 2;
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    if (std::abs(p.x - cx) > halfW || std::abs(p.y - cy) > halfH) return -1;
+    const float dx = std::max({x0 - p.x, 0.0f, p.x - x1}), dy = std::max({y0 - p.y, 0.0f, p.y - y1});
+    return std::sqrt(dx * dx + dy * dy);
+  }
 
   void Walk(GameObject* o, const Canvas& canvas, Vector2 p) {
     if (!o->activeSelf() || o->destroyPending_) return;
-    bool masked = false;
+    bool masked = false, target = false;
+    const Selectable* control = nullptr;
     for (auto& c : o->components()) {
       if (!c->enabled() || c->destroyed_) continue;
-      if ((c->kinds_ & Component::kGraphic) && static_cast<Graphic*>(c.get())->raycastTarget &&
-          o->transform().ContainsCanvasPoint(p))
-        best = o;
+      if ((c->kinds_ & Component::kGraphic) && static_cast<Graphic*>(c.get())->raycastTarget) target = true;
       if (c->kinds_ & Component::kRectMask) masked = true;
+      if (auto* s = dynamic_cast<const Selectable*>(c.get());
+          s && s->IsInteractable() && s->minimumHitMillimetres > 0)
+        control = s;
+    }
+    if (target) {
+      ++order;
+      if (o->transform().ContainsCanvasPoint(p)) {
+        best = o;
+        bestOrder = order;
+      } else if (control) {
+        const float minimum = control->minimumHitMillimetres * pixelsPerMillimetre / canvas.scaleFactor();
+        const float d = WidenedDistance(o, p, minimum);
+        if (d >= 0 && (!nearest || d <= nearestDistance)) {
+          nearest = o;
+          nearestDistance = d;
+          nearestOrder = order;
+        }
+      }
     }
     if (masked && !o->transform().ContainsCanvasPoint(p))
       return;  // nothing of a masked subtree is hit outside it
     for (auto& ch : o->children()) Walk(ch.get(), canvas, p);
+  }
+  int nearestOrder = -1;
+
+  // The exact hit when it is a control or part of one; otherwise a control close by that is
+  // drawn over it (never one under a pop-up that covers it).
+  GameObject* Result() const {
+    for (GameObject* o = best; o; o = o->parent())
+      for (auto& c : o->components())
+        if (dynamic_cast<IPointerClickHandler*>(c.get()) || dynamic_cast<IPointerDownHandler*>(c.get()))
+          if (c->isActiveAndEnabled()) return best;
+    if (nearest && nearestOrder > bestOrder) return nearest;
+    return best;
   }
 };
 
@@ -73,11 +125,12 @@ GameObject* EventSystem::RaycastTop(Vector2 screenPos) {
     return a->GetComponent<Canvas>()->sortingOrder < b->GetComponent<Canvas>()->sortingOrder;
   });
   HitSearch search{screenPos};
+  search.pixelsPerMillimetre = e->platform().PixelsPerMillimetre();
   for (GameObject* root : roots) {
     auto* canvas = root->GetComponent<Canvas>();
     search.Walk(root, *canvas, canvas->ScreenToCanvas(screenPos));
   }
-  return search.best;
+  return search.Result();
 }
 
 PointerEventData EventSystem::MakeData(int id, const Press& p, Vector2 pos) const {

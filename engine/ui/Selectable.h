@@ -29,6 +29,11 @@ class Selectable : public Component, public IPointerDownHandler, public IFocusab
   // (a daubed number) still take the focus, so the arrows move one cell per press. Enter and
   // Space do nothing there.
   bool focusableWhenNotInteractable = false;
+  // The smallest area a tap lands in, in millimetres on the device's screen, however small the
+  // picture: a tap near the control, on nothing else that takes taps, still reaches it. 0 keeps
+  // the hit area to the picture.
+  static constexpr float kMinimumHitMillimetres = 7;
+  float minimumHitMillimetres = kMinimumHitMillimetres;
 
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
   bool IsPressed() const { return pressed_; }

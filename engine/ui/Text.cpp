@@ -41,6 +41,7 @@ void Text::Populate(DrawList& list, const Canvas& canvas) {
   c.fontSize = EffectiveFontSize() * PixelScale(canvas);
   c.bold = bold;
   c.align = alignment;
+  c.ellipsis = ellipsis;
   if (c.fontSize <= 0) return;
   list.Add(std::move(c));
 }

@@ -19,6 +19,9 @@ class Text : public Graphic {
   bool bold = false;
   TextAlign alignment = TextAlign::MiddleCenter;
   bool bestFit = false;
+  // A line too wide for the box keeps the size and is cut with "…" (for lists whose entries must
+  // share one size), instead of being shrunk to fit.
+  bool ellipsis = false;
   float resizeTextMinSize = 10;
   float resizeTextMaxSize = 60;
   // A screen reader reads this text out when it changes (the latest call, a count): platforms

@@ -1,7 +1,5 @@
 #include "game/results/CardSceneController.h"
 
-#include "game/rewards/OfferUI.h"
-#include "game/rewards/Offer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +10,8 @@
 #include "game/player/MasterDataSaver.h"
 #include "game/results/BetTicketPerCard.h"
 #include "game/results/Summary.h"
+#include "game/rewards/Offer.h"
+#include "game/rewards/OfferUI.h"
 #include "game/round/AutoDaubManager.h"
 #include "game/round/GameController.h"
 #include "game/session/BackgroundMusic.h"
@@ -88,10 +88,15 @@ void CardSceneController::SetForSpecialRoom() {
 
 void CardSceneController::CheckCardLockImages() {
   const int level = MasterDataSaver::level;
+  // A city-tour room offers the first four counts only.
+  const int offered = GameState::RoomType == RoomTypes::Voyara ? 4 : static_cast<int>(cardButtonLocks.size());
+  bool anyLocked = false;
   for (int k = 0; k < static_cast<int>(cardButtonLocks.size()); ++k) {
     const bool unlocked = k == 0 || k == 1 || k < level;
     Show(cardButtonLocks[static_cast<size_t>(k)], !unlocked);
+    if (!unlocked && k < offered) anyLocked = true;
   }
+  Show(lockHint, anyLocked);
 }
 
 void CardSceneController::CheckSpIAPOffer() {

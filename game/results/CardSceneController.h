@@ -42,6 +42,8 @@ class CardSceneController : public engine::Component {
   engine::Text* countDownTimerText = nullptr;
   // One lock picture per card-count button, in the order 1, 2, 3, 4, 6, 8.
   std::vector<engine::GameObject*> cardButtonLocks;
+  engine::GameObject* lockHint =
+      nullptr;  // "More cards unlock as you level up"; shown only while one shown count is locked
   engine::GameObject* noTicketPanel = nullptr;
   const engine::AudioClip* acCountDownTone = nullptr;
   OfferUI* offerUI = nullptr;

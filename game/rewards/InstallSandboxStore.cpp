@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "game/rewards/SandboxStore.h"
 #include "game/rewards/StoreService.h"
 #include "game/scenes/PurchaseDialog.h"
-#include "platform/services/SandboxStore.h"
 
 namespace game {
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/results/CardSceneController.h"
+#include "game/results/RoundStandingView.h"
 #include "game/results/Summary.h"
 #include "game/round/AutoDaubManager.h"
 #include "game/round/GameController.h"
@@ -99,7 +100,8 @@ void CardController::BuildCells() {
 void CardController::SetCollection(const std::string& coll) {
   _collectionItem = coll;
   if (auto* image = CellImage(2, 2)) {
-    if (const engine::Sprite* picture = SpecialRoomController::GetCollectionItemSprite(coll)) image->sprite = picture;
+    if (const engine::Sprite* picture = SpecialRoomController::GetCollectionItemSprite(coll))
+      image->sprite = picture;
   }
 }
 
@@ -110,7 +112,9 @@ engine::Image* CardController::CellImage(int x, int y) const {
   return onBoardBtns[x][y]->GetComponent<engine::Image>();
 }
 
-engine::Text* CardController::CellLabel(int x, int y) const { return OnBoard(x, y) ? cellLabels_[x][y] : nullptr; }
+engine::Text* CardController::CellLabel(int x, int y) const {
+  return OnBoard(x, y) ? cellLabels_[x][y] : nullptr;
+}
 
 bool CardController::ShowsWrongDaub(int x, int y) const {
   const engine::Image* image = CellImage(x, y);
@@ -153,10 +157,18 @@ void CardController::OnClickOnBoardBtn(int x, int y) {
     }
     label->color = kPlainLabel;
     switch (BonusSpaces[x][y]) {
-      case kGem: particlesFx = &gemPickedFx; break;
-      case kKey: particlesFx = &keyPickedFx; break;
-      case kChest: particlesFx = &chestPickedFx; break;
-      default: particlesFx = &goodDaubFx; break;
+      case kGem:
+        particlesFx = &gemPickedFx;
+        break;
+      case kKey:
+        particlesFx = &keyPickedFx;
+        break;
+      case kChest:
+        particlesFx = &chestPickedFx;
+        break;
+      default:
+        particlesFx = &goodDaubFx;
+        break;
     }
     PlaySound(daubClip);
   } else if (!ShowsDaubMark(x, y)) {
@@ -247,6 +259,11 @@ void CardController::TellOnlinePlayers(int nBingo) {
   engine::GameObject* scripts = engine::GameObject::FindWithTag("GameplayScripts");
   if (!scripts) return;
   if (auto* players = scripts->GetComponent<OnlinePlayers>()) players->PlayerGotBingo(nBingo);
+  // The card's first pattern is its place among the round's bingos.
+  const auto& places = Summary::bingoedPositions;
+  if (wonPlaceText && nBingo > 0 && places.size() >= static_cast<size_t>(nBingo))
+    wonPlaceText->text =
+        RoundStandingView::Ordinal(places[places.size() - static_cast<size_t>(nBingo)]) + "!";
 }
 
 // ---------------------------------------------------------------- daubing by itself
@@ -292,9 +309,17 @@ void CardController::ShowBonusCell(Position p, int code) {
 
 // ---------------------------------------------------------------- effects and sound
 
+// A daub's burst belongs to its card: a tab switch right after the daub moves it with the card
+// instead of leaving it over another card's cells.
 void CardController::ShowEffect(const engine::Template* fx, engine::Vector3 at) {
-  if (!fx || !*fx || !fxParent) return;
-  if (engine::GameObject* effect = engine::Instantiate(*fx, fxParent)) effect->transform().SetPosition(at);
+  if (!fx || !*fx || !gameObject) return;
+  engine::GameObject* effect = engine::Instantiate(*fx, gameObject);
+  if (!effect) return;
+  // Placed by its offset from the card's centre: the new object has no layout of its own yet.
+  engine::Affine2D toCard;
+  if (!transform().LocalToCanvas().Invert(toCard)) return;
+  const engine::Vector3 centre = transform().position();
+  effect->transform().anchoredPosition = toCard.Apply({at.x, at.y}) - toCard.Apply({centre.x, centre.y});
 }
 
 void CardController::PlaySound(const engine::AudioClip* clip) const {

@@ -54,9 +54,10 @@ class CardController : public engine::Component, public CardRules {
   // 0 power-up daub, 1 treasure chest, 2 instant bingo, 3 key, 4 gem.
   std::array<const engine::Sprite*, 5> powerIconsOnCard{};
   engine::GameObject* goodBingoPopup = nullptr;
+  engine::Text* wonPlaceText =
+      nullptr;  // on the good-bingo pop-up: the place the card finished, "7th!"; optional
   engine::GameObject* badBingoPopup = nullptr;
   engine::Text* badTimeTxt = nullptr;
-  engine::GameObject* fxParent = nullptr;
   engine::Template goodDaubFx;
   engine::Template fullCardFx;
   engine::Template wrongDaubFx;

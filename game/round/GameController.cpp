@@ -12,12 +12,12 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/rewards/IAPManager.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/BetTicketPerCard.h"
 #include "game/results/CardSceneController.h"
 #include "game/results/Summary.h"
+#include "game/rewards/IAPManager.h"
 #include "game/round/AllNumberListItem.h"
 #include "game/round/Bag.h"
 #include "game/round/CallListGenerator.h"
@@ -78,16 +78,29 @@ void GameController::UpdatePowerupData() {
   MasterDataSaver::nPowerUps = GetTotalPowerups();
 }
 
-int GameController::GetTotalPowerups() { return doubleDaub + singleDaub + treasureChest + gemBoost + instantBingo; }
+int GameController::GetTotalPowerups() {
+  return doubleDaub + singleDaub + treasureChest + gemBoost + instantBingo;
+}
 
 void GameController::AddAPowerupByOpeningTreasureChest() {
   switch (Bag::DrawFromPrefs(kChestPowerupKey, kChestPowerupBag, "12345")) {
-    case '1': ++singleDaub; break;
-    case '2': ++doubleDaub; break;
-    case '3': ++treasureChest; break;
-    case '4': ++gemBoost; break;
-    case '5': ++instantBingo; break;
-    default: break;
+    case '1':
+      ++singleDaub;
+      break;
+    case '2':
+      ++doubleDaub;
+      break;
+    case '3':
+      ++treasureChest;
+      break;
+    case '4':
+      ++gemBoost;
+      break;
+    case '5':
+      ++instantBingo;
+      break;
+    default:
+      break;
   }
 }
 
@@ -193,9 +206,11 @@ engine::Task GameController::FindCards() {
     if (auto* card = obj->GetComponent<CardController>()) _cardControllers.push_back(card);
   co_await engine::EndOfFrame();
 
-  if (GameState::RoomType != RoomTypes::Voyara || !CollectionManager::Instance || _cardControllers.empty()) co_return;
+  if (GameState::RoomType != RoomTypes::Voyara || !CollectionManager::Instance || _cardControllers.empty())
+    co_return;
   const std::string items = CollectionManager::Instance->ItemsToCollect;
-  const std::vector<int> order = CallListGenerator::GenerateAndShuffleList(static_cast<int>(_cardControllers.size()));
+  const std::vector<int> order =
+      CallListGenerator::GenerateAndShuffleList(static_cast<int>(_cardControllers.size()));
   for (std::size_t i = 0; i < items.size() && i < order.size(); ++i) {
     const std::string item(1, items[i]);
     _cardControllers[order[i]]->SetCollection(item);
@@ -247,14 +262,15 @@ void GameController::CallABall() {
     startTimeOfMoving = -1e9;
     AnimateBall();
   }
-  if (isSizeLerping) {
-    startTimeOfResizing = -1e9;
-    AnimateBall();
-  }
 
-  engine::GameObject* created = ballTemplate && parentPanel ? engine::Instantiate(ballTemplate, parentPanel) : nullptr;
+  // The new ball waits under the plate, which shows the same call; the one before it comes out
+  // into the tray now, so the tray holds the calls before the latest and the plate stays clear.
+  engine::GameObject* previous = ball.get();
+  engine::GameObject* created =
+      ballTemplate && parentPanel ? engine::Instantiate(ballTemplate, parentPanel) : nullptr;
   ball = created;
   if (created) created->transform().SetLocalPosition(spownPosition);
+  if (latestCallPlate && latestCallPlate->parent() == parentPanel) latestCallPlate->SetAsLastSibling();
 
   const int n = callList[ballCalledIndex];
   ballCalledIndex += 1;
@@ -272,15 +288,14 @@ void GameController::CallABall() {
     PlayAtCamera(acAlphabet[LetterGroup(n)]);
     StartCoroutine(NumberVoice(n));
   }
-  StartCoroutine(ShrinkAfter(0.5 * durationPerBallCall));
-
   startTimeOfMoving = engine::Time::time;
-  landPos = created ? created->transform().localPosition() : spownPosition;
   isMoveLerping = true;
+  StartLanding(previous);
 
   for (CardController* card : _cardControllers)
     if (card) card->AutoDaub(n);
-  if (n >= 1 && n <= static_cast<int>(__allNoItems.size()) && __allNoItems[n - 1]) __allNoItems[n - 1]->SetAsCalled();
+  if (n >= 1 && n <= static_cast<int>(__allNoItems.size()) && __allNoItems[n - 1])
+    __allNoItems[n - 1]->SetAsCalled();
 }
 
 engine::Task GameController::NumberVoice(int number) {
@@ -327,52 +342,74 @@ void GameController::IncreasePowerupBarCompletion() {
 
 // ---------------------------------------------------------------- ball animation
 
-engine::Task GameController::ShrinkAfter(double wait) {
-  co_await engine::WaitForSeconds(wait);
-  StartShrinking();
-}
-
-void GameController::StartShrinking() {
-  engine::GameObject* b = ball.get();
-  if (!b) return;
-  isSizeLerping = true;
+void GameController::StartLanding(engine::GameObject* previous) {
+  landing_ = previous;
+  isSizeLerping = previous != nullptr;
+  if (!previous) return;
   startTimeOfResizing = engine::Time::time;
-  startSize = b->transform().localScale;
+  landPos = previous->transform().localPosition();
+  startSize = previous->transform().localScale;
   endSize = {startSize.x - makeBallSmallByPercent, startSize.y - makeBallSmallByPercent, startSize.z};
 }
 
+namespace {
+
+// A ball's picture and number at one opacity.
+void SetBallOpacity(engine::GameObject* b, float opacity) {
+  const auto alpha = static_cast<unsigned char>(std::clamp(opacity, 0.0f, 1.0f) * 255);
+  if (auto* image = b->GetComponent<engine::Image>()) image->color.a = alpha;
+  if (auto* label = b->GetComponentInChildren<engine::Text>(true)) label->color.a = alpha;
+}
+
+}  // namespace
+
 void GameController::Update() { AnimateBall(); }
 
+// One motion per call, over timeDurationOfMoving: the row moves one slot further from the plate,
+// the oldest ball fading and shrinking as it leaves (never shown cut in half at the tray's edge),
+// and the previous call's ball comes out from under the plate, shrinking, into the first
+// slot.
 void GameController::AnimateBall() {
+  if (!isMoveLerping) return;
   const double now = engine::Time::time;
+  const double ratio = timeDurationOfMoving > 0 ? (now - startTimeOfMoving) / timeDurationOfMoving : 1.0;
+  const float u = static_cast<float>(std::clamp(ratio, 0.0, 1.0));
+  for (std::size_t k = 1; k < ballMoveList.size() && k < emptyGOList.size(); ++k) {
+    engine::GameObject* moving = ballMoveList[k].get();
+    if (!moving) continue;
+    const engine::Vector3 from = emptyGOList[k]->transform().localPosition();
+    const engine::Vector3 to = emptyGOList[k - 1]->transform().localPosition();
+    moving->transform().SetLocalPosition(from + (to - from) * u);
+    if (k == 1) {
+      // Gone within the first quarter of the move, shrinking as it goes, while it is still in
+      // the tray's rounded end: the tray's straight clip never shows it cut.
+      const float leave = std::min(1.0f, 4 * u);
+      SetBallOpacity(moving, 1 - leave);
+      if (leavingScale_ == 0) leavingScale_ = moving->transform().localScale.x;
+      const float scale = leavingScale_ * (1 - 0.4f * leave);
+      moving->transform().localScale = {scale, scale, moving->transform().localScale.z};
+    }
+  }
   if (isSizeLerping) {
-    engine::GameObject* b = ball.get();
-    const double ratio = timeDurationOfResizing > 0 ? (now - startTimeOfResizing) / timeDurationOfResizing : 1.0;
-    const float u = static_cast<float>(std::clamp(ratio, 0.0, 1.0));
+    engine::GameObject* b = landing_.get();
     if (b && goAtFirstPosition) {
       b->transform().localScale = startSize + (endSize - startSize) * u;
-      b->transform().SetLocalPosition(landPos + (goAtFirstPosition->transform().localPosition() - landPos) * u);
+      b->transform().SetLocalPosition(landPos +
+                                      (goAtFirstPosition->transform().localPosition() - landPos) * u);
     }
-    if (ratio >= 0.9 || !b) isSizeLerping = false;
   }
-  if (isMoveLerping) {
-    const double ratio = timeDurationOfMoving > 0 ? (now - startTimeOfMoving) / timeDurationOfMoving : 1.0;
-    const float u = static_cast<float>(std::clamp(ratio, 0.0, 1.0));
-    for (std::size_t k = 1; k < ballMoveList.size() && k < emptyGOList.size(); ++k) {
-      engine::GameObject* moving = ballMoveList[k].get();
-      if (!moving) continue;
-      const engine::Vector3 from = emptyGOList[k]->transform().localPosition();
-      const engine::Vector3 to = emptyGOList[k - 1]->transform().localPosition();
-      moving->transform().SetLocalPosition(from + (to - from) * u);
+  if (ratio >= 0.99) {
+    isMoveLerping = false;
+    isSizeLerping = false;
+    if (ballMoveList.size() > 1)
+      if (engine::GameObject* gone = ballMoveList[1].get()) SetBallOpacity(gone, 0);
+    leavingScale_ = 0;
+    if (!ballMoveList.empty()) {
+      if (engine::GameObject* oldest = ballMoveList.front().get()) engine::Destroy(oldest);
+      ballMoveList.erase(ballMoveList.begin());
     }
-    if (ratio >= 0.99) {
-      isMoveLerping = false;
-      if (!ballMoveList.empty()) {
-        if (engine::GameObject* oldest = ballMoveList.front().get()) engine::Destroy(oldest);
-        ballMoveList.erase(ballMoveList.begin());
-      }
-      ballMoveList.push_back(ball);
-    }
+    ballMoveList.push_back(landing_);
+    landing_ = nullptr;
   }
 }
 
@@ -391,7 +428,8 @@ void GameController::ShowExtraBallPanel() {
   }
   if (extraBallPanel) extraBallPanel->SetActive(true);
   if (lastExtraBallWarning)
-    lastExtraBallWarning->SetActive(_extraBallIndex + 2 * kExtraBallsPerPurchase >= static_cast<int>(_extraBallList.size()));
+    lastExtraBallWarning->SetActive(_extraBallIndex + 2 * kExtraBallsPerPurchase >=
+                                    static_cast<int>(_extraBallList.size()));
   if (notEnoughGemsNotice) notEnoughGemsNotice->SetActive(false);
   extraSecondRemaining = kExtraBallOfferSeconds;
   if (extraBallCountText) extraBallCountText->text = std::to_string(extraSecondRemaining);

@@ -86,10 +86,13 @@ class GameController : public engine::Component {
   // --- ball animation
   std::vector<CardController*> _cardControllers;
   engine::ObjectRef ball;
-  std::vector<engine::ObjectRef> ballMoveList;  // the row of called balls, oldest first
+  std::vector<engine::ObjectRef> ballMoveList;   // the row of called balls, oldest first
   std::vector<engine::GameObject*> emptyGOList;  // six slot markers
   float distanceBetweenBalls = 0;
-  float makeBallSmallByPercent = 0.22f;
+  static constexpr float kLandedShrink = 0.22f;
+  float makeBallSmallByPercent = kLandedShrink;
+  // Drawn over the newest ball, which waits under it until the next call (see CallABall).
+  engine::GameObject* latestCallPlate = nullptr;
   float timeDurationOfMoving = 0.25f;
   float timeDurationOfResizing = 0.1f;
   double startTimeOfMoving = 0;
@@ -159,15 +162,17 @@ class GameController : public engine::Component {
   engine::Task FindCards();
   engine::Task NumberVoice(int number);
   engine::Task ClockTicks(double wait);
-  engine::Task ShrinkAfter(double wait);
   engine::Task ExtraBallCountDown();
-  void StartShrinking();
+  // The previous call's ball leaves the plate for the first slot while the row makes room.
+  void StartLanding(engine::GameObject* previous);
   void AnimateBall();
   void EndRound();
   void PlayAtCamera(const engine::AudioClip* clip) const;
 
   engine::Coroutine callTask_;
   engine::Coroutine extraCountDown_;
+  engine::ObjectRef landing_;  // the previous call's ball, on its way from the plate to the tray
+  float leavingScale_ = 0;     // the oldest ball's scale when it began to leave; 0 between moves
   bool roundEnding_ = false;
   bool declined_ = false;  // the current offer was declined (or never made)
 };

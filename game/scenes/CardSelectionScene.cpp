@@ -1,11 +1,5 @@
 #include "game/scenes/CardSelectionScene.h"
 
-#include "game/scenes/PeriodRewardPanel.h"
-#include "game/rewards/IAPManager.h"
-#include "game/scenes/ShopPanel.h"
-#include "game/scenes/OfferPanels.h"
-#include "game/art/ThemeArt.h"
-
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -20,13 +14,18 @@
 #include "engine/ui/Text.h"
 #include "game/art/ArtBook.h"
 #include "game/art/SetupArt.h"
+#include "game/art/ThemeArt.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/BetTicketPerCard.h"
 #include "game/results/CardSceneController.h"
+#include "game/rewards/IAPManager.h"
 #include "game/round/AutoDaubManager.h"
+#include "game/scenes/OfferPanels.h"
+#include "game/scenes/PeriodRewardPanel.h"
 #include "game/scenes/SceneBuilder.h"
 #include "game/scenes/SettingsPanelBuilder.h"
+#include "game/scenes/ShopPanel.h"
 #include "game/session/GameState.h"
 #include "game/ui/AnimationManager.h"
 #include "game/ui/Palette.h"
@@ -268,7 +267,9 @@ void BuildCardSelection(engine::Scene& scene) {
   screen->_card6 = buttons[4];
   screen->_card8 = buttons[5];
   screen->_betPanel = betPanel;
-  b.Label(main, "Hint", "More cards unlock as you level up", {0, -420}, {1000, 50}, 36, Palette::Muted);
+  screen->lockHint =
+      b.Label(main, "Hint", "More cards unlock as you level up", {0, -420}, {1000, 50}, 36, Palette::Muted)
+          ->gameObject;
 
   // The opening animations: the cards pop in one by one; in a city-tour room the bet follows.
   GameObject* regular = b.Node(canvas, "AnimForRegularCards", {0, 0}, {0, 0});
@@ -296,8 +297,9 @@ void BuildCardSelection(engine::Scene& scene) {
   screen->noTicketPanel = BuildNoTicketPanel(b, canvas);
   screen->autoDaubPanel = BuildAutoDaubPanel(b, canvas, screen);
   // The special offer for players short of gems; "remind me later" leaves this small button.
-  auto* offerBtn = b.LabelledButton(main, "SpOfferBtn", "Offer", {650, -440}, {200, 120}, Palette::Pink,
-                                    [screen] { screen->OpenSpOfferOne(); }, 44);
+  auto* offerBtn = b.LabelledButton(
+      main, "SpOfferBtn", "Offer", {650, -440}, {200, 120}, Palette::Pink,
+      [screen] { screen->OpenSpOfferOne(); }, 44);
   offerBtn->gameObject->SetActive(false);
   screen->spOneOfferBtn = offerBtn->gameObject;
   BuildPeriodRewardPanel(b, canvas);

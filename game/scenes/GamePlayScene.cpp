@@ -57,6 +57,7 @@ struct RoundLayout {
   float ballPanelLeft, ballPanelHeight;
   float ballSize;
   float spawnX, firstSlotX, slotSpacing;  // on the canvas
+  float trayRight;                        // where the tray ends, before the board button
   Vector2 powerupPos;
   float powerupScale;  // the tablet's top strip is narrower
   Vector2 boardButtonPos, boardButtonSize;
@@ -79,15 +80,30 @@ struct RoundLayout {
   float boardCell, boardGap;
 };
 
+// The plate's gold ring, around the latest call; its radius on the canvas.
+float CradleRadius(float ballSize) { return (ballSize + 14) / 2; }
+
+// The called balls sit evenly in the tray: the gap between the plate's ring and the first ball is
+// the gap between two balls, and the tray ends half a slot after the fifth, so the sixth (on its
+// way out) is beyond it.
+void SpaceTheTray(RoundLayout& l) {
+  const float landed = l.ballSize * (1 - GameController::kLandedShrink) / 2;
+  const float ring = CradleRadius(l.ballSize);
+  // trayRight = first + 4.5 slots, first = spawn + ring + gap + landed, slot = 2 landed + gap.
+  const float gap = (l.trayRight - l.spawnX - ring - landed - 9 * landed) / 5.5f;
+  l.slotSpacing = 2 * landed + gap;
+  l.firstSlotX = l.spawnX + ring + gap + landed;
+}
+
 RoundLayout PhoneLayout() {
   RoundLayout l{};
   l.gearPos = {-870, 470};
   l.ballPanelLeft = -755;
   l.ballPanelHeight = 168;
-  l.ballSize = 150;
+  l.ballSize = 140;
   l.spawnX = -665;
-  l.firstSlotX = -535;
-  l.slotSpacing = 125;
+  l.trayRight = 27.5f;
+  SpaceTheTray(l);
   l.powerupPos = {600, 448};
   l.powerupScale = 1;
   l.boardButtonPos = {170, 448};
@@ -121,10 +137,10 @@ RoundLayout TabletLayout() {
   l.gearPos = {-655, 470};
   l.ballPanelLeft = -580;
   l.ballPanelHeight = 160;
-  l.ballSize = 132;
+  l.ballSize = 120;
   l.spawnX = -504;
-  l.firstSlotX = -384;
-  l.slotSpacing = 108;
+  l.trayRight = 102;
+  SpaceTheTray(l);
   l.powerupPos = {408, 448};
   l.powerupScale = 0.9f;
   l.boardButtonPos = {605, -455};
@@ -274,7 +290,6 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   auto* card = root->AddComponent<CardController>();
   card->cardID = cardID;
   card->gameController = gc;
-  card->fxParent = fxParent;
 
   const float top = l.cardSize.y / 2;
   const float step = l.cell + l.cellGap;
@@ -329,9 +344,10 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
                             CardArt::Get("Key"), CardArt::Get("Gem")};
 
   // The good-bingo pop-up stays for the rest of the round; it covers the card, so a won card
-  // takes no more taps. It only tints the card, so the card and its outlined pattern stay in view;
-  // the badge sits on the bingo button, the full-card ribbon over the B-I-N-G-O header.
-  auto* good = b.Panel(root, "GoodBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(60), 40);
+  // takes no more taps. It is clear: a won card stays as bright as in play (a dimmed card reads as
+  // out of action), with its pattern outlined, the badge on the bingo button, the place it
+  // finished at its top corner and the full-card ribbon over the B-I-N-G-O header.
+  auto* good = b.Panel(root, "GoodBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(0), 40);
   const float buttonY = -top + 28 + l.bingoButtonSize.y / 2;
   auto* banner = b.Panel(good->gameObject, "Banner", {0, buttonY}, l.bingoButtonSize + Vector2{28, 50},
                          Palette::Gold, (l.bingoButtonSize.y + 50) / 2);
@@ -347,6 +363,16 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
                              {l.bingoButtonSize.x / 2 - badge * 0.35f, headerY - buttonY},
                              {l.cardSize.x * 0.8f, l.cardSize.x * 0.22f});
   fullCard->gameObject->SetActive(false);
+  // Where the "N to go" pill was, mirrored to the button's right corner.
+  const Vector2 placeSize{l.bingoButtonSize.x * 0.36f, 58};
+  const float buttonTop = -top + 28 + l.bingoButtonSize.y;
+  auto* place = b.Panel(good->gameObject, "Place",
+                        {l.bingoButtonSize.x / 2 - placeSize.x / 2 + 6,
+                         std::min(buttonTop + 2, gridY - grid / 2 - 4 - placeSize.y / 2)},
+                        placeSize, Palette::Night, placeSize.y / 2);
+  place->raycastTarget = false;
+  card->wonPlaceText = b.Label(place->gameObject, "Label", "", {0, 0}, placeSize - Vector2{16, 8},
+                               placeSize.y * 0.62f, Palette::Gold, true);
   good->gameObject->SetActive(false);
   card->goodBingoPopup = good->gameObject;
   auto* moment = root->AddComponent<BingoMoment>();
@@ -403,8 +429,9 @@ engine::Template BallTemplate(float size) {
 }
 
 // The plate in the cradle that keeps the latest call readable until the next one: the letter
-// over the number, on white, in a ring of the letter's colour. The balls are created later under
-// the same panel, so a ball dropping in lies over the plate. Tapping it says the call again.
+// over the number, on white, in a ring of the letter's colour. The round keeps it in front of the
+// balls: the latest ball waits under it and comes out into the tray at the next call. Tapping it
+// says the call again.
 LatestCallView* BuildLatestCall(SceneBuilder& b, GameObject* tray, Vector2 at, float size,
                                 GameController* gc) {
   auto* view = tray->AddComponent<LatestCallView>();
@@ -420,7 +447,7 @@ LatestCallView* BuildLatestCall(SceneBuilder& b, GameObject* tray, Vector2 at, f
   view->letterText = b.Label(face->gameObject, "Letter", "", {0, size * 0.2f}, {size * 0.5f, size * 0.3f},
                              size * 0.26f, Palette::Ink, true);
   view->numberText = b.Label(face->gameObject, "Number", "", {0, -size * 0.07f}, {size * 0.66f, size * 0.42f},
-                             size * 0.38f, Palette::Ink, true);
+                             size * 0.41f, Palette::Ink, true);
   view->letterText->announce = view->numberText->announce = true;
   return view;
 }
@@ -434,7 +461,7 @@ GameObject* BuildBoardMarker(SceneBuilder& b, GameObject* board, float cell) {
 }
 
 LatestCallView* BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLayout& l, GameController* gc) {
-  const float right = l.firstSlotX + 4.5f * l.slotSpacing;
+  const float right = l.trayRight;
   const float width = right - l.ballPanelLeft;
   const float centreX = l.ballPanelLeft + width / 2;
   auto* panel = b.Panel(canvas, "BallPanel", {centreX, kTopStripY}, {width, l.ballPanelHeight},
@@ -443,12 +470,13 @@ LatestCallView* BuildBallRow(SceneBuilder& b, GameObject* canvas, const RoundLay
   GameObject* root = panel->gameObject;
   root->AddComponent<engine::RectMask>();
   // A gold ring marks where each new ball lands.
-  auto* cradle =
-      Disc(b, root, "Cradle", {l.spawnX - centreX, 0}, l.ballSize + 14, Palette::Gold.WithAlpha(200));
+  auto* cradle = Disc(b, root, "Cradle", {l.spawnX - centreX, 0}, 2 * CradleRadius(l.ballSize),
+                      Palette::Gold.WithAlpha(200));
   cradle->outline = 7;
   cradle->raycastTarget = false;
   LatestCallView* latest = BuildLatestCall(b, root, {l.spawnX - centreX, 0}, l.ballSize, gc);
   gc->parentPanel = root;
+  gc->latestCallPlate = latest->plate;
   gc->goSpawnPoint = b.Node(root, "SpawnPoint", {l.spawnX - centreX, 0}, {0, 0});
   gc->goAtFirstPosition = b.Node(root, "FirstPosition", {l.firstSlotX - centreX, 0}, {0, 0});
   gc->goAtlastPos = b.Node(root, "LastPosition", {l.firstSlotX + 4 * l.slotSpacing - centreX, 0}, {0, 0});
@@ -492,12 +520,15 @@ GameObject* BuildBoard(SceneBuilder& b, GameObject* canvas, const RoundLayout& l
   const float step = l.boardCell + l.boardGap;
   const float gridW = 15 * l.boardCell + 14 * l.boardGap;
   const float gridH = 5 * l.boardCell + 4 * l.boardGap;
-  const float gridX = (l.boardSize.x - gridW) / 2 - 24;
+  // The letter discs and the grid side by side, inside the panel's rim on both sides.
+  const float margin = 24;
+  const float discX = -l.boardSize.x / 2 + margin + l.boardCell / 2;
+  const float gridX = discX + l.boardCell / 2 + 12 + gridW / 2;
   const float gridY = -top + 30 + gridH / 2;
   for (int r = 0; r < 5; ++r) {
-    auto* disc = Disc(b, root, std::string("Row") + kLetters[r],
-                      {-gridW / 2 + gridX - step - 6, gridY + gridH / 2 - l.boardCell / 2 - r * step},
-                      l.boardCell, Palette::Column(r));
+    auto* disc =
+        Disc(b, root, std::string("Row") + kLetters[r],
+             {discX, gridY + gridH / 2 - l.boardCell / 2 - r * step}, l.boardCell, Palette::Column(r));
     b.Label(disc->gameObject, "Text", kLetters[r], {0, 0}, {l.boardCell, l.boardCell}, l.boardCell * 0.6f,
             Palette::TextOn(Palette::Column(r)), true);
   }

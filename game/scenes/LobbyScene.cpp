@@ -9,22 +9,12 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/scenes/UpdateReminderPanel.h"
-#include "game/scenes/PeriodRewardPanel.h"
-#include "game/scenes/ProfilePanel.h"
-#include "game/social/ShareLink.h"
-#include "game/rewards/IAPManager.h"
-#include "game/scenes/SharePanel.h"
-#include "game/scenes/OfferPanels.h"
-#include "game/scenes/HourlyBonusPanel.h"
-#include "game/scenes/DailyBonusPanel.h"
 #include "game/art/CityArt.h"
 #include "game/art/LobbyArt.h"
 #include "game/art/ThemeArt.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/lobby/CollectionSelector.h"
 #include "game/lobby/LevelManager.h"
-#include "game/scenes/ShopPanel.h"
 #include "game/lobby/PulseAnimation.h"
 #include "game/lobby/RoomCollection.h"
 #include "game/lobby/RoomSceneController.h"
@@ -32,12 +22,22 @@
 #include "game/lobby/RoomSelectorItem.h"
 #include "game/lobby/ShowData.h"
 #include "game/lobby/SpecialRoomController.h"
+#include "game/rewards/IAPManager.h"
 #include "game/scenes/CollectionPanel.h"
+#include "game/scenes/DailyBonusPanel.h"
+#include "game/scenes/HourlyBonusPanel.h"
 #include "game/scenes/NoInternetPopup.h"
+#include "game/scenes/OfferPanels.h"
+#include "game/scenes/PeriodRewardPanel.h"
+#include "game/scenes/ProfilePanel.h"
 #include "game/scenes/SceneBuilder.h"
 #include "game/scenes/SettingsPanelBuilder.h"
+#include "game/scenes/SharePanel.h"
+#include "game/scenes/ShopPanel.h"
+#include "game/scenes/UpdateReminderPanel.h"
 #include "game/session/GameState.h"
 #include "game/social/InternetCheck.h"
+#include "game/social/ShareLink.h"
 #include "game/ui/Palette.h"
 #include "game/ui/ShowMessegePanel.h"
 
@@ -47,6 +47,9 @@ using engine::GameObject;
 using engine::Vector2;
 
 namespace {
+
+// The bottom row: share, the bonuses and the power-up offer, a margin above the screen's bottom edge.
+constexpr float kBottomRowY = -430;
 
 const engine::Sprite* Art(const std::string& path) { return engine::Resources::LoadSprite(path); }
 
@@ -88,9 +91,9 @@ class PageDots : public engine::Component {
 class BelowLevelNote : public engine::Component {
  public:
   engine::Text* label = nullptr;
-  engine::Image* face = nullptr;        // the button's own image
-  engine::Text* caption = nullptr;      // the button's label
-  engine::GameObject* lock = nullptr;   // padlock shown on the button
+  engine::Image* face = nullptr;       // the button's own image
+  engine::Text* caption = nullptr;     // the button's label
+  engine::GameObject* lock = nullptr;  // padlock shown on the button
   engine::Color openColour = Palette::Green;
   engine::Color lockedColour = Palette::Deep;
   void OnEnable() override { Refresh(); }
@@ -101,7 +104,9 @@ class BelowLevelNote : public engine::Component {
     const bool locked = PlayerLevel() < SpecialRoomController::kVoyaraUnlockLevel;
     if (locked == shownLocked_) return;
     shownLocked_ = locked;
-    if (label) label->text = locked ? "Opens at level " + std::to_string(SpecialRoomController::kVoyaraUnlockLevel) : "";
+    if (label)
+      label->text =
+          locked ? "Opens at level " + std::to_string(SpecialRoomController::kVoyaraUnlockLevel) : "";
     if (face) face->color = locked ? lockedColour : openColour;
     if (caption) caption->color = locked ? Palette::Muted : Palette::Text;
     if (lock) lock->SetActive(locked);
@@ -416,8 +421,8 @@ void BuildRoomSelection(engine::Scene& scene) {
   // Back to front: the lobby, the city tour over it, the top bar over both, then the pop-ups.
   GameObject* lobby = b.Fill(canvas, "Lobby");
   BuildThemeRooms(b, lobby, rooms);
-  auto* share =
-      b.LabelledButton(lobby, "ShareBtn", "Share", {-540, -440}, {300, 116}, Palette::Sky, nullptr, 46);
+  auto* share = b.LabelledButton(lobby, "ShareBtn", "Share", {-540, kBottomRowY}, {300, 116}, Palette::Sky,
+                                 nullptr, 46);
   share->gameObject->Find("Label")->transform().anchoredPosition = {34, 0};
   b.Picture(share->gameObject, "Icon", Art("Lobby/Share"), {-96, 0}, {70, 70})->raycastTarget = false;
   auto* shareGlow = share->gameObject->AddComponent<PulseAnimation>();
@@ -452,10 +457,11 @@ void BuildRoomSelection(engine::Scene& scene) {
   levels->internetPanel = internet ? internet->noInternetPopUp : nullptr;
   levels->iapPanel = BuildShopPanel(b, canvas);
   auto* shop = levels->iapPanel->GetComponent<IAPManager>();
-  // The bonuses and the power-up offer sit in the lobby's bottom row, under the city tour.
-  BuildDailyBonus(b, lobby, {-165, -448}, {0, 372}, shop, rewardPopups);
-  BuildHourlyBonus(b, lobby, {215, -448}, rewardPopups);
-  BuildPowerupOffer(b, lobby, {562, -448}, rewardPopups);
+  // The bonuses and the power-up offer sit in the lobby's bottom row, under the city tour, clear
+  // of the screen's edges on a tablet too (1440 units across).
+  BuildDailyBonus(b, lobby, {-165, kBottomRowY}, {0, 372}, shop, rewardPopups);
+  BuildHourlyBonus(b, lobby, {215, kBottomRowY}, rewardPopups);
+  BuildPowerupOffer(b, lobby, {550, kBottomRowY}, rewardPopups);
   rewardPopups->SetAsLastSibling();
   ShareLink* sharePanel = BuildSharePanel(b, canvas);
   b.OnClick(share, [sharePanel] { sharePanel->gameObject->SetActive(true); });

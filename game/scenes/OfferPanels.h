@@ -13,7 +13,7 @@ class Offer;
 class OfferUI;
 class IAPManager;
 
-// The power-up offer of the lobby: a 286 x 116 "Power Master" button centred at `pos` with its flashing marker, on
+// The power-up offer of the lobby: a 270 x 116 "Power Master" button centred at `pos` with its flashing marker, on
 // an object named "PowerupOffer" carrying the Offer component, and the hidden pop-ups
 // "PowerupOffer/OfferPanel" (with the start button) and "PowerupOffer/StopOfferPanel". With
 // `popupLayer` the pop-ups go under it instead, so that they cover the rest of the screen.

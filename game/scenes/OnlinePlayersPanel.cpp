@@ -46,7 +46,9 @@ class BingoEntryView : public engine::Component {
         place = 0;
       }
     }
-    if (badge) badge->sprite = engine::Resources::LoadSprite("Opponents/Place" + std::to_string(place >= 1 && place <= 3 ? place : 4));
+    if (badge)
+      badge->sprite = engine::Resources::LoadSprite("Opponents/Place" +
+                                                    std::to_string(place >= 1 && place <= 3 ? place : 4));
     // Ink on the medals, white on the plain disc of the later places.
     if (position) position->color = place >= 1 && place <= 3 ? Palette::Ink : Palette::Text;
     if (row && mine) row->color = Palette::Gold.WithAlpha(200);
@@ -99,13 +101,15 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   view->name->bold = true;
   view->name->color = Palette::Text;
   view->name->alignment = engine::TextAlign::MiddleLeft;
+  // One size for the whole list: a long name is cut with "…" rather than shrunk on its own.
+  view->name->ellipsis = true;
   return entry;
 }
 
 // One counter of the crowd: a picture and a big number side by side, the caption under both
 // across the whole box so that it keeps a readable size on a small screen.
-engine::Text* Counter(SceneBuilder& b, GameObject* parent, const std::string& name, const std::string& caption,
-                      const std::string& sprite, Vector2 pos, Vector2 size) {
+engine::Text* Counter(SceneBuilder& b, GameObject* parent, const std::string& name,
+                      const std::string& caption, const std::string& sprite, Vector2 pos, Vector2 size) {
   auto* box = b.Panel(parent, name, pos, size, Palette::Panel, 28);
   box->raycastTarget = false;
   const float captionHeight = std::max(30.0f, size.y * 0.3f);
@@ -140,16 +144,18 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   const float top = h / 2;
   auto* balls = b.Panel(root, "BallsLeft", {0, top - 70}, {inner, 100}, Palette::Night, 28);
   balls->raycastTarget = false;
-  b.Label(balls->gameObject, "Caption", "BALLS LEFT", {-inner / 4 + 10, 0}, {inner / 2, 60}, 32, Palette::Muted, true);
-  players->ballLeftText =
-      b.Label(balls->gameObject, "BallLeftText", "25", {inner / 4, 0}, {inner / 2 - 20, 86}, 70, Palette::Gold, true);
+  b.Label(balls->gameObject, "Caption", "BALLS LEFT", {-inner / 4 + 10, 0}, {inner / 2, 60}, 32,
+          Palette::Muted, true);
+  players->ballLeftText = b.Label(balls->gameObject, "BallLeftText", "25", {inner / 4, 0},
+                                  {inner / 2 - 20, 86}, 70, Palette::Gold, true);
 
   GameObject* online = b.Fill(root, "OnlinePanel");
   // Two counters side by side on a wide panel, one above the other on a narrow one.
   float y = top - 134;
   if (inner >= 360) {
     const Vector2 box{(inner - 16) / 2, 110};
-    players->playerText = Counter(b, online, "Players", "PLAYERS", "Opponents/Crowd", {-box.x / 2 - 8, y - 55}, box);
+    players->playerText =
+        Counter(b, online, "Players", "PLAYERS", "Opponents/Crowd", {-box.x / 2 - 8, y - 55}, box);
     players->cardText = Counter(b, online, "Cards", "CARDS", "Opponents/Cards", {box.x / 2 + 8, y - 55}, box);
     y -= 110;
   } else {
@@ -172,7 +178,8 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   // The round's winnings under the list, online or not.
   const float listBottom = titleY - 24 - listHeight;
   const float stripTop = listBottom - 8, stripBottom = -h / 2 + 16;
-  BuildRoundHaul(b, root, {0, (stripTop + stripBottom) / 2}, {inner, std::min(110.0f, stripTop - stripBottom)});
+  BuildRoundHaul(b, root, {0, (stripTop + stripBottom) / 2},
+                 {inner, std::min(110.0f, stripTop - stripBottom)});
 
   // Offline, the crowd and the list give way to a notice in the space under the balls left.
   const float spaceTop = top - 134, spaceBottom = -h / 2 + 20;
@@ -185,18 +192,20 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   crowdPic->raycastTarget = false;
   b.Label(offline->gameObject, "Title", "Playing offline", {0, noticeHeight / 2 - 210}, {inner - 30, 60}, 40,
           Palette::Gold, true);
-  b.Label(offline->gameObject, "Body", "Connect to see the bingos", {0, noticeHeight / 2 - 270}, {inner - 30, 44}, 28,
-          Palette::Text);
-  b.Label(offline->gameObject, "Body2", "of players online", {0, noticeHeight / 2 - 310}, {inner - 30, 44}, 28,
-          Palette::Text);
+  b.Label(offline->gameObject, "Body", "Connect to see the bingos", {0, noticeHeight / 2 - 270},
+          {inner - 30, 44}, 28, Palette::Text);
+  b.Label(offline->gameObject, "Body2", "of players online", {0, noticeHeight / 2 - 310}, {inner - 30, 44},
+          28, Palette::Text);
   offline->gameObject->SetActive(false);
   players->OfflineMsgPanel = offline->gameObject;
 
   // A tag on the balls-left box once extra balls are played (the player's new bingos are not
   // listed then).
-  auto* extra = b.Panel(root, "ExtraTimePlayingPanel", {0, top - 16}, {inner * 0.72f, 46}, Palette::Orange, 23);
+  auto* extra =
+      b.Panel(root, "ExtraTimePlayingPanel", {0, top - 16}, {inner * 0.72f, 46}, Palette::Orange, 23);
   extra->raycastTarget = false;
-  b.Label(extra->gameObject, "Label", "EXTRA TIME", {0, 0}, {inner * 0.72f - 20, 40}, 30, Palette::Text, true);
+  b.Label(extra->gameObject, "Label", "EXTRA TIME", {0, 0}, {inner * 0.72f - 20, 40}, 30, Palette::Text,
+          true);
   extra->gameObject->SetActive(false);
   players->ExtraTimePlayingPanel = extra->gameObject;
   return root;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "platform/services/SandboxStore.h"
+#include "game/rewards/SandboxStore.h"
 
 namespace engine {
 class Text;

@@ -6,12 +6,13 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/platform/TextLayout.h"
+#include "platform/sdl/SdlFontMeasure.h"
 
 namespace engine {
 namespace {
 
 // Sizes beyond this are a layout mistake; opening them would only waste memory.
-constexpr int kLargestPixelSize = 512;
 
 int CodepointCount(std::string_view text) {
   int n = 0;
@@ -33,10 +34,7 @@ FontCache::~FontCache() {
   if (started_) TTF_Quit();  // the font library counts its users, so other caches keep theirs
 }
 
-int FontCache::PixelSize(float fontSize) {
-  if (!(fontSize > 0)) return 0;
-  return std::clamp(static_cast<int>(std::lround(fontSize)), 1, kLargestPixelSize);
-}
+int FontCache::PixelSize(float fontSize) { return TextLayout::PixelSize(fontSize); }
 
 bool FontCache::Start() {
   if (started_) return true;
@@ -107,21 +105,8 @@ Vector2 FontCache::MeasureLine(std::string_view line, int pixelSize, bool bold) 
 }
 
 Vector2 FontCache::Measure(std::string_view text, int pixelSize, bool bold) {
-  if (pixelSize <= 0) return {};
-  float width = 0;
-  int lines = 0;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = text.find('\n', start);
-    std::string_view line =
-        text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
-    width = std::max(width, MeasureLine(line, pixelSize, bold).x);
-    ++lines;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  float height = static_cast<float>(LineHeight(pixelSize, bold) + (lines - 1) * LineSkip(pixelSize, bold));
-  return {width, height};
+  SdlFontMeasure measure(*this);
+  return TextLayout::Measure(text, pixelSize, bold, measure);
 }
 
 int FontCache::LineSkip(int pixelSize, bool bold) {

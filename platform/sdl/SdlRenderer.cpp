@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/platform/PictureSpace.h"
 #include "platform/sdl/FontCache.h"
+#include "platform/sdl/SdlFontMeasure.h"
 #include "platform/sdl/Tessellator.h"
 #include "platform/sdl/TextCache.h"
 
@@ -179,58 +180,28 @@ void SdlRenderer::DrawPixelSprite(const DrawCommand& c) {
 
 void SdlRenderer::DrawText(const DrawCommand& c) {
   if (c.text.empty() || c.color.a == 0) return;
-  int px = FontCache::PixelSize(c.fontSize);
-  if (px == 0) {
+  if (FontCache::PixelSize(c.fontSize) == 0) {
     if (c.fontSize < 0) WarnOnce("Renderer: skipped text with a negative font size");
     return;
   }
   Flush();
-  Vector2 block = fonts_.Measure(c.text, px, c.bold);
-  const float boxW = c.size.x;
-  if (boxW > 0 && block.x > boxW) {
-    // Too wide for its box: pick the largest whole pixel size that fits, so it stays sharp.
-    int fitted = std::max(1, static_cast<int>(std::floor(px * boxW / block.x)));
-    for (int tries = 0; tries < 4; ++tries) {
-      block = fonts_.Measure(c.text, fitted, c.bold);
-      if (block.x <= boxW || fitted == 1) break;
-      --fitted;
+  SdlFontMeasure measure(fonts_);
+  if (!layout_.Lay(c, measure)) return;
+  const float scale = layout_.scale;
+  for (const TextLayout::Line& line : layout_.lines) {
+    if (line.text.empty()) continue;
+    const TextCache::Line& rendered = texts_->Get(line.text, layout_.pixelSize, c.bold);
+    if (!rendered.texture) continue;
+    // Whole pixels keep unscaled glyphs exactly as the font drew them.
+    SDL_FRect dst{std::round(line.x), std::round(line.y), rendered.width * scale, rendered.height * scale};
+    SDL_SetTextureColorMod(rendered.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(rendered.texture, c.color.a);
+    if (c.rotation == 0) {
+      SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &dst);
+    } else {
+      SDL_FPoint pivot{c.center.x - dst.x, c.center.y - dst.y};
+      SDL_RenderCopyExF(renderer_, rendered.texture, nullptr, &dst, -c.rotation, &pivot, SDL_FLIP_NONE);
     }
-    px = fitted;
-  }
-  // Whatever is still too wide (tiny boxes) is squeezed rather than cut off.
-  const float scale = boxW > 0 && block.x > boxW ? boxW / block.x : 1.0f;
-  const float skip = static_cast<float>(fonts_.LineSkip(px, c.bold)) * scale;
-  const int column = static_cast<int>(c.align) % 3, row = static_cast<int>(c.align) / 3;
-  const float left = c.center.x - c.size.x / 2, top = c.center.y - c.size.y / 2;
-  const float blockH = block.y * scale;
-  float y = row == 0 ? top : row == 1 ? top + (c.size.y - blockH) / 2 : top + c.size.y - blockH;
-
-  lines_.clear();
-  std::string_view text = c.text;
-  for (std::size_t start = 0;;) {
-    std::size_t end = text.find('\n', start);
-    lines_.push_back(
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  for (std::string_view line : lines_) {
-    const TextCache::Line& rendered = texts_->Get(line, px, c.bold);
-    if (rendered.texture) {
-      float w = rendered.width * scale, h = rendered.height * scale;
-      float x = column == 0 ? left : column == 1 ? left + (c.size.x - w) / 2 : left + c.size.x - w;
-      // Whole pixels keep unscaled glyphs exactly as the font drew them.
-      SDL_FRect dst{std::round(x), std::round(y), w, h};
-      SDL_SetTextureColorMod(rendered.texture, c.color.r, c.color.g, c.color.b);
-      SDL_SetTextureAlphaMod(rendered.texture, c.color.a);
-      if (c.rotation == 0) {
-        SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &dst);
-      } else {
-        SDL_FPoint pivot{c.center.x - dst.x, c.center.y - dst.y};
-        SDL_RenderCopyExF(renderer_, rendered.texture, nullptr, &dst, -c.rotation, &pivot, SDL_FLIP_NONE);
-      }
-    }
-    y += skip;
   }
 }
 

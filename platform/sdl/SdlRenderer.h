@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/DrawList.h"
+#include "engine/platform/TextLayout.h"
 #include "platform/sdl/Mesh.h"
 
 struct SDL_Renderer;
@@ -81,7 +82,7 @@ class SdlRenderer {
   std::unordered_map<const Sprite*, SpriteTexture> spriteTextures_;
   uint64_t useCounter_ = 0;
   std::unordered_set<std::string> warned_;
-  std::vector<std::string_view> lines_;
+  TextLayout layout_;  // reused for every text, so a frame allocates nothing for it
 };
 
 }  // namespace engine

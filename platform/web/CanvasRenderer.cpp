@@ -6,6 +6,7 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/platform/PictureSpace.h"
+#include "engine/platform/TextLayout.h"
 #include "platform/web/JsBridge.h"
 
 namespace engine {
@@ -14,7 +15,6 @@ namespace {
 // Vector sprites may hold sprites; deeper than this is a mistake in the art.
 constexpr int kMaxSpriteDepth = 8;
 // Sizes beyond this are a layout mistake; the desktop refuses them as well.
-constexpr int kLargestPixelSize = 512;
 // Text widths are remembered; the game lays out the same labels every frame.
 constexpr std::size_t kMaxRememberedWidths = 8192;
 
@@ -24,10 +24,7 @@ uint32_t Pack(Color c) {
 
 }  // namespace
 
-int CanvasRenderer::PixelSize(float fontSize) {
-  if (!(fontSize > 0)) return 0;
-  return std::clamp(static_cast<int>(std::lround(fontSize)), 1, kLargestPixelSize);
-}
+int CanvasRenderer::PixelSize(float fontSize) { return TextLayout::PixelSize(fontSize); }
 
 void CanvasRenderer::PutColor(Color c) {
   uint32_t bits = Pack(c);
@@ -164,69 +161,26 @@ float CanvasRenderer::LineWidth(std::string_view line, int px, bool bold) {
   return w;
 }
 
+float CanvasRenderer::LineHeight(int px, bool bold) { return Metrics(px, bold).lineHeight; }
+float CanvasRenderer::LineSkip(int px, bool bold) { return Metrics(px, bold).lineSkip; }
+
 Vector2 CanvasRenderer::MeasureText(std::string_view text, float fontSize, bool bold) {
-  const int px = PixelSize(fontSize);
-  if (px <= 0) return {};
-  float width = 0;
-  int lines = 0;
-  for (std::size_t start = 0;;) {
-    std::size_t end = text.find('\n', start);
-    std::string_view line =
-        text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
-    width = std::max(width, LineWidth(line, px, bold));
-    ++lines;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  const FontLine& m = Metrics(px, bold);
-  return {width, m.lineHeight + (lines - 1) * m.lineSkip};
+  return TextLayout::Measure(text, PixelSize(fontSize), bold, *this);
 }
 
 void CanvasRenderer::EmitText(const DrawCommand& c) {
   if (c.text.empty() || c.color.a == 0) return;
-  int px = PixelSize(c.fontSize);
-  if (px == 0) return;
-  Vector2 block = MeasureText(c.text, static_cast<float>(px), c.bold);
-  const float boxW = c.size.x;
-  if (boxW > 0 && block.x > boxW) {
-    // Too wide for its box: the largest whole pixel size that fits, as on the desktop.
-    int fitted = std::max(1, static_cast<int>(std::floor(px * boxW / block.x)));
-    for (int tries = 0; tries < 4; ++tries) {
-      block = MeasureText(c.text, static_cast<float>(fitted), c.bold);
-      if (block.x <= boxW || fitted == 1) break;
-      --fitted;
-    }
-    px = fitted;
-  }
-  // Whatever is still too wide (tiny boxes) is squeezed rather than cut off.
-  const float scale = boxW > 0 && block.x > boxW ? boxW / block.x : 1.0f;
-  const FontLine& m = Metrics(px, c.bold);
-  const float skip = m.lineSkip * scale;
-  const int column = static_cast<int>(c.align) % 3, row = static_cast<int>(c.align) / 3;
-  const float left = c.center.x - c.size.x / 2, top = c.center.y - c.size.y / 2;
-  const float blockH = block.y * scale;
-  float y = row == 0 ? top : row == 1 ? top + (c.size.y - blockH) / 2 : top + c.size.y - blockH;
-
-  lines_.clear();
-  std::string_view text = c.text;
-  for (std::size_t start = 0;;) {
-    std::size_t end = text.find('\n', start);
-    lines_.push_back(
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  for (std::string_view line : lines_) {
-    if (!line.empty()) {
-      const float w = LineWidth(line, px, c.bold) * scale;
-      const float x = column == 0 ? left : column == 1 ? left + (c.size.x - w) / 2 : left + c.size.x - w;
-      ++opCount_;
-      Put(kTextLine), Put(std::round(x)), Put(std::round(y) + m.ascent * scale), Put(static_cast<float>(px)),
-          Put(c.bold ? 1.0f : 0.0f), Put(scale), Put(c.rotation), Put(c.center.x), Put(c.center.y),
-          PutColor(c.color), Put(static_cast<float>(strings_.size())), Put(static_cast<float>(line.size()));
-      strings_.append(line);
-    }
-    y += skip;
+  if (!layout_.Lay(c, *this)) return;
+  const float scale = layout_.scale;
+  const FontLine& m = Metrics(layout_.pixelSize, c.bold);
+  for (const TextLayout::Line& line : layout_.lines) {
+    if (line.text.empty()) continue;
+    ++opCount_;
+    Put(kTextLine), Put(std::round(line.x)), Put(std::round(line.y) + m.ascent * scale),
+        Put(static_cast<float>(layout_.pixelSize)), Put(c.bold ? 1.0f : 0.0f), Put(scale), Put(c.rotation),
+        Put(c.center.x), Put(c.center.y), PutColor(c.color), Put(static_cast<float>(strings_.size())),
+        Put(static_cast<float>(line.text.size()));
+    strings_.append(line.text);
   }
 }
 

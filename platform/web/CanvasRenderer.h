@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "engine/platform/DrawList.h"
+#include "engine/platform/FontMeasure.h"
+#include "engine/platform/TextLayout.h"
 
 namespace engine {
 
 class Sprite;
 
 // Draws the engine's draw list on the page's 2D canvas. The list is flattened here (vector sprites
-// expanded, clips intersected, text laid out line by line exactly as the desktop renderer does)
+// expanded, clips intersected, text laid out by the shared TextLayout as on the desktop)
 // into one buffer of numbers that the page draws in a single call, so a frame costs one crossing
 // into JavaScript instead of one per shape.
-class CanvasRenderer {
+class CanvasRenderer : public FontMeasure {
  public:
   // Buffer operations; the page reads the same numbers.
   enum Op : uint32_t { kRect = 1, kEllipse = 2, kPolygon = 3, kTextLine = 4, kImage = 5, kClip = 6 };
@@ -30,6 +32,11 @@ class CanvasRenderer {
   // Width and height of a (possibly multi-line) text block, as the desktop's font code gives them.
   Vector2 MeasureText(std::string_view text, float fontSize, bool bold);
   static int PixelSize(float fontSize);
+
+  // --- FontMeasure, from the page's canvas
+  float LineWidth(std::string_view line, int px, bool bold) override;
+  float LineHeight(int px, bool bold) override;
+  float LineSkip(int px, bool bold) override;
 
   // What the last frame sent, for the frame figures, and how many frames reached the canvas.
   std::size_t LastOpCount() const { return opCount_; }
@@ -52,7 +59,6 @@ class CanvasRenderer {
   void EmitClip();
   void PutColor(Color c);
   void Put(float v) { ops_.push_back(v); }
-  float LineWidth(std::string_view line, int px, bool bold);
   const FontLine& Metrics(int px, bool bold);
   int SpriteIdFor(const Sprite& sprite);
 
@@ -68,7 +74,7 @@ class CanvasRenderer {
   std::vector<Clip> clips_;
   std::size_t clipFloor_ = 0;
   std::size_t opCount_ = 0;
-  std::vector<std::string_view> lines_;
+  TextLayout layout_;
   std::unordered_map<std::string, float> widths_;  // key: bold, size, text
   std::string key_;
   std::unordered_map<int, FontLine> metrics_;  // key: size * 2 + bold

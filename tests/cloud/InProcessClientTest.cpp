@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/core/MainThread.h"
 #include "engine/io/DateTime.h"
+#include "support/EngineTest.h"
 
 namespace cloud {
 namespace {
@@ -220,6 +222,54 @@ TEST_F(InProcessClientTest, CallsMadeBeforeTheClientGoesAwayStillLand) {
       "", [&](const std::vector<UserDataEntry>& d) { gems = d.at(0).value; }, nullptr);
   ASSERT_TRUE(DrainUntil([&] { return gems.has_value(); }));
   EXPECT_EQ(*gems, "77");
+}
+
+// Under a headless engine a seeded run must play the same game every time: each answer comes at
+// the start of the frame after its call, however long the worker takes. A second connection
+// holding the database's write lock stands in for a slow disk.
+class InProcessClientFrameTest : public testsupport::EngineTest {};
+
+TEST_F(InProcessClientFrameTest, AnswersComeOnTheFrameAfterTheCallHoweverSlowTheWorker) {
+  const std::string path = dataDir + "/cloud.db";
+  std::unique_ptr<Client> client = Client::CreateInProcess(path, {}, [] { return kStartUnixMicros; });
+  int loginFrame = -1, frame = 0;
+  client->LoginWithDeviceId(
+      "device-1", true, [&](const LoginResult&) { loginFrame = frame; }, nullptr);
+  ++frame;
+  Frames(1);
+  EXPECT_EQ(loginFrame, 1) << "the database's first opening is waited for";
+
+  struct Case {
+    const char* name;
+    int holdMillis;
+  };
+  for (Case c : {Case{"a quick worker", 0}, Case{"a worker held up by the disk", 300}}) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    std::thread release;
+    if (c.holdMillis > 0) {
+      ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+      release = std::thread([other, c] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMillis));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+      });
+    }
+    int savedFrame = -1, readFrame = -1;
+    client->UpdateUserData(
+        {{"nGems", "77"}}, [&] { savedFrame = frame; }, nullptr);
+    client->GetUserData(
+        "", [&](const std::vector<UserDataEntry>&) { readFrame = frame; }, nullptr);
+    const int calledIn = frame;
+    for (int i = 0; i < 3; ++i) {
+      ++frame;
+      Frames(1);
+    }
+    if (release.joinable()) release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(savedFrame, calledIn + 1) << c.name;
+    EXPECT_EQ(readFrame, calledIn + 1) << c.name;
+  }
+  client.reset();
 }
 
 }  // namespace

@@ -208,23 +208,31 @@ TEST_F(ServerFunctionsTest, BotStatMovesTheOpponentsByTheCloudsRuleOncePerHourWh
     EXPECT_GE(atThisMinute, 1);
   }
 
-  // The next hour of the same day moves them again, by that hour's rule.
-  SetNow(2024, 6, 7, 10, 0);
+  // Within one board day the opponents move once in each band of the rule's hours: once before
+  // 02:00 UTC and once after, by that band's scores.
+  SetNow(2024, 6, 7, 0, 30);
   ticket = LoginDevice("device-1");
-  ASSERT_TRUE(Run(ticket, "updateBotStat", kBotCalls[1]).ok());
-  auto first = service->GetLeaderboard(ticket, "BingoPoints", 0, 30).value();
-  SetNow(2024, 6, 7, 10, 59, 59);
-  ASSERT_TRUE(Run(ticket, "updateBotStat", kBotCalls[2]).ok());
-  EXPECT_EQ(service->GetLeaderboard(ticket, "BingoPoints", 0, 30).value().entries.size(),
-            first.entries.size());
-  SetNow(2024, 6, 7, 11, 0);
-  ASSERT_TRUE(Run(ticket, "updateBotStat", kBotCalls[2]).ok());
-  auto second = service->GetLeaderboard(ticket, "BingoPoints", 0, 30).value();
-  int before = 0, after = 0;
-  for (const auto& e : first.entries) before += e.statValue;
-  for (const auto& e : second.entries) after += e.statValue;
-  EXPECT_GE(after - before, 3 * 2500);
-  EXPECT_LE(after - before, 3 * 4000);
+  auto total = [&] {
+    int sum = 0;
+    for (const auto& e : service->GetLeaderboard(ticket, "BingoPoints", 0, 30).value().entries)
+      sum += e.statValue;
+    return sum;
+  };
+  struct Step {
+    int hour, minute;
+    int low, high;  // what the day's total grows by
+  };
+  const Step steps[] = {
+      {0, 30, 3 * 3500, 3 * 5000}, {1, 59, 0, 0}, {2, 0, 3 * 2500, 3 * 4000}, {11, 0, 0, 0}, {23, 59, 0, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE("day 7, " + std::to_string(step.hour) + ":" + std::to_string(step.minute));
+    SetNow(2024, 6, 7, step.hour, step.minute);
+    int before = total();
+    ASSERT_TRUE(Run(ticket, "updateBotStat", kBotCalls[step.hour % std::size(kBotCalls)]).ok());
+    EXPECT_GE(total() - before, step.low);
+    EXPECT_LE(total() - before, step.high);
+  }
 }
 
 TEST_F(ServerFunctionsTest, BotStatRefusesWhatIsNotAParameterObject) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "HostedStores.h"
@@ -73,6 +74,44 @@ TEST_P(StorageContractTest, LoginsAndPlayerIdsAreUnique) {
     EXPECT_FALSE(storage->PutReferral(c, c, 2));
   });
   EXPECT_EQ(storage->FindReferrer(c), a);
+}
+
+TEST_P(StorageContractTest, IdempotencyKeysAreClaimedWithTheirTransactionAndExpireInBoundedSteps) {
+  storage->Transaction([&] {
+    EXPECT_FALSE(storage->ClaimRequest("key-1", "hash-1", 100)) << "a new key is taken";
+    storage->KeepAnswer("key-1", 200, "{\"done\":1}");
+  });
+  std::optional<StoredRequest> kept;
+  storage->Transaction([&] { kept = storage->ClaimRequest("key-1", "other", 100); });
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->requestHash, "hash-1");
+  EXPECT_EQ(kept->status, 200);
+  EXPECT_EQ(kept->body, "{\"done\":1}");
+
+  // A claim rolled back with its write is gone: the key is free again.
+  try {
+    storage->Transaction([&] {
+      EXPECT_FALSE(storage->ClaimRequest("key-2", "hash-2", 100));
+      throw std::runtime_error("the write failed");
+    });
+  } catch (const std::runtime_error&) {
+  }
+  storage->Transaction([&] { EXPECT_FALSE(storage->ClaimRequest("key-2", "hash-2", 100)); });
+
+  for (int i = 0; i < 5; ++i) {
+    storage->Transaction([&] { storage->ClaimRequest("old-" + std::to_string(i), "h", 10 + i); });
+  }
+  storage->Transaction([&] { storage->DeleteRequestsExpiredBefore(50, 3); });
+  int left = 0;
+  for (int i = 0; i < 5; ++i) {
+    storage->Transaction([&] {
+      if (storage->ClaimRequest("old-" + std::to_string(i), "h", 10 + i)) ++left;
+    });
+  }
+  EXPECT_EQ(left, 2) << "three of the expired keys cleared, the oldest first; the rest still kept";
+  storage->Transaction([&] { storage->DeleteRequestsExpiredBefore(50, 1000); });
+  storage->Transaction(
+      [&] { EXPECT_TRUE(storage->ClaimRequest("key-1", "hash-1", 100)) << "not expired yet"; });
 }
 
 TEST_P(StorageContractTest, TransactionsRollBackWholeAndRunTheirAfterCommitActionsOnlyOnCommit) {
@@ -161,8 +200,17 @@ TEST_P(StorageContractTest, AccountsSessionsAndSettings) {
 
   storage->PutSession("hash-old", {a, 50});
   storage->PutSession("hash-new", {b, 500});
+  for (int i = 0; i < 5; ++i) storage->PutSession("hash-gone-" + std::to_string(i), {a, 60 + i});
+  storage->DeleteSessionsExpiredBefore(100, 4);
+  int left = 0;
+  for (const char* hash :
+       {"hash-old", "hash-gone-0", "hash-gone-1", "hash-gone-2", "hash-gone-3", "hash-gone-4"})
+    left += storage->FindSession(hash) ? 1 : 0;
+  EXPECT_EQ(left, 2) << "a step clears at most its limit, the oldest first";
+  EXPECT_TRUE(storage->FindSession("hash-gone-4"));
   storage->DeleteSessionsExpiredBefore(100, 1000);
   EXPECT_FALSE(storage->FindSession("hash-old"));
+  EXPECT_FALSE(storage->FindSession("hash-gone-4"));
   ASSERT_TRUE(storage->FindSession("hash-new"));
   EXPECT_EQ(storage->FindSession("hash-new")->accountRowId, b);
   EXPECT_EQ(storage->FindSession("hash-new")->expiresUnixSeconds, 500);

@@ -164,7 +164,13 @@ TEST_F(ServedCloudGameTest, WithTheCloudAwayTheGamePlaysOfflineAndSyncsWhenItIsB
                           "127.0.0.1:" + std::to_string(port)))
       << serve.output();
   std::string back;
-  ASSERT_EQ(Play("device", "wait 8\ntap Canvas/LoginPanel/GuestLoginBtn\nwait 4\ntree Canvas\n", back), 0)
+  // The lobby is waited for rather than a fixed time: the answers come from another process, which
+  // a busy machine may keep waiting for a while.
+  ASSERT_EQ(Play("device",
+                 "wait-for Canvas/LoginPanel/GuestLoginBtn 60\ntap Canvas/LoginPanel/GuestLoginBtn\n"
+                 "wait-for Canvas/Lobby/DailyBonus 60\nwait 4\ntree Canvas\n",
+                 back),
+            0)
       << back;
   EXPECT_NE(back.find("(new account)"), std::string::npos) << back;
   EXPECT_NE(back.find("Successfully updated --user data--"), std::string::npos) << back;

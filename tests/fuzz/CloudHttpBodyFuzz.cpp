@@ -122,13 +122,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string error;
   if (!g_server->Bind(&error)) std::abort();
   g_serving = new std::thread([] { g_server->Run(); });
+  while (!g_server->IsServing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  g_client = new httplib::Client("127.0.0.1", g_server->Port());
+  g_client->set_keep_alive(true);
+  // One request before the exit handler is registered: the statics it makes on the server's side
+  // (the metrics' buckets) are then destroyed after the handler has stopped the server, not while
+  // its thread still counts the last answer.
+  if (!g_client->Get("/health")) std::abort();
   std::atexit([] {
     g_server->Stop();
     g_serving->join();
   });
-  while (!g_server->IsServing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  g_client = new httplib::Client("127.0.0.1", g_server->Port());
-  g_client->set_keep_alive(true);
   g_client->set_tcp_nodelay(true);  // without it every request waits on a delayed acknowledgement
   g_ticket = g_backend->service().LoginWithDeviceId("fuzz-device", true).value().sessionTicket;
   if (!g_backend->service().UpdateUserData(g_ticket, {{"nGems", "100"}}).ok()) std::abort();

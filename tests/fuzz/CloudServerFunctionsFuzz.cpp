@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(Stat(g_ticket, "BingoPoints") == pointsBefore);
   FUZZ_CHECK(Stat(g_referrerTicket, "Referrals") <= 1);
   FUZZ_CHECK(Stat(g_referrerTicket, "Referrals") >= referralsBefore);
-  // Three opponents an hour at most, 5000 points each at most, 24 hours a day.
-  FUZZ_CHECK(OpponentPoints() <= 24 * 3 * 5000);
+  // Three opponents in each of the rule's two bands of hours a day, 5000 points each at most.
+  FUZZ_CHECK(OpponentPoints() <= 2 * 3 * 5000);
   return 0;
 }

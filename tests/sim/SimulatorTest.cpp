@@ -105,6 +105,10 @@ TEST_F(SimulatorTest, FlowsAddUpToTheBalances) {
                 SimStats::kLevelUp, SimStats::kDailyBonus, SimStats::kHourlyBonus, SimStats::kPeriodReward})
     EXPECT_GT(s.Flowed(SimStats::kTickets, f, false) + s.Flowed(SimStats::kTickets, f, true), 0)
         << SimStats::FlowName(f);
+  // The spenders ran out and bought the shop's packs, of 25 tickets and more.
+  EXPECT_GT(s.Flowed(SimStats::kTickets, SimStats::kShop, false), 0);
+  EXPECT_EQ(s.Flowed(SimStats::kTickets, SimStats::kShop, false) % 25, 0);
+  EXPECT_GT(s.Flowed(SimStats::kGems, SimStats::kShop, true), 0);
   EXPECT_GT(s.Flowed(SimStats::kGems, SimStats::kExtraBalls, true), 0);
   EXPECT_GT(s.Flowed(SimStats::kGems, SimStats::kHourlyGems, false), 0);
   EXPECT_GT(s.Flowed(SimStats::kKeys, SimStats::kChestsOpened, true), 0);
@@ -463,11 +467,23 @@ TEST_F(SimProgramTest, WritesTheSameAnswersWithOneWorkerOrFourAndPlotsThem) {
        {"\"seed\": 7", "\"players\": 8", "\"workers\": 4", "\"build\"", "\"roundsPerDay\": 5"})
     EXPECT_NE(record.find(field), std::string::npos) << field << "\n" << record;
 
+  // A what-if run plays the baseline beside it; a later plain run takes the baseline away.
+  std::ofstream(dir / "cheap.json") << R"({"prices": {"ticket": 1}})";
+  ASSERT_EQ(
+      Run(with({"-w", "2", "--what-if", (dir / "cheap.json").string(), "-o", (dir / "four").string()}), out),
+      0)
+      << out;
+  EXPECT_GT(std::filesystem::file_size(dir / "four" / "compare.png"), 1000u);
+  EXPECT_EQ(Read(dir / "four" / "baseline" / "days.csv"), Read(dir / "one" / "days.csv"))
+      << "the baseline is the game's own tables with the same seeds";
+  EXPECT_NE(Read(dir / "four" / "run.json").find("\"ticket\": 1"), std::string::npos);
+
   // Without plots, the pictures of the run before are gone with it.
   ASSERT_EQ(Run(with({"-w", "2", "--plots", "false", "-o", (dir / "four").string()}), out), 0) << out;
   for (const std::string& plot : sim::Report::PlotFiles())
     EXPECT_FALSE(std::filesystem::exists(dir / "four" / plot)) << plot;
   EXPECT_TRUE(std::filesystem::exists(dir / "four" / "days.csv"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "four" / "baseline"));
 }
 
 // Four workers' answers over 120 days are far more than a pipe holds: the parent reads them

@@ -253,6 +253,11 @@ TEST_F(CloudServerTest, MetricsCountRequestsErrorsLatencyAndConnections) {
   std::string ticket = Login("device-a");
   Call("GetPlayerStatistics", Json::object(), ticket);
   Call("GetPlayerStatistics", Json::object(), "");
+  // The clients above have hung up; the server learns it when their sockets close.
+  for (int i = 0; i < 500 && served->server().metrics().OpenConnections() != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(served->server().metrics().OpenConnections(), 0);
   auto r = Http().Get("/metrics");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
@@ -269,6 +274,10 @@ TEST_F(CloudServerTest, MetricsCountRequestsErrorsLatencyAndConnections) {
            "bingo_cloud_request_duration_seconds_count{operation=\"GetPlayerStatistics\"} 2",
            "# TYPE bingo_cloud_open_connections gauge",
            "bingo_cloud_open_connections 1",  // the one asking
+           "# TYPE bingo_cloud_pool_wait_seconds histogram",
+           "# TYPE bingo_cloud_storage_call_duration_seconds histogram",
+           "# TYPE process_resident_memory_bytes gauge",
+           "# TYPE process_open_fds gauge",
        }) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }

@@ -59,6 +59,49 @@ TEST_F(ServeProcessTest, ServesOnAFreePortAndStopsCleanlyOnEitherSignal) {
   EXPECT_NE(refused.output().find("TLS"), std::string::npos) << refused.output();
 }
 
+TEST_F(ServeProcessTest, TheOperatorsOptionsAreTakenOrRefusedAtStart) {
+  ServeProcess serve;
+  ASSERT_TRUE(serve.Start({"--db", dbPath, "--metrics-listen", "127.0.0.1:0", "--trusted-proxy", "127.0.0.1",
+                           "--trusted-proxy", "::1", "--body-timeout", "3", "--backlog", "128"}))
+      << serve.output();
+  // The metrics address is printed after the main one.
+  std::string output;
+  for (int i = 0; i < 500 && (output = serve.output()).find("metrics on ") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  auto at = output.find("bingo-cloud: metrics on 127.0.0.1:");
+  ASSERT_NE(at, std::string::npos) << output;
+  int metricsPort = std::atoi(output.c_str() + at + std::string("bingo-cloud: metrics on 127.0.0.1:").size());
+  httplib::Client metrics("127.0.0.1", metricsPort);
+  auto figures = metrics.Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_EQ(figures->status, 200);
+  EXPECT_EQ(httplib::Client("127.0.0.1", serve.port()).Get("/metrics")->status, 404);
+  // A line the cloud logs while serving a request names the request.
+  auto answer = httplib::Client("127.0.0.1", serve.port()).Get("/health/live");
+  ASSERT_TRUE(answer);
+  const std::string id = answer->get_header_value("X-Request-Id");
+  EXPECT_EQ(serve.StopWith(SIGTERM), 0);
+  EXPECT_NE(serve.output().find("GET health 200"), std::string::npos) << serve.output();
+  EXPECT_NE(serve.output().find(" id=" + id), std::string::npos) << serve.output();
+
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* said;
+  };
+  const Case refused[] = {
+      {{"--trusted-proxy", "proxy.bingo.example"}, "--trusted-proxy wants an IP address"},
+      {{"--metrics-listen", "nowhere"}, "--metrics-listen wants HOST:PORT"},
+  };
+  for (const auto& c : refused) {
+    ServeProcess bad;
+    std::vector<std::string> arguments{"--db", dbPath};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_FALSE(bad.Start(arguments)) << c.said;
+    EXPECT_NE(bad.output().find(c.said), std::string::npos) << bad.output();
+  }
+}
+
 TEST_F(ServeProcessTest, AShutdownDuringLoadLosesNoAcknowledgedWrite) {
   ServeProcess serve;
   ASSERT_TRUE(serve.Start({"--db", dbPath, "--no-access-log", "--player-rate", "0", "--address-rate", "0"}))

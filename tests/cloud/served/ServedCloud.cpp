@@ -19,6 +19,7 @@ ServerOptions ServedCloud::LoopbackOptions() {
 
 ServedCloud::ServedCloud(BackendOptions backend, ServerOptions server) {
   backend_ = CloudBackend::Open(backend);
+  server.redisBoards = !backend.redisUrl.empty();
   server_ = std::make_unique<CloudServer>(backend_->pool(), server);
   std::string error;
   if (!server_->Bind(&error)) throw std::runtime_error("cannot serve the cloud: " + error);

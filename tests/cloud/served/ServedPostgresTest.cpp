@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "../HostedStores.h"
@@ -70,7 +71,8 @@ TEST_F(ServedPostgresTest, WhilePostgresIsAwayCallsAnswer503WithRetryAfterThenTh
   auto stats = Call("GetPlayerStatistics", Json::object(), ticket);
   ASSERT_TRUE(stats);
   ASSERT_EQ(stats->status, 200);
-  EXPECT_EQ(Json::parse(stats->body)["statistics"][0].value("value", 0), 10) << "the refused post was not counted";
+  EXPECT_EQ(Json::parse(stats->body)["statistics"][0].value("value", 0), 10)
+      << "the refused post was not counted";
 }
 
 TEST_F(ServedPostgresTest, WhileRedisIsAwayScoresAreKeptAndTheBoardComesBackWithThem) {
@@ -94,6 +96,52 @@ TEST_F(ServedPostgresTest, WhileRedisIsAwayScoresAreKeptAndTheBoardComesBackWith
   auto entries = Json::parse(board->body)["entries"];
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].value("statValue", 0), 7);
+}
+
+TEST_F(ServedPostgresTest, ReadinessNamesEachStoreWithItsStateWhileLivenessOnlyAsksTheProcess) {
+  auto get = [&](const char* path) {
+    httplib::Client client("127.0.0.1", served->port());
+    client.set_read_timeout(10, 0);
+    return client.Get(path);
+  };
+  auto state = [](const httplib::Result& r, const char* store) {
+    return Json::parse(r->body, nullptr, false)["checks"][store].value("state", "");
+  };
+  auto ready = get("/health/ready");
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(ready->status, 200) << ready->body;
+  EXPECT_EQ(state(ready, "storage"), "up");
+  EXPECT_EQ(state(ready, "redis"), "up");
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int ready;
+    const char* storage;
+    const char* redis;
+  };
+  const Step steps[] = {
+      {"Redis stopped", [] { HostedStores::Redis().Stop(); }, 503, "up", "down"},
+      {"Redis back", [] { HostedStores::Redis().Start(); }, 200, "up", "up"},
+      {"PostgreSQL stopped", [] { HostedStores::Postgres().Stop(); }, 503, "down", "unknown"},
+      {"PostgreSQL back", [] { HostedStores::Postgres().Start(); }, 200, "up", "up"},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    for (const char* path : {"/health/ready", "/health"}) {
+      auto r = get(path);
+      ASSERT_TRUE(r) << step.name << " " << path;
+      EXPECT_EQ(r->status, step.ready) << step.name << " " << path << ": " << r->body;
+      EXPECT_EQ(state(r, "storage"), step.storage) << step.name << " " << path;
+      EXPECT_EQ(state(r, "redis"), step.redis) << step.name << " " << path;
+      if (r->status == 503) {
+        EXPECT_EQ(r->get_header_value("Retry-After"), "3") << step.name;
+      }
+    }
+    auto live = get("/health/live");
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->status, 200) << "the process itself is fine: " << step.name;
+  }
 }
 
 }  // namespace

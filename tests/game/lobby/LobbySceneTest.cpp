@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "game/art/ThemeArt.h"
-
 #include "LobbyFixture.h"
 #include "engine/assets/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/art/ThemeArt.h"
 #include "game/lobby/CollectionSelector.h"
 #include "game/lobby/RoomSceneController.h"
 #include "game/player/MasterDataSaver.h"
@@ -282,6 +283,76 @@ TEST_F(LobbySceneTest, TheLobbyHoldsTheShopProfileAndSharePanels) {
   OpenLobby();
   for (const char* panel : {"ShopPanel", "ProfilePanel", "SharePanel"})
     EXPECT_NE(Find(std::string("Canvas/") + panel), nullptr) << panel;
+}
+
+}  // namespace
+
+namespace {
+
+// The lobby's bottom row stays on screen with a margin at every size, tablets included, and the
+// power-up offer's name fits inside its button.
+TEST_F(LobbySceneTest, TheBottomRowKeepsClearOfTheEdgesAndItsLabelsFit) {
+  const struct { int width, height; } sizes[] = {{1920, 1080}, {2340, 1080}, {1280, 720}, {2048, 1536}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    platform->SetScreenSize(size.width, size.height);
+    OpenLobby();
+    engine->Layout();
+    auto* canvas = Find("Canvas")->GetComponent<engine::Canvas>();
+    const float margin = 12 * size.height / 1080.0f;
+    auto onScreen = [&](const std::string& path) {
+      engine::GameObject* o = Find(path);
+      ASSERT_NE(o, nullptr) << path;
+      engine::Vector2 c[4];
+      o->transform().GetWorldCorners(c);
+      const engine::Vector2 a = canvas->CanvasToScreen(c[0]), z = canvas->CanvasToScreen(c[2]);
+      EXPECT_GE(std::min(a.x, z.x), margin) << path;
+      EXPECT_LE(std::max(a.x, z.x), size.width - margin) << path;
+      EXPECT_LE(std::max(a.y, z.y), size.height - margin) << path;
+    };
+    for (const char* path : {"Canvas/Lobby/ShareBtn", "Canvas/Lobby/DailyBonus/Badge",
+                             "Canvas/Lobby/HourlyBonus/Badge", "Canvas/Lobby/PowerupOffer/OfferBtn"})
+      onScreen(path);
+
+    auto* label = Get<engine::Text>("Canvas/Lobby/PowerupOffer/OfferBtn/Label");
+    ASSERT_NE(label, nullptr);
+    const engine::Vector2 box = label->transform().ComputedSize();
+    const engine::Vector2 button = Find("Canvas/Lobby/PowerupOffer/OfferBtn")->transform().ComputedSize();
+    const engine::Vector2 at = label->transform().anchoredPosition;
+    EXPECT_LE(at.x + box.x / 2, button.x / 2) << "the label's box ends inside the button";
+    std::string text = label->text;
+    for (size_t start = 0; start <= text.size();) {
+      const size_t end = std::min(text.find('\n', start), text.size());
+      const std::string line = text.substr(start, end - start);
+      EXPECT_LE(platform->MeasureText(line, label->fontSize, label->bold).x, box.x)
+          << line << " fits unsqueezed";
+      start = end + 1;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// On a phone the top bar's pills are shorter than a fingertip; a tap just under one, on the
+// lobby's background, still opens what the pill opens.
+TEST_F(LobbySceneTest, ATapJustUnderAPillOfTheTopBarReachesIt) {
+  platform->SetScreenSize(2340, 1080);
+  OpenLobby();
+  engine->Layout();
+  engine::GameObject* gems = Find("Canvas/TopBar/Gems");
+  ASSERT_NE(gems, nullptr);
+  const engine::Vector2 centre = engine::EventSystem::ScreenCenterOf(gems);
+  const float halfHit = 7 * platform->PixelsPerMillimetre() / 2;
+  engine::Vector2 c[4];
+  gems->transform().GetWorldCorners(c);
+  auto* canvas = Find("Canvas")->GetComponent<engine::Canvas>();
+  const float halfPicture = std::abs(canvas->CanvasToScreen(c[1]).y - canvas->CanvasToScreen(c[0]).y) / 2;
+  ASSERT_LT(halfPicture, halfHit - 4) << "the pill's picture is under 7 mm tall";
+  EXPECT_FALSE(Shown("Canvas/ShopPanel"));
+  TapAt({centre.x, centre.y + halfHit - 3});
+  EXPECT_TRUE(Shown("Canvas/ShopPanel"));
 }
 
 }  // namespace

@@ -58,10 +58,22 @@ TEST_F(CardSelectionTest, CardCountsUnlockWithTheLevel) {
     int level, cards;
     bool playable;
   };
-  const Case cases[] = {{1, 1, true}, {1, 2, true},  {2, 3, false}, {3, 3, true},  {3, 4, false},
-                        {4, 4, true}, {4, 6, false}, {5, 6, true},  {5, 8, false}, {6, 8, true},
+  const Case cases[] = {{1, 1, true},
+                        {1, 2, true},
+                        {2, 3, false},
+                        {3, 3, true},
+                        {3, 4, false},
+                        {4, 4, true},
+                        {4, 6, false},
+                        {5, 6, true},
+                        {5, 8, false},
+                        {6, 8, true},
                         // A damaged level never takes away the one and two cards everyone may play.
-                        {0, 1, true}, {0, 2, true},  {0, 3, false}, {-4, 1, true}, {-4, 2, true}};
+                        {0, 1, true},
+                        {0, 2, true},
+                        {0, 3, false},
+                        {-4, 1, true},
+                        {-4, 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.cards) + " cards");
     Open(c.level, 100);
@@ -93,6 +105,24 @@ TEST_F(CardSelectionTest, LockPicturesFollowTheLevel) {
     for (size_t k = 0; k < 6; ++k)
       EXPECT_EQ(screen->cardButtonLocks[k]->activeSelf(), c.locked[k])
           << "level " << c.level << " lock " << k;
+  }
+}
+
+// The hint about unlocking shows only while a count the room offers is still locked.
+TEST_F(CardSelectionTest, TheUnlockHintShowsOnlyWhileACountIsLocked) {
+  struct Case {
+    int level;
+    RoomTypes room;
+    bool hint;
+  };
+  const Case cases[] = {{1, RoomTypes::None, true},   {5, RoomTypes::None, true},
+                        {6, RoomTypes::None, false},  {8, RoomTypes::None, false},
+                        {3, RoomTypes::Voyara, true}, {4, RoomTypes::Voyara, false},
+                        {7, RoomTypes::Voyara, false}};
+  for (const Case& c : cases) {
+    Open(c.level, 100, c.room);
+    EXPECT_EQ(Shown("Main/Hint"), c.hint)
+        << "level " << c.level << (c.room == RoomTypes::Voyara ? " city" : "");
   }
 }
 

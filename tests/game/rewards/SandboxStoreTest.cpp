@@ -13,7 +13,7 @@
 #include "game/rewards/InstallSandboxStore.h"
 #include "game/rewards/StoreListener.h"
 #include "game/scenes/PurchaseDialog.h"
-#include "platform/services/SandboxStore.h"
+#include "game/rewards/SandboxStore.h"
 #include "tests/game/rewards/ShopFixture.h"
 
 namespace {

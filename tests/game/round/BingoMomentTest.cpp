@@ -6,6 +6,8 @@
 #include "RoundSceneFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/results/RoundStandingView.h"
+#include "game/results/Summary.h"
 #include "game/round/BingoMoment.h"
 #include "game/round/RoundHaul.h"
 #include "game/session/MotionSettings.h"
@@ -31,7 +33,8 @@ class BingoMomentTest : public roundtest::RoundSceneTest {
     card = Cards()[0];
     for (int x : {0, 1, 3, 4}) {
       game::GameController::callList.insert(
-          game::GameController::callList.begin() + game::GameController::ballCalledIndex, card->onBoardNumbers[x][2]);
+          game::GameController::callList.begin() + game::GameController::ballCalledIndex,
+          card->onBoardNumbers[x][2]);
       game::GameController::ballCalledIndex += 1;
     }
     Frames(1);
@@ -52,7 +55,8 @@ class BingoMomentTest : public roundtest::RoundSceneTest {
   }
   void Shot(const std::string& name) {
     if (const char* dir = std::getenv("BINGO_SHOTS"))
-      platform->SaveScreenshot(engine->drawList(), engine->clearColor, std::string(dir) + "/" + name + ".png");
+      platform->SaveScreenshot(engine->drawList(), engine->clearColor,
+                               std::string(dir) + "/" + name + ".png");
   }
 
   game::CardController* card = nullptr;
@@ -132,6 +136,23 @@ TEST_F(BingoMomentTest, ABadClaimIsNoMoment) {
   Frames(2);
   EXPECT_FALSE(card->GetComponent<BingoMoment>()->celebrated());
   EXPECT_EQ(Under("Canvas/FxLayer", "Spark"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A won card stays as bright as in play (a dimmed card reads as out of action) and says where it
+// finished among the round's bingos.
+TEST_F(BingoMomentTest, AWonCardStaysBrightAndTellsItsPlace) {
+  ClaimMiddleRow();
+  ASSERT_TRUE(card->isCardBingoed);
+  ASSERT_TRUE(card->goodBingoPopup->activeSelf());
+  EXPECT_EQ(card->goodBingoPopup->GetComponent<engine::Image>()->color.a, 0) << "nothing dims the card";
+  ASSERT_NE(card->wonPlaceText, nullptr);
+  EXPECT_EQ(card->wonPlaceText->text,
+            game::RoundStandingView::Ordinal(game::Summary::bingoedPositions.front()) + "!");
+  EXPECT_TRUE(card->wonPlaceText->gameObject->activeInHierarchy());
 }
 
 }  // namespace

@@ -110,3 +110,36 @@ TEST_F(CardSwitcherTest, TheBoardButtonShowsAndHidesTheCalledNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ring of a daub goes with its card: switching tabs right after the daub takes it out of view
+// with the card, instead of leaving it over the next pair's cells.
+TEST_F(CardSwitcherTest, ADaubsRingMovesWithItsCardWhenTheTabChanges) {
+  CardSwitcher* s = Begin(4);
+  game::CardController* card = Cards()[0];
+  game::GameController::callList.insert(
+      game::GameController::callList.begin() + game::GameController::ballCalledIndex,
+      card->onBoardNumbers[1][1]);
+  game::GameController::ballCalledIndex += 1;
+  TapCell(card, 1, 1);
+  engine::GameObject* ring = nullptr;
+  for (auto& child : card->gameObject->children())
+    if (child->name.rfind("Fx", 0) == 0) ring = child.get();
+  ASSERT_NE(ring, nullptr) << "the daub shows its ring";
+  engine->Layout();
+  const auto offset = [&] {
+    const engine::Vector3 cell = card->onBoardBtns[1][1]->transform().position();
+    const engine::Vector3 at = ring->transform().position();
+    return engine::Vector2{at.x - cell.x, at.y - cell.y};
+  };
+  const engine::Vector2 before = offset();
+  EXPECT_NEAR(before.x, 0, 1) << "on its cell";
+  Tap("Canvas/NextCardsBtn");
+  ASSERT_EQ(Shown(s), 1);
+  engine->Layout();
+  EXPECT_NEAR(offset().x, before.x, 1);
+  EXPECT_NEAR(offset().y, before.y, 8) << "a picked-up reward rises a little as it fades";
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 
 #include "RoundSceneFixture.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/round/AllNumberListItem.h"
 
 namespace {
@@ -28,8 +30,9 @@ class GameControllerRoundTest : public roundtest::RoundSceneTest {
   // Clips played since the `from`-th play whose path holds `fragment`.
   int PlaysOf(const std::string& fragment, size_t from = 0) const {
     const auto& plays = platform->Plays();
-    return static_cast<int>(std::count_if(plays.begin() + std::min(from, plays.size()), plays.end(),
-                                          [&](const auto& p) { return p.path.find(fragment) != std::string::npos; }));
+    return static_cast<int>(
+        std::count_if(plays.begin() + std::min(from, plays.size()), plays.end(),
+                      [&](const auto& p) { return p.path.find(fragment) != std::string::npos; }));
   }
 };
 
@@ -46,7 +49,8 @@ TEST_F(GameControllerRoundTest, BallsComeHalfABallAfterTheStartAndThenOnTheBeat)
     ASSERT_FLOAT_EQ(d, c.secondsPerBall);
     const double start = StartRound(c.cards, 0, d);
     const std::vector<double> times = BallTimes(25);
-    for (int k = 0; k < 25; ++k) EXPECT_NEAR(times[k] - start, 0.5 * d + k * d, 1.5 * kFrame) << "ball " << k + 1;
+    for (int k = 0; k < 25; ++k)
+      EXPECT_NEAR(times[k] - start, 0.5 * d + k * d, 1.5 * kFrame) << "ball " << k + 1;
     EXPECT_EQ(GameController::ballCalledIndex, 25);
     // The round calls the dealt list, in its order, whatever card generation did to the shared one.
     EXPECT_EQ(GameController::GetCallListLength(), 25);
@@ -72,7 +76,8 @@ TEST_F(GameControllerRoundTest, TheRoundCallsTheDealtListInItsOrder) {
     called.push_back(GameController::callList[GameController::ballCalledIndex - 1]);
   }
   EXPECT_EQ(called, dealtCallList);
-  EXPECT_NE(std::vector<int>(CallListGenerator::callList.begin(), CallListGenerator::callList.end()), dealtCallList);
+  EXPECT_NE(std::vector<int>(CallListGenerator::callList.begin(), CallListGenerator::callList.end()),
+            dealtCallList);
 }
 
 TEST_F(GameControllerRoundTest, WhenTheLastCardWinsBetweenBallsTheResultsFollowWithoutAnotherBall) {
@@ -97,7 +102,8 @@ TEST_F(GameControllerRoundTest, TicksNeedTheEffectsSwitchAndNumbersOnlyTheVoiceS
     bool voice, effects;
   };
   for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
-    SCOPED_TRACE(std::string("voice ") + (c.voice ? "on" : "off") + ", effects " + (c.effects ? "on" : "off"));
+    SCOPED_TRACE(std::string("voice ") + (c.voice ? "on" : "off") + ", effects " +
+                 (c.effects ? "on" : "off"));
     Settings::playVoice = c.voice;
     Settings::playSoundEffects = c.effects;
     const size_t before = platform->Plays().size();
@@ -148,33 +154,69 @@ TEST_F(GameControllerRoundTest, ASpeedChangeKeepsTheRunningWaitAndAppliesToTheNe
   EXPECT_FLOAT_EQ(Controller()->powerupBar->coolDuration, 2.6f * 1.5f);
 }
 
-TEST_F(GameControllerRoundTest, TheRowShowsTheLatestBallsAndTheNewestLandsSmallerInTheFirstSlot) {
+// The plate shows the latest call; its ball waits under the plate, and the calls before it sit in
+// the row, the previous one smaller in the first slot.
+TEST_F(GameControllerRoundTest, TheRowShowsTheCallsBeforeTheLatestWhichWaitsUnderThePlate) {
   const float d = 2;
   StartRound(1, 0, d);
   BallTimes(8);
-  Step(0.8 * d);  // the newest has landed
+  Step(0.8 * d);  // the row has moved
   GameController* gc = Controller();
   ASSERT_EQ(gc->ballMoveList.size(), 6u);
   ASSERT_EQ(gc->emptyGOList.size(), 6u);
-  // Newest first from the first slot: the row's last entry is the ball just called.
-  engine::GameObject* newest = gc->ballMoveList.back().get();
-  ASSERT_NE(newest, nullptr);
-  EXPECT_EQ(newest, gc->ball.get());
+  const auto label = [](engine::GameObject* b) {
+    return b->GetComponentInChildren<engine::Text>(true)->text;
+  };
+  const int called = GameController::ballCalledIndex;
+
+  engine::GameObject* latest = gc->ball.get();
+  ASSERT_NE(latest, nullptr);
+  EXPECT_EQ(label(latest), std::to_string(GameController::callList[called - 1]));
+  EXPECT_NEAR(latest->transform().localPosition().x, gc->spownPosition.x, 0.5f)
+      << "it waits where the plate is";
+  ASSERT_NE(gc->latestCallPlate, nullptr);
+  EXPECT_GT(gc->latestCallPlate->GetSiblingIndex(), latest->GetSiblingIndex())
+      << "the plate is drawn over it";
+
+  // Newest first from the first slot: the row's last entry is the call before the latest.
+  engine::GameObject* previous = gc->ballMoveList.back().get();
+  ASSERT_NE(previous, nullptr);
+  EXPECT_EQ(label(previous), std::to_string(GameController::callList[called - 2]));
   const auto first = gc->goAtFirstPosition->transform().localPosition();
-  EXPECT_NEAR(newest->transform().localPosition().x, first.x, 0.12f * std::abs(gc->spownPosition.x - first.x) + 1);
-  EXPECT_NEAR(newest->transform().localScale.x, 1 - 0.22f, 0.03f);
+  EXPECT_NEAR(previous->transform().localPosition().x, first.x, 0.5f);
+  EXPECT_NEAR(previous->transform().localScale.x, 1 - 0.22f, 0.01f);
   // Older balls sit one slot further each.
   for (size_t k = 1; k + 1 < gc->ballMoveList.size(); ++k) {
     engine::GameObject* b = gc->ballMoveList[k].get();
     ASSERT_NE(b, nullptr);
     EXPECT_NEAR(b->transform().localPosition().x, gc->emptyGOList[k]->transform().localPosition().x, 0.5f);
+    EXPECT_EQ(label(b), std::to_string(GameController::callList[called - 7 + static_cast<int>(k)]));
   }
-  // Old balls are removed: never more than the row and the one arriving.
+  // Old balls are removed: never more than the row and the one waiting.
   int balls = 0;
   for (auto& child : gc->parentPanel->children()) balls += child->name == "Ball" ? 1 : 0;
   EXPECT_LE(balls, 7);
-  EXPECT_EQ(gc->distanceBetweenBalls,
-            (gc->goAtlastPos->transform().localPosition().x - first.x) * 0.25f);
+  EXPECT_EQ(gc->distanceBetweenBalls, (gc->goAtlastPos->transform().localPosition().x - first.x) * 0.25f);
+}
+
+// The oldest ball leaves through the tray's rounded end fading out, so it is never shown cut in
+// half at the tray's edge.
+TEST_F(GameControllerRoundTest, TheOldestBallFadesAsItLeavesTheTray) {
+  const float d = 4;
+  StartRound(1, 0, d);
+  BallTimes(7);
+  GameController* gc = Controller();
+  engine::GameObject* leaving = gc->ballMoveList[1].get();
+  ASSERT_NE(leaving, nullptr);
+  ASSERT_EQ(leaving->name, "Ball");
+  const float scale = leaving->transform().localScale.x;
+  Step(0.0625 * d);  // an eighth of the move
+  auto* image = leaving->GetComponent<engine::Image>();
+  EXPECT_NEAR(image->color.a, 128, 25);
+  EXPECT_NEAR(leaving->GetComponentInChildren<engine::Text>(true)->color.a, 128, 25);
+  EXPECT_LT(leaving->transform().localScale.x, scale);
+  Step(0.1 * d);  // a quarter and more: gone before it reaches the tray's straight edge
+  EXPECT_EQ(image->color.a, 0);
 }
 
 TEST_F(GameControllerRoundTest, TheBoardHasSeventyFiveCellsAndLightsTheCalledOnes) {

@@ -95,6 +95,30 @@ struct LayoutCase {
 const LayoutCase kLayouts[] = {
     {"GamePlay", 1920, 1080, 1890}, {"GamePlay", 1280, 720, 1890}, {"GamePlayTab", 2048, 1536, 1440}};
 
+// The called-number board keeps its B-I-N-G-O discs and its grid inside the panel's rim.
+TEST_F(GamePlaySceneTest, TheBoardsLettersAndNumbersStayInsideItsPanel) {
+  for (const auto& c : kLayouts) {
+    SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.width));
+    platform->SetScreenSize(c.width, c.height);
+    StartRound(2, 0, 60, c.scene);
+    Switcher()->SwitchAllNumberPanel();
+    engine->Layout();
+    engine::GameObject* panel = engine::GameObject::FindPath("Canvas/AllNumberPanel");
+    ASSERT_NE(panel, nullptr);
+    const WorldRect board = RectOf(panel);
+    std::vector<engine::GameObject*> parts;
+    for (const char* letter : {"B", "I", "N", "G", "O"})
+      parts.push_back(engine::GameObject::FindPath(std::string("Canvas/AllNumberPanel/Row") + letter));
+    parts.push_back(engine::GameObject::FindPath("Canvas/AllNumberPanel/Grid"));
+    for (engine::GameObject* part : parts) {
+      ASSERT_NE(part, nullptr);
+      const WorldRect r = RectOf(part);
+      EXPECT_GE(r.left, board.left + 6) << part->name;
+      EXPECT_LE(r.right, board.right - 6) << part->name;
+    }
+  }
+}
+
 // The tray shows the five slots of called balls whole (a landed ball is 0.22 smaller) and nothing
 // of the sixth one, where the oldest ball waits until the next slide takes it away.
 TEST_F(GamePlaySceneTest, TheBallTrayShowsFiveWholeBallsAndHidesTheSixth) {

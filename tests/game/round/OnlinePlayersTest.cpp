@@ -6,14 +6,16 @@
 #include <set>
 #include <string>
 
+#include "cloud/core/LeaderboardEntry.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/io/Clock.h"
 #include "engine/io/DateTime.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/FontMeasure.h"
+#include "engine/platform/TextLayout.h"
 #include "engine/ui/Text.h"
-#include "cloud/core/LeaderboardEntry.h"
 #include "game/backend/BackendServiceApi.h"
 #include "game/results/Summary.h"
 #include "game/round/GameController.h"
@@ -38,8 +40,10 @@ void SetUtc(int hour, int minute) {
 // --- the crowd and the names, without a screen
 
 TEST(OnlinePlayersCrowd, PlayersFollowTheUtcHour) {
-  struct Band { int firstHour, lastHour, from, to; };
-  const Band bands[] = {{0, 3, 40, 55}, {4, 5, 25, 35}, {6, 11, 16, 27},
+  struct Band {
+    int firstHour, lastHour, from, to;
+  };
+  const Band bands[] = {{0, 3, 40, 55},   {4, 5, 25, 35},   {6, 11, 16, 27},
                         {12, 17, 25, 35}, {18, 19, 35, 45}, {20, 23, 40, 55}};
   for (const Band& band : bands) {
     for (int hour = band.firstHour; hour <= band.lastHour; ++hour) {
@@ -78,7 +82,12 @@ TEST(OnlinePlayersCrowd, CardsAndThePoolFollowTheCrowd) {
 }
 
 TEST(OnlinePlayersCrowd, SplitWaitsComeInPairsAroundTheMeanAndAddUp) {
-  struct Case { float d; int bingos, balls; float mean; int waits; };
+  struct Case {
+    float d;
+    int bingos, balls;
+    float mean;
+    int waits;
+  };
   const Case cases[] = {
       {6, 4, 5, 7.5f, 4},
       {6, 3, 3, 6.0f, 3},
@@ -123,7 +132,10 @@ TEST(OnlinePlayersNames, TheFixedListHoldsSeventyFourPersonLikeNames) {
 }
 
 TEST(OnlinePlayersNames, LeaderboardNamesAreUsedOnlyWhenEnoughAreKnown) {
-  struct Case { int known; double lo, hi; };
+  struct Case {
+    int known;
+    double lo, hi;
+  };
   const Case cases[] = {{0, 0, 0}, {9, 0, 0}, {15, 0.18, 0.32}, {25, 0.42, 0.58}, {40, 1, 1}};
   const auto& fixed = OnlinePlayers::CommonPlayerNames();
   for (const Case& c : cases) {
@@ -160,7 +172,9 @@ TEST(OnlinePlayersNames, ThePlayersOwnNameIsNeverTakenFromTheBoard) {
 }
 
 TEST(OnlinePlayersClock, TimeOfDayInMinutesIsCappedAt1300) {
-  struct Case { int hour, minute, value; };
+  struct Case {
+    int hour, minute, value;
+  };
   const Case cases[] = {{0, 0, 0}, {12, 5, 725}, {21, 39, 1299}, {21, 40, 1300}, {23, 59, 1300}};
   for (const Case& c : cases) {
     SetUtc(c.hour, c.minute);
@@ -202,8 +216,7 @@ class OnlinePlayersScreen : public testsupport::EngineTest {
   }
   int CloudLookups() const {
     int n = 0;
-    for (const auto& line : log->Lines())
-      n += line.find("no game cloud connected") != std::string::npos;
+    for (const auto& line : log->Lines()) n += line.find("no game cloud connected") != std::string::npos;
     return n;
   }
 
@@ -274,8 +287,8 @@ TEST_F(OnlinePlayersScreen, ALaterScheduleExtendsARunningOne) {
   crowd->bingoLeft = 30;
   crowd->SplitTimeDuration(2, 2);  // two waits of 6 s on average
   Frames(1);
-  ASSERT_EQ(crowd->_bingoPlacedIndx, 1);   // the first at once, its wait taken off the list
-  crowd->SplitTimeDuration(1, 1);          // one more wait of 6 s, after the running ones
+  ASSERT_EQ(crowd->_bingoPlacedIndx, 1);  // the first at once, its wait taken off the list
+  crowd->SplitTimeDuration(1, 1);         // one more wait of 6 s, after the running ones
   EXPECT_EQ(crowd->timeDurationList.size(), 2u);
   Step(6 * 2 + 6 + 1);
   EXPECT_EQ(crowd->_bingoPlacedIndx, 4);
@@ -323,7 +336,10 @@ TEST_F(OnlinePlayersScreen, NothingIsScheduledOutsideTheFixedBalls) {
   crowd->oneOfEightOfBingoLeft = 5;
   for (int left : {25, 24, 18, 14, 11, 9, 6, 4, 3, 1, 0}) crowd->ScheduleForBallLeft(left);
   EXPECT_TRUE(crowd->isTimeDurationListEmpty);
-  struct Case { int ballLeft; size_t waits; };
+  struct Case {
+    int ballLeft;
+    size_t waits;
+  };
   const Case cases[] = {{15, 5}, {10, 10}, {5, 15}, {2, 40}};
   for (const Case& c : cases) {
     crowd->timeDurationList.clear();
@@ -428,6 +444,52 @@ TEST_F(OnlinePlayersScreen, TheFourthBallTakesTheLeaderboardNamesAgain) {
   EXPECT_EQ(CloudLookups(), 0);
   crowd->UpdateBallLeft(25, 4);
   EXPECT_EQ(CloudLookups(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own text measures, for laying out what the draw list holds as a renderer would.
+class PlatformFont : public engine::FontMeasure {
+ public:
+  explicit PlatformFont(engine::Platform& p) : p_(p) {}
+  float LineWidth(std::string_view line, int px, bool bold) override {
+    return p_.MeasureText(std::string(line), static_cast<float>(px), bold).x;
+  }
+  float LineHeight(int px, bool bold) override { return p_.MeasureText("A", static_cast<float>(px), bold).y; }
+  float LineSkip(int px, bool bold) override {
+    return p_.MeasureText("A\nA", static_cast<float>(px), bold).y - LineHeight(px, bold);
+  }
+
+ private:
+  engine::Platform& p_;
+};
+
+// The latest bingos are one list: every name is drawn at one size, and a long one is cut with
+// "…" instead of being shrunk on its own.
+TEST_F(OnlinePlayersScreen, LatestBingosNamesShareOneSize) {
+  engine::Prefs::SetString("displayName", "Bartholomew-Maximilian");
+  Build();
+  crowd->PlayerGotBingo(1);
+  crowd->PlaceOpponentBingo();
+  Frames(1);
+  ASSERT_GE(List()->children().size(), 2u);
+  PlatformFont font(*platform);
+  std::vector<int> sizes;
+  std::vector<std::string> shown;
+  for (const engine::DrawCommand& c : engine->drawList().Commands()) {
+    if (c.kind != engine::DrawCommand::Kind::Text || !c.ellipsis) continue;
+    engine::TextLayout layout;
+    ASSERT_TRUE(layout.Lay(c, font));
+    sizes.push_back(layout.pixelSize);
+    shown.emplace_back(layout.lines.front().text);
+  }
+  ASSERT_GE(sizes.size(), 2u) << "the names are drawn as list entries";
+  for (int size : sizes) EXPECT_EQ(size, sizes.front());
+  bool cut = false;
+  for (const auto& s : shown) cut = cut || s.find("\xE2\x80\xA6") != std::string::npos;
+  EXPECT_TRUE(cut) << "the long name ends in an ellipsis";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/services/SandboxStore.h"
+#include "game/rewards/SandboxStore.h"
 
 #include <cstdio>
 #include <random>
@@ -124,7 +124,9 @@ void SandboxStore::HandOver(const std::string& transactionId, const std::string&
     unfinished_.erase(transactionId);
 }
 
-void SandboxStore::ConfirmPendingPurchase(const std::string& transactionId) { unfinished_.erase(transactionId); }
+void SandboxStore::ConfirmPendingPurchase(const std::string& transactionId) {
+  unfinished_.erase(transactionId);
+}
 
 void SandboxStore::FailLater(const std::string& productId, PurchaseFailureReason reason) {
   Later([this, productId, reason] {
