@@ -167,6 +167,9 @@
     tree: function () {
       return game ? JSON.parse(game.ccall('bingo_test_tree', 'string', [], [])) : [];
     },
+    hit: function (x, y) {
+      return game ? JSON.parse(game.ccall('bingo_test_hit', 'string', ['number', 'number'], [x, y])) : null;
+    },
     label: function (path) {
       return game ? JSON.parse(game.ccall('bingo_test_label', 'string', ['string'], [path])) : null;
     },

@@ -384,6 +384,72 @@ async function pinnedClock({ cloud, shots, log, profile }) {
   }
 }
 
+// Every control a finger can reach takes taps over at least 44 CSS pixels each way through its
+// centre (its area may be wider than its picture), on the phones' screens.
+async function hitAreas({ cloud, shots, log, profile }) {
+  const kMin = 44;
+  for (const device of [devices.phone, phones.small]) {
+    // A new player on each phone, so that each meets the name pop-up.
+    const browser = await launch(fs.mkdtempSync(profile + '-' + device.name));
+    try {
+      const g = await GamePage.open(browser, device, cloud.url, shots, log);
+      const small = [];
+      let checked = 0;
+      const measure = async (screen) => {
+        await sleep(1200);  // entrance animations
+        const found = await g.page.evaluate((min) => {
+          const T = window.bingoTest;
+          const out = [];
+          for (const item of T.tree()) {
+            if (!item.button) continue;
+            const r = T.rect(item.button);
+            if (!r || r.w <= 0 || r.h <= 0) continue;
+            const cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+            if (cx < 0 || cy < 0 || cx >= innerWidth || cy >= innerHeight) continue;
+            const mine = (p) => p === item.button || (p && p.startsWith(item.button + '/'));
+            if (!mine(T.hit(cx, cy))) continue;  // under a pop-up or parked: no finger reaches it
+            const reach = (dx, dy) => {
+              let d = 0;
+              while (d < min && mine(T.hit(cx + dx * (d + 0.5), cy + dy * (d + 0.5)))) d += 0.5;
+              return d;
+            };
+            const w = reach(-1, 0) + reach(1, 0), h = reach(0, -1) + reach(0, 1);
+            out.push({ path: item.button, w, h });
+          }
+          return out;
+        }, kMin);
+        checked += found.length;
+        for (const f of found) {
+          if (f.w < kMin - 1 || f.h < kMin - 1) small.push(`${screen}: ${f.path} ${f.w}x${f.h}`);
+        }
+      };
+      await g.waitFor(P.guest, 30);
+      await measure('start');
+      await g.tap(P.guest);
+      await g.waitFor(P.nameField, 20);
+      await measure('name');
+      await g.tap(P.nameField);
+      await g.waitForTextEntry();
+      await g.page.keyboard.type('Big Fingers');
+      await g.tap(P.nameGo);
+      await lobby(g, null);
+      await measure('lobby');
+      await g.tap(P.candy);
+      await g.waitForScene('CardSelection', 30);
+      await measure('card selection');
+      await g.tap(P.cards2);
+      await g.tap(P.playAuto);
+      await g.waitForScene('GamePlay', 30);
+      await measure('round of two cards');
+      log(`   ${device.name}: ${checked} controls measured, ${small.length} under ${kMin} CSS px`);
+      if (small.length) throw new Error(`${device.name}: touch areas under ${kMin} CSS px:\n  ${small.join('\n  ')}`);
+      g.check();
+    } finally {
+      await browser.close();
+    }
+  }
+}
+
 // Main-thread share over a few seconds, from Chromium's own task time.
 async function mainThreadShare(page, seconds) {
   const cdp = await page.createCDPSession();
@@ -452,4 +518,4 @@ async function phoneFigures({ cloud, shots, log, profile, figures }) {
 }
 
 module.exports = { compositionTyping, twoTabs, reloadMidRound, offlineStart, newRelease, portraitPause,
-  screenReader, phoneFigures, pinnedClock };
+  screenReader, phoneFigures, pinnedClock, hitAreas };
