@@ -719,6 +719,10 @@ void PostgresStorage::DeleteSessionsExpiredBefore(int64_t unixSeconds, int limit
 }
 
 std::vector<UserDataEntry> PostgresStorage::GetUserData(int64_t accountRowId) {
+  // Read for a write (a versioned update checks the version it reads here): the player's account
+  // row is held until the transaction ends, so two nodes writing one player's data take turns and
+  // the second reads what the first committed instead of passing the same version check.
+  if (Writing()) Query(*this, "SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE").Bind(accountRowId).Run();
   Query query(*this, "SELECT key, value FROM user_data WHERE account_id = $1 ORDER BY id");
   query.Bind(accountRowId).Run();
   std::vector<UserDataEntry> entries;
