@@ -1,8 +1,9 @@
 # The browser build: the same engine and game compiled to WebAssembly with emscripten, on the
 # browser platform of platform/web. Included from the top-level CMakeLists.txt when the
 # emscripten toolchain is in use; none of the desktop libraries (SDL, SQLite, OpenSSL, httplib)
-# take part. The build folder ends up holding everything a static web server needs: index.html,
-# bingo.js, bingo.wasm, bingo.data (the assets) and the fonts.
+# take part. The site, everything a static web server needs and nothing else, is put together in
+# site/ of the build folder (tools/web_site.py): content-hashed names, gzip and brotli copies, the
+# web app manifest and icons, the service worker, the start page.
 
 # nlohmann-json is header-only; only its own folder goes on the include path, so nothing else
 # from the host's /usr/include mixes into the browser's libc.
@@ -58,7 +59,7 @@ target_link_libraries(bingo PRIVATE bingo_game bingo_platform bingo_cloud_client
 target_compile_definitions(bingo PRIVATE BINGO_ASSET_DIR="/assets")
 target_link_options(bingo PRIVATE
   -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=64MB
+  -sINITIAL_MEMORY=16MB
   -sENVIRONMENT=web
   -sMODULARIZE=1
   -sEXPORT_NAME=createBingo
@@ -70,11 +71,24 @@ target_link_options(bingo PRIVATE
 set_target_properties(bingo PROPERTIES SUFFIX ".js"
   LINK_DEPENDS "${BINGO_WEB_PAGE}/library_bingo.js")
 
-# The page, its script and the fonts sit beside the program.
-set(web_files index.html bingo-page.js bingo-page.css)
-foreach(f ${web_files})
-  configure_file(${BINGO_WEB_PAGE}/${f} ${CMAKE_BINARY_DIR}/${f} COPYONLY)
-endforeach()
-foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
-  configure_file(/usr/share/fonts/truetype/dejavu/${font} ${CMAKE_BINARY_DIR}/fonts/${font} COPYONLY)
-endforeach()
+# The site: the program, the page, the fonts (whole, and cut down to the first frame's
+# characters), the icons drawn from the game's art, the manifest and the service worker.
+find_program(BINGO_PYTHON NAMES python3 REQUIRED)
+find_program(BINGO_PYFTSUBSET NAMES pyftsubset REQUIRED)
+find_program(BINGO_BROTLI NAMES brotli REQUIRED)
+set(BINGO_WEB_FONTS /usr/share/fonts/truetype/dejavu)
+file(GLOB web_icons CONFIGURE_DEPENDS ${BINGO_WEB_PAGE}/icons/*.png)
+file(GLOB_RECURSE web_texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/game/*.h)
+set(web_site_stamp ${CMAKE_BINARY_DIR}/site.stamp)
+add_custom_command(
+  OUTPUT ${web_site_stamp}
+  COMMAND ${BINGO_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_site.py --build ${CMAKE_BINARY_DIR} --page ${BINGO_WEB_PAGE}
+          --fonts ${BINGO_WEB_FONTS} --icons ${BINGO_WEB_PAGE}/icons --texts ${CMAKE_SOURCE_DIR}/game
+          --out ${CMAKE_BINARY_DIR}/site
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_site_stamp}
+  DEPENDS bingo ${CMAKE_SOURCE_DIR}/tools/web_site.py ${BINGO_WEB_PAGE}/index.html ${BINGO_WEB_PAGE}/bingo-page.js
+          ${BINGO_WEB_PAGE}/bingo-page.css ${BINGO_WEB_PAGE}/sw.js ${web_icons} ${web_texts}
+          ${BINGO_WEB_FONTS}/DejaVuSans.ttf ${BINGO_WEB_FONTS}/DejaVuSans-Bold.ttf
+  COMMENT "Putting the web site together in site/"
+  VERBATIM)
+add_custom_target(site ALL DEPENDS ${web_site_stamp})

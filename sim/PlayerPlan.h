@@ -33,6 +33,7 @@ struct PlayerPlan {
   double buyMonthlyOffer = 0;
   double buySpecialOfferOne = 0;
   bool powerupOffer = false;
+  bool liveCards = false;               // cards dealt at random as a live room deals them, not planned
 };
 
 }  // namespace sim

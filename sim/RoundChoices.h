@@ -21,6 +21,7 @@ struct RoundChoices {
   // Seconds of the round's clock for which the power-up offer still runs (the game's flag says
   // whether it runs at the start); it ends at that moment, as the trusted clock's tick ends it.
   double powerupOfferLeft = 0;
+  bool liveCards = false;      // cards dealt at random as a live room deals them, not planned
 };
 
 }  // namespace sim

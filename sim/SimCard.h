@@ -15,6 +15,10 @@ class SimCard : public game::CardRules {
   game::OnlinePlayers* players = nullptr;
   int cardID = 1;
 
+  // Numbers as the cloud deals a live room's card: five of each group's range at random, nothing
+  // planned (the win/lose bag is not drawn).
+  void DealAtRandom();
+
  protected:
   void TellOnlinePlayers(int nBingo) override;
 };

@@ -407,6 +407,7 @@ class Life {
     choices.openChests = plan_.openChests;
     choices.buyKeys = plan_.buyKeys;
     choices.idleManualCards = plan_.idleManualCard;
+    choices.liveCards = plan_.liveCards;
     choices.ballCallSpeed = speed_;
     SimRound::EnterCardSelection(choices);
     // Card selection counts down five to nine seconds into the round.

@@ -182,7 +182,11 @@ void SimRound::StartRound() {
     // The game's rule: the last `autoDaubCards` cards auto-daub.
     card.isCardAutoDaubing = !choices_.idleManualCards || nCards_ - card.cardID < choices_.autoDaubCards;
     card._collectionItem.clear();
-    card.GenerateNumbers();
+    if (choices_.liveCards) {
+      card.DealAtRandom();
+    } else {
+      card.GenerateNumbers();
+    }
     card.ResetCard();
     card.ApplyPowerup(game::PowerUp::TreasureChest);
     card.ApplyPowerup(game::PowerUp::Key);

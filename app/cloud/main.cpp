@@ -6,6 +6,7 @@
 //   bingo-cloud STORE set-stat PLAYER_ID NAME VALUE
 //   bingo-cloud STORE set-offer TEXT
 //   bingo-cloud STORE show-offer
+//   bingo-cloud STORE live
 //
 // STORE is `--db PATH` (the SQLite file, by default the game's own) or `--postgres URL --redis URL`
 // (the data of a cloud served by several nodes). The game or the nodes may be running on the same
@@ -24,6 +25,7 @@
 #include "cloud/core/CloudService.h"
 #include "cloud/core/ServerFunctions.h"
 #include "cloud/core/TextRules.h"
+#include "cloud/live/LiveRoundStateJson.h"
 #include "cloud/core/ServicePool.h"
 #include "cloud/storage/StorageError.h"
 #include "ServeCommand.h"
@@ -57,6 +59,31 @@ std::string DefaultDatabasePath() {
   const char* home = std::getenv("HOME");
   if (home && *home) return (fs::path(home) / ".local" / "share" / "bingo" / "cloud.db").string();
   return "bingo-data/cloud.db";
+}
+
+void ShowLiveRound(const cloud::StoredLiveRound& stored) {
+  std::string error;
+  auto round = cloud::LiveRoundStateJson::Read(stored.state, &error);
+  if (!round) {
+    std::printf("%s  round %lld  unreadable: %s\n", Safe(stored.roomId).c_str(),
+                static_cast<long long>(stored.roundNo), Safe(error).c_str());
+    return;
+  }
+  const char* status = round->status == cloud::LiveRoundState::Status::Waiting   ? "waiting"
+                       : round->status == cloud::LiveRoundState::Status::Calling ? "calling"
+                                                                                 : "finished";
+  std::printf("%s  round %lld  %s  calls %d of %zu  bingos left %d of %d  %zu players of %d\n",
+              Safe(round->roomId).c_str(), static_cast<long long>(round->roundNo), status, round->calledCount,
+              round->calls.size(), round->BingosLeft(), round->bingoPool, round->seats.size(), round->size);
+  for (const auto& seat : round->seats) {
+    std::string placings;
+    for (const auto& standing : round->standings) {
+      if (standing.real && standing.playerId == seat.playerId)
+        placings += (placings.empty() ? "" : ",") + std::to_string(standing.placing);
+    }
+    std::printf("  %-16s  %-15s  %zu cards  placings %s\n", Safe(seat.playerId).c_str(),
+                Safe(seat.displayName).c_str(), seat.cards.size(), placings.empty() ? "-" : placings.c_str());
+  }
 }
 
 }  // namespace
@@ -113,6 +140,8 @@ int main(int argc, char** argv) {
 
   auto* showOffer = app.add_subcommand("show-offer", "show the special-day offer text");
 
+  auto* live = app.add_subcommand("live", "list the live rooms, their rounds and their players");
+
   ServeCommand serve(app, dbPath);
 
   CLI11_PARSE(app, argc, argv);
@@ -143,10 +172,12 @@ int main(int argc, char** argv) {
       auto result = service.GrantItem(playerId, itemId, annotation, uses);
       if (!Report(result)) return 1;
       std::printf("granted %s to %s: instance %s, %d uses\n", Safe(result.value().itemId).c_str(),
-                  Safe(playerId).c_str(), Safe(result.value().itemInstanceId).c_str(), result.value().remainingUses);
+                  Safe(playerId).c_str(), Safe(result.value().itemInstanceId).c_str(),
+                  result.value().remainingUses);
     } else if (*setStat) {
       if (!Report(service.SetStatistic(setStatPlayer, setStatName, setStatValue))) return 1;
-      std::printf("%s of %s set to %d\n", Safe(setStatName).c_str(), Safe(setStatPlayer).c_str(), setStatValue);
+      std::printf("%s of %s set to %d\n", Safe(setStatName).c_str(), Safe(setStatPlayer).c_str(),
+                  setStatValue);
     } else if (*setOffer) {
       if (!Report(service.SetSpecialDayOffer(offerText))) return 1;
       std::printf("special-day offer set to \"%s\"\n", Safe(offerText).c_str());
@@ -154,6 +185,11 @@ int main(int argc, char** argv) {
       auto result = service.SpecialDayOffer();
       if (!Report(result)) return 1;
       std::printf("%s\n", Safe(result.value()).c_str());
+    } else if (*live) {
+      auto result = service.LiveRounds();
+      if (!Report(result)) return 1;
+      for (const auto& stored : result.value()) ShowLiveRound(stored);
+      if (result.value().empty()) std::printf("(no live rooms)\n");
     }
     return 0;
   };

@@ -139,7 +139,8 @@ Json PlanJson(const sim::PlayerPlan& p) {
           {"firstDay", p.firstDay},
           {"buyMonthlyOffer", p.buyMonthlyOffer},
           {"buySpecialOfferOne", p.buySpecialOfferOne},
-          {"powerupOffer", p.powerupOffer}};
+          {"powerupOffer", p.powerupOffer},
+          {"liveCards", p.liveCards}};
 }
 
 }  // namespace
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
   app.add_flag(
       "--idle-manual-card", plan.idleManualCard,
       "Leave the card without auto-daub undaubed (as a player who only watches the auto-daub cards)");
+  app.add_flag("--live-cards", plan.liveCards, "Cards dealt at random as live rooms deal them, not planned");
   app.add_option("--play-hour", plan.playHour, "UTC hour each day's play starts")->check(CLI::Range(0, 23));
   app.add_option("--call-speed", plan.ballCallSpeed,
                  "Ball-call speed setting, 0 (relaxed) to 4 (-1: the game's)")

@@ -4,7 +4,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +25,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/session/BuildSettings.h"
 #include "game/session/GameState.h"
+#include "platform/web/AccessibleScreen.h"
 #include "platform/web/Fetch.h"
 #include "platform/web/FetchCloudTransport.h"
 #include "platform/web/JsBridge.h"
@@ -41,6 +41,7 @@ constexpr const char* kDataFolder = "/data";
 struct Game {
   std::unique_ptr<engine::WebPlatform> platform;
   std::unique_ptr<engine::Engine> engine;
+  bool stopped = false;  // another tab plays the profile now
 };
 Game* g_game = nullptr;
 
@@ -56,8 +57,26 @@ void WireDevice(engine::Platform& platform) {
       [&platform](int64_t utc) { return platform.LocalOffsetSeconds(utc); });
 }
 
+// A tab can be closed or reloaded at any moment, and what is written then may not reach IndexedDB
+// in time: changed preferences are saved within a second of the change.
+void SaveChangedPrefs() {
+  static uint64_t saved = 0;
+  static double lastCheck = 0;
+  const double now = emscripten_get_now();
+  if (now - lastCheck < 1000) return;
+  lastCheck = now;
+  const uint64_t changes = engine::Prefs::ChangeCount();
+  if (changes == saved) return;
+  saved = changes;
+  engine::Prefs::Save();
+}
+
 EM_BOOL OnAnimationFrame(double, void*) {
+  if (g_game->stopped) return EM_FALSE;
+  // Under the portrait overlay the game waits, as it does in a hidden page.
+  if (g_game->platform->IsCovered()) return EM_TRUE;
   g_game->engine->Tick();
+  SaveChangedPrefs();
   if (g_game->engine->quitRequested) {
     engine::Prefs::Save();
     return EM_FALSE;
@@ -67,6 +86,7 @@ EM_BOOL OnAnimationFrame(double, void*) {
 
 // The page may be closed at any moment; what is in memory is written now, while it is still shown.
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (g_game->stopped) return EM_FALSE;
   if (e->hidden) engine::Prefs::Save();
   g_game->platform->SetPageHidden(e->hidden);
   return EM_FALSE;
@@ -83,7 +103,8 @@ std::string PageOrigin() {
 //   ?scene=NAME opens that scene first (as the desktop's --scene does);
 //   ?scene=GamePlay&cards=N plays a round with N cards (1, 2, 3, 4, 6 or 8) straight away;
 //   ?clock=2027-03-10T14:00:00Z starts the device clock at that instant (tests and demonstrations,
-//   as the desktop's --clock), running on with the page's real time.
+//   as the desktop's --clock), running on with the page's monotonic time at the tests' time factor;
+//   ?tz=Europe/Paris (read by the page) pins the zone.
 struct Options {
   std::string scene;
   int cards = 0;
@@ -130,6 +151,7 @@ int main(int argc, char** argv) {
 
   g_game = new Game;
   g_game->platform = std::make_unique<engine::WebPlatform>(kDataFolder);
+  if (options.clockStart) g_game->platform->PinClock(static_cast<double>(*options.clockStart) / 1000.0);
   engine::Resources::SetAssetFolder(BINGO_ASSET_DIR);
   engine::Prefs::Open(std::string(kDataFolder) + "/prefs.json");
   engine::Device::SetDataFolder(kDataFolder);
@@ -137,11 +159,7 @@ int main(int argc, char** argv) {
 
   g_game->engine = std::make_unique<engine::Engine>(*g_game->platform);
   WireDevice(*g_game->platform);
-  if (options.clockStart) {
-    engine::Clock::SetSource([p = g_game->platform.get(), start = *options.clockStart, real0 = g_game->platform->RealTime()] {
-      return start + static_cast<int64_t>(std::llround((p->RealTime() - real0) * 1e6));
-    });
-  }
+  // A pinned clock (?clock=) is the platform's: WireDevice hands the device clock to it.
   game::RegisterScenes();
   game::Bootstrap();
   std::string first = game::FirstScene();
@@ -162,4 +180,46 @@ int main(int argc, char** argv) {
   engine::Debug::Log("Web: the game runs at " + std::to_string(g_game->platform->ScreenWidth()) + "x" +
                      std::to_string(g_game->platform->ScreenHeight()));
   return 0;
+}
+
+// The page's questions and orders for the running game.
+extern "C" {
+
+// The portrait overlay went up (1) or away (0). What is in memory is saved while it is up.
+EMSCRIPTEN_KEEPALIVE void bingo_web_covered(int covered) {
+  if (!g_game || g_game->stopped) return;
+  if (covered) engine::Prefs::Save();
+  g_game->platform->SetCovered(covered != 0);
+}
+
+// Another tab plays the profile now: everything is saved, then this game stops for good (the
+// page reloads it from what was saved if the player moves the game back here).
+EMSCRIPTEN_KEEPALIVE void bingo_web_stop() {
+  if (!g_game || g_game->stopped) return;
+  engine::Prefs::Save();
+  g_game->stopped = true;
+  g_game->platform->SetPageHidden(true);
+  bingo_storage_stop();
+}
+
+EMSCRIPTEN_KEEPALIVE void bingo_web_redraw() {
+  if (g_game) g_game->platform->Redraw();
+}
+
+EMSCRIPTEN_KEEPALIVE void bingo_web_fonts_changed() {
+  if (g_game) g_game->platform->FontsChanged();
+}
+
+// A tap at a point of the page, in CSS pixels (a screen reader pressing a button).
+EMSCRIPTEN_KEEPALIVE void bingo_web_tap(double x, double y) {
+  if (g_game && !g_game->stopped) g_game->platform->input().AddTap(x, y);
+}
+
+// What a screen reader gets of the screen now.
+EMSCRIPTEN_KEEPALIVE const char* bingo_web_accessible() {
+  static std::string answer;
+  answer =
+      g_game ? engine::AccessibleScreen::Describe(1.0 / bingo_pixel_ratio()) : "{\"items\":[],\"live\":[]}";
+  return answer.c_str();
+}
 }

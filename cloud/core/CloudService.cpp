@@ -1,5 +1,6 @@
 #include "cloud/core/CloudService.h"
 
+#include <optional>
 #include <set>
 
 #include "cloud/core/Accounts.h"
@@ -48,6 +49,18 @@ void CheckIdArgument(const char* name, const std::string& value) {
       TextRules::HasControlCharacter(value)) {
     throw InvalidParams(std::string(name) + " is not a valid id.", {{name, {"not a valid id"}}});
   }
+}
+
+// A user-data version: a plain decimal count.
+bool ReadVersion(const std::string& text, int64_t& out) {
+  if (text.empty() || text.size() > 18) return false;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
 }
 
 PlayerProfile ProfileOf(const StoredAccount& account) {
@@ -195,12 +208,24 @@ Outcome<Empty> CloudService::UpdateUserData(const std::string& ticket,
   return Guard("update user data", [&] {
     int64_t rowId = tickets_->Check(ticket, NowSeconds());
     std::map<std::string, std::vector<std::string>> problems;
-    if (data.empty()) problems["Data"].push_back("no key given");
-    if (data.size() > static_cast<size_t>(settings_.maxUserDataKeysPerUpdate)) {
+    // The version the writer based its values on, when it says.
+    std::optional<int64_t> basedOn;
+    std::vector<UserDataEntry> values;
+    for (const auto& entry : data) {
+      if (entry.key != UserDataEntry::kVersionKey) {
+        values.push_back(entry);
+      } else if (int64_t v = 0; !basedOn && ReadVersion(entry.value, v)) {
+        basedOn = v;
+      } else {
+        problems[entry.key].push_back("one version, a count");
+      }
+    }
+    if (values.empty()) problems["Data"].push_back("no key given");
+    if (values.size() > static_cast<size_t>(settings_.maxUserDataKeysPerUpdate)) {
       problems["Data"].push_back("at most " + std::to_string(settings_.maxUserDataKeysPerUpdate) +
                                  " keys at once");
     }
-    for (const auto& entry : data) {
+    for (const auto& entry : values) {
       if (!TextRules::IsPlainKey(entry.key, settings_.maxUserDataKeyLength)) {
         problems["Data"].push_back("a key must be 1 to " + std::to_string(settings_.maxUserDataKeyLength) +
                                    " characters of A-Z, a-z, 0-9, '_', '.', '-'");
@@ -213,17 +238,32 @@ Outcome<Empty> CloudService::UpdateUserData(const std::string& ticket,
     }
     if (!problems.empty()) throw InvalidParams("The user data is not acceptable.", problems);
     storage_.Transaction([&] {
+      int64_t version = 0;
+      bool hasVersion = false;
+      for (const auto& entry : storage_.GetUserData(rowId)) {
+        if (entry.key == UserDataEntry::kVersionKey) hasVersion = ReadVersion(entry.value, version);
+      }
+      if (basedOn && *basedOn != version) {
+        throw CloudFailure(CloudError{409,
+                                      "StaleUserData",
+                                      "The user data changed since this copy was read.",
+                                      {{UserDataEntry::kVersionKey, {std::to_string(version)}}}});
+      }
       std::set<std::string> added;
-      for (const auto& entry : data) {
+      for (const auto& entry : values) {
         if (!storage_.HasUserDataKey(rowId, entry.key)) added.insert(entry.key);
       }
-      if (!added.empty() &&
-          storage_.CountUserDataKeys(rowId) + static_cast<int>(added.size()) > settings_.maxUserDataKeys) {
+      // The version is the cloud's own key; it does not count against the player's.
+      const int kept = storage_.CountUserDataKeys(rowId) - (hasVersion ? 1 : 0);
+      if (!added.empty() && kept + static_cast<int>(added.size()) > settings_.maxUserDataKeys) {
         throw InvalidParams(
             "Too many user data keys.",
             {{"Data", {"a player keeps at most " + std::to_string(settings_.maxUserDataKeys) + " keys"}}});
       }
-      for (const auto& entry : data) storage_.PutUserData(rowId, entry);
+      for (const auto& entry : values) storage_.PutUserData(rowId, entry);
+      // Versions start with the first write that names one; from then on every write raises it.
+      if (basedOn || hasVersion)
+        storage_.PutUserData(rowId, {UserDataEntry::kVersionKey, std::to_string(version + 1)});
     });
     return Empty{};
   });
@@ -567,6 +607,10 @@ Outcome<Empty> CloudService::SetSpecialDayOffer(const std::string& text) {
 
 Outcome<std::string> CloudService::SpecialDayOffer() {
   return GuardRead("read special-day offer", [&] { return functions_->SpecialDayOffer(); });
+}
+
+Outcome<std::vector<StoredLiveRound>> CloudService::LiveRounds() {
+  return GuardRead("list live rooms", [&] { return storage_.ListLiveRounds(); });
 }
 
 }  // namespace cloud

@@ -22,6 +22,7 @@
 #include "cloud/core/UserDataEntry.h"
 #include "cloud/core/WriteAnswer.h"
 #include "cloud/core/WriteKey.h"
+#include "cloud/storage/StoredLiveRound.h"
 #include "cloud/storage/StoredRequest.h"
 
 namespace cloud {
@@ -109,6 +110,8 @@ class CloudService {
   Outcome<Empty> SetStatistic(const std::string& playerId, const std::string& statisticName, int value);
   Outcome<Empty> SetSpecialDayOffer(const std::string& text);
   Outcome<std::string> SpecialDayOffer();
+  // The newest stored round of every live room (its state as the live room stores it).
+  Outcome<std::vector<StoredLiveRound>> LiveRounds();
 
  private:
   template <class F>

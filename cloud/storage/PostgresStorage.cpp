@@ -162,6 +162,26 @@ const char* const kMigrations[] = {
       END
       $$;
     )sql",
+    // 3 -> 4: live rooms: each round's state under a revision (a save over a stale revision is
+    // refused), and the rewards of a round, one row per round, player and card.
+    R"sql(
+      CREATE TABLE live_rounds(
+        room_id text NOT NULL,
+        round_no bigint NOT NULL,
+        revision bigint NOT NULL,
+        state text NOT NULL,
+        PRIMARY KEY(room_id, round_no));
+      CREATE TABLE live_rewards(
+        room_id text NOT NULL,
+        round_no bigint NOT NULL,
+        account_id bigint NOT NULL REFERENCES accounts(id),
+        card integer NOT NULL,
+        points bigint NOT NULL,
+        tickets integer NOT NULL,
+        gems integer NOT NULL,
+        granted_at bigint NOT NULL,
+        PRIMARY KEY(room_id, round_no, account_id, card));
+    )sql",
 };
 constexpr int kLatestVersion = static_cast<int>(std::size(kMigrations));
 // Held by the migrating transaction, so that nodes starting together migrate one after another.
@@ -699,6 +719,10 @@ void PostgresStorage::DeleteSessionsExpiredBefore(int64_t unixSeconds, int limit
 }
 
 std::vector<UserDataEntry> PostgresStorage::GetUserData(int64_t accountRowId) {
+  // Read for a write (a versioned update checks the version it reads here): the player's account
+  // row is held until the transaction ends, so two nodes writing one player's data take turns and
+  // the second reads what the first committed instead of passing the same version check.
+  if (Writing()) Query(*this, "SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE").Bind(accountRowId).Run();
   Query query(*this, "SELECT key, value FROM user_data WHERE account_id = $1 ORDER BY id");
   query.Bind(accountRowId).Run();
   std::vector<UserDataEntry> entries;
@@ -1000,6 +1024,74 @@ void PostgresStorage::PutSetting(const std::string& key, const std::string& valu
       .Bind(key)
       .Bind(value)
       .Run();
+}
+
+std::optional<StoredLiveRound> PostgresStorage::GetLatestLiveRound(const std::string& roomId) {
+  Query query(*this,
+              "SELECT round_no, revision, state FROM live_rounds WHERE room_id = $1 "
+              "ORDER BY round_no DESC LIMIT 1");
+  query.Bind(roomId).Run();
+  if (query.Rows() == 0) return std::nullopt;
+  return StoredLiveRound{roomId, query.Int(0, 0), query.Int(0, 1), query.Text(0, 2)};
+}
+
+bool PostgresStorage::PutLiveRound(const StoredLiveRound& round) {
+  if (round.revision <= 1) {
+    Query insert(*this,
+                 "INSERT INTO live_rounds(room_id, round_no, revision, state) VALUES($1, $2, 1, $3) "
+                 "ON CONFLICT(room_id, round_no) DO NOTHING RETURNING 1");
+    insert.Bind(round.roomId).Bind(round.roundNo).Bind(round.state).Run();
+    return insert.Rows() > 0;
+  }
+  // A save racing this one on another node waits for the row, then finds the revision moved on.
+  Query update(*this,
+               "UPDATE live_rounds SET revision = $3, state = $4 "
+               "WHERE room_id = $1 AND round_no = $2 AND revision = $3 - 1 RETURNING 1");
+  update.Bind(round.roomId).Bind(round.roundNo).Bind(round.revision).Bind(round.state).Run();
+  return update.Rows() > 0;
+}
+
+bool PostgresStorage::PutLiveReward(const StoredLiveReward& reward) {
+  Query insert(*this,
+               "INSERT INTO live_rewards(room_id, round_no, account_id, card, points, tickets, gems, "
+               "granted_at) VALUES($1, $2, $3, $4, $5, $6, $7, $8) "
+               "ON CONFLICT(room_id, round_no, account_id, card) DO NOTHING RETURNING 1");
+  insert.Bind(reward.roomId)
+      .Bind(reward.roundNo)
+      .Bind(reward.accountRowId)
+      .Bind(static_cast<int64_t>(reward.card))
+      .Bind(reward.points)
+      .Bind(static_cast<int64_t>(reward.tickets))
+      .Bind(static_cast<int64_t>(reward.gems))
+      .Bind(reward.grantedUnixSeconds)
+      .Run();
+  return insert.Rows() > 0;
+}
+
+std::vector<StoredLiveReward> PostgresStorage::GetLiveRewards(const std::string& roomId, int64_t roundNo) {
+  Query query(*this,
+              "SELECT account_id, card, points, tickets, gems, granted_at FROM live_rewards "
+              "WHERE room_id = $1 AND round_no = $2 ORDER BY account_id, card");
+  query.Bind(roomId).Bind(roundNo).Run();
+  std::vector<StoredLiveReward> rewards;
+  for (int row = 0; row < query.Rows(); ++row) {
+    rewards.push_back(StoredLiveReward{
+        roomId, roundNo, query.Int(row, 0), static_cast<int>(query.Int(row, 1)), query.Int(row, 2),
+        static_cast<int>(query.Int(row, 3)), static_cast<int>(query.Int(row, 4)), query.Int(row, 5)});
+  }
+  return rewards;
+}
+
+std::vector<StoredLiveRound> PostgresStorage::ListLiveRounds() {
+  Query query(*this,
+              "SELECT DISTINCT ON (room_id) room_id, round_no, revision, state FROM live_rounds "
+              "ORDER BY room_id, round_no DESC");
+  query.Run();
+  std::vector<StoredLiveRound> rounds;
+  for (int row = 0; row < query.Rows(); ++row)
+    rounds.push_back(
+        StoredLiveRound{query.Text(row, 0), query.Int(row, 1), query.Int(row, 2), query.Text(row, 3)});
+  return rounds;
 }
 
 }  // namespace cloud

@@ -76,6 +76,26 @@ const char* const kMigrations[] = {
         expires_at INTEGER NOT NULL) WITHOUT ROWID;
       CREATE INDEX requests_by_expiry ON requests(expires_at);
     )sql",
+    // 3 -> 4: live rooms: each round's state under a revision (a save over a stale revision is
+    // refused), and the rewards of a round, one row per round, player and card.
+    R"sql(
+      CREATE TABLE live_rounds(
+        room_id TEXT NOT NULL,
+        round_no INTEGER NOT NULL,
+        revision INTEGER NOT NULL,
+        state TEXT NOT NULL,
+        PRIMARY KEY(room_id, round_no)) WITHOUT ROWID;
+      CREATE TABLE live_rewards(
+        room_id TEXT NOT NULL,
+        round_no INTEGER NOT NULL,
+        account_id INTEGER NOT NULL REFERENCES accounts(id),
+        card INTEGER NOT NULL,
+        points INTEGER NOT NULL,
+        tickets INTEGER NOT NULL,
+        gems INTEGER NOT NULL,
+        granted_at INTEGER NOT NULL,
+        PRIMARY KEY(room_id, round_no, account_id, card)) WITHOUT ROWID;
+    )sql",
 };
 constexpr int kLatestVersion = static_cast<int>(std::size(kMigrations));
 
@@ -618,6 +638,71 @@ std::optional<std::string> SqliteStorage::GetSetting(const std::string& key) {
 
 void SqliteStorage::PutSetting(const std::string& key, const std::string& value) {
   Query(*this, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)").Bind(key).Bind(value).Run();
+}
+
+std::optional<StoredLiveRound> SqliteStorage::GetLatestLiveRound(const std::string& roomId) {
+  Query query(*this,
+              "SELECT round_no, revision, state FROM live_rounds WHERE room_id = ?1 "
+              "ORDER BY round_no DESC LIMIT 1");
+  query.Bind(roomId);
+  if (!query.Step()) return std::nullopt;
+  return StoredLiveRound{roomId, query.Int(0), query.Int(1), query.Text(2)};
+}
+
+bool SqliteStorage::PutLiveRound(const StoredLiveRound& round) {
+  if (round.revision <= 1) {
+    Query insert(*this,
+                 "INSERT INTO live_rounds(room_id, round_no, revision, state) VALUES(?1, ?2, 1, ?3) "
+                 "ON CONFLICT(room_id, round_no) DO NOTHING RETURNING 1");
+    insert.Bind(round.roomId).Bind(round.roundNo).Bind(round.state);
+    return insert.Step();
+  }
+  Query update(*this,
+               "UPDATE live_rounds SET revision = ?3, state = ?4 "
+               "WHERE room_id = ?1 AND round_no = ?2 AND revision = ?3 - 1 RETURNING 1");
+  update.Bind(round.roomId).Bind(round.roundNo).Bind(round.revision).Bind(round.state);
+  return update.Step();
+}
+
+bool SqliteStorage::PutLiveReward(const StoredLiveReward& reward) {
+  Query insert(*this,
+               "INSERT INTO live_rewards(room_id, round_no, account_id, card, points, tickets, gems, "
+               "granted_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+               "ON CONFLICT(room_id, round_no, account_id, card) DO NOTHING RETURNING 1");
+  insert.Bind(reward.roomId)
+      .Bind(reward.roundNo)
+      .Bind(reward.accountRowId)
+      .Bind(static_cast<int64_t>(reward.card))
+      .Bind(reward.points)
+      .Bind(static_cast<int64_t>(reward.tickets))
+      .Bind(static_cast<int64_t>(reward.gems))
+      .Bind(reward.grantedUnixSeconds);
+  return insert.Step();
+}
+
+std::vector<StoredLiveReward> SqliteStorage::GetLiveRewards(const std::string& roomId, int64_t roundNo) {
+  Query query(*this,
+              "SELECT account_id, card, points, tickets, gems, granted_at FROM live_rewards "
+              "WHERE room_id = ?1 AND round_no = ?2 ORDER BY account_id, card");
+  query.Bind(roomId).Bind(roundNo);
+  std::vector<StoredLiveReward> rewards;
+  while (query.Step()) {
+    rewards.push_back(StoredLiveReward{roomId, roundNo, query.Int(0), static_cast<int>(query.Int(1)),
+                                       query.Int(2), static_cast<int>(query.Int(3)),
+                                       static_cast<int>(query.Int(4)), query.Int(5)});
+  }
+  return rewards;
+}
+
+std::vector<StoredLiveRound> SqliteStorage::ListLiveRounds() {
+  Query query(*this,
+              "SELECT r.room_id, r.round_no, r.revision, r.state FROM live_rounds r "
+              "WHERE r.round_no = (SELECT MAX(n.round_no) FROM live_rounds n WHERE n.room_id = r.room_id) "
+              "ORDER BY r.room_id");
+  std::vector<StoredLiveRound> rounds;
+  while (query.Step())
+    rounds.push_back(StoredLiveRound{query.Text(0), query.Int(1), query.Int(2), query.Text(3)});
+  return rounds;
 }
 
 }  // namespace cloud

@@ -91,6 +91,12 @@ class SqliteStorage : public Storage {
   void KeepAnswer(const std::string& key, int status, const std::string& body) override;
   void DeleteRequestsExpiredBefore(int64_t unixSeconds, int limit) override;
 
+  std::optional<StoredLiveRound> GetLatestLiveRound(const std::string& roomId) override;
+  bool PutLiveRound(const StoredLiveRound& round) override;
+  bool PutLiveReward(const StoredLiveReward& reward) override;
+  std::vector<StoredLiveReward> GetLiveRewards(const std::string& roomId, int64_t roundNo) override;
+  std::vector<StoredLiveRound> ListLiveRounds() override;
+
   std::optional<std::string> GetSetting(const std::string& key) override;
   void PutSetting(const std::string& key, const std::string& value) override;
 

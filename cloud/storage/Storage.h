@@ -11,6 +11,8 @@
 #include "cloud/storage/StatisticPost.h"
 #include "cloud/storage/StoredAccount.h"
 #include "cloud/storage/StoredItem.h"
+#include "cloud/storage/StoredLiveReward.h"
+#include "cloud/storage/StoredLiveRound.h"
 #include "cloud/storage/StoredRequest.h"
 #include "cloud/storage/StoredSession.h"
 #include "cloud/storage/StoredStatistic.h"
@@ -134,6 +136,19 @@ class Storage {
   virtual void KeepAnswer(const std::string& key, int status, const std::string& body) = 0;
   // Deletes at most `limit` keys that expired before then.
   virtual void DeleteRequestsExpiredBefore(int64_t unixSeconds, int limit) = 0;
+
+  // Live rooms. The newest round stored for a room, if any.
+  virtual std::optional<StoredLiveRound> GetLatestLiveRound(const std::string& roomId) = 0;
+  // Stores a round: revision 1 creates it (false when that round exists already), a higher one
+  // replaces the stored revision just below it (false when the stored one is not that: another
+  // node saved the round since, and this save is refused whole).
+  virtual bool PutLiveRound(const StoredLiveRound& round) = 0;
+  // Keeps one card's reward of a round; false, changing nothing, when that round, player and
+  // card has one already.
+  virtual bool PutLiveReward(const StoredLiveReward& reward) = 0;
+  virtual std::vector<StoredLiveReward> GetLiveRewards(const std::string& roomId, int64_t roundNo) = 0;
+  // The newest round of every room, by room.
+  virtual std::vector<StoredLiveRound> ListLiveRounds() = 0;
 
   // The cloud's own settings that the operator changes ("specialDayOffer", ...).
   virtual std::optional<std::string> GetSetting(const std::string& key) = 0;

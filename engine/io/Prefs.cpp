@@ -34,6 +34,7 @@ struct Store {
   // The file at `path` was read whole and checked, or written by us: the next save may keep it as
   // the previous generation. A damaged one must never take the place of a good older copy.
   bool currentIsGood = false;
+  uint64_t changes = 0;  // every set and delete counts, whether or not it is saved yet
 };
 
 Store& store() {
@@ -55,6 +56,7 @@ void Set(const std::string& key, Value value) {
   auto& s = store();
   std::lock_guard lock(s.mutex);
   s.values[key] = std::move(value);
+  ++s.changes;
 }
 
 // Picks a name for the copy of a damaged file that does not overwrite an earlier copy.
@@ -235,12 +237,20 @@ void Prefs::DeleteKey(const std::string& key) {
   auto& s = store();
   std::lock_guard lock(s.mutex);
   s.values.erase(key);
+  ++s.changes;
 }
 
 void Prefs::DeleteAll() {
   auto& s = store();
   std::lock_guard lock(s.mutex);
   s.values.clear();
+  ++s.changes;
+}
+
+uint64_t Prefs::ChangeCount() {
+  auto& s = store();
+  std::lock_guard lock(s.mutex);
+  return s.changes;
 }
 
 bool Prefs::Save() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -24,6 +25,9 @@ class Prefs {
   // The file carries a checksum of its values, and the file it replaces is kept as
   // "<name>.previous" when that one was read back whole or written here.
   static bool Save();
+  // How many changes were made since the program started (saved or not): a platform whose process
+  // may end without warning (a browser tab) saves soon after the count moves.
+  static uint64_t ChangeCount();
   // Forgets what is in memory and loads filePath. A missing file starts empty; a damaged one (not
   // JSON, or failing its checksum) is logged and kept beside it as "<name>.damaged", and the store
   // starts from "<name>.previous" when that is whole, else empty. A file without a checksum is

@@ -129,6 +129,12 @@ void InputField::ActivateInputField() {
 
 void InputField::DeactivateInputField() { ReleaseFocus(); }
 
+void InputField::OnSubmit() {
+  const bool editing = focused_;
+  DeactivateInputField();
+  if (editing) onSubmit.Invoke(text_);
+}
+
 void InputField::OnFocusChanged(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;

@@ -15,7 +15,8 @@ class Text;
 // input; typed text arrives through OnTextInput and is appended, filtered by contentType and cut
 // at characterLimit (counted in characters, not bytes). Backspace removes the last character.
 // While focused a caret blinks after the text (on the real clock). Enter, or losing the focus,
-// ends the edit and fires onEndEdit once. placeholder shows while the text is empty.
+// ends the edit and fires onEndEdit once; Enter (a keyboard's done key too) then fires onSubmit,
+// which a form uses to press its confirming button. placeholder shows while the text is empty.
 class InputField : public Selectable, public IPointerClickHandler {
  public:
   enum class ContentType { Standard, IntegerNumber, Alphanumeric };
@@ -31,6 +32,7 @@ class InputField : public Selectable, public IPointerClickHandler {
 
   Signal<const std::string&> onValueChanged;
   Signal<const std::string&> onEndEdit;
+  Signal<const std::string&> onSubmit;
 
   const std::string& text() const { return text_; }
   // Filters and cuts the text like typing would; notifies when it changed.
@@ -47,7 +49,7 @@ class InputField : public Selectable, public IPointerClickHandler {
   void LateUpdate() override;
   void OnPointerClick(const PointerEventData& e) override { ActivateInputField(); }
   void OnFocusChanged(bool focused) override;
-  void OnSubmit() override { DeactivateInputField(); }
+  void OnSubmit() override;
   void OnKey(KeyCode key) override;
   // Escape ends the edit rather than leaving the screen.
   bool TakesKey(KeyCode key) const override { return key == KeyCode::Escape; }

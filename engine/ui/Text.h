@@ -24,6 +24,9 @@ class Text : public Graphic {
   bool ellipsis = false;
   float resizeTextMinSize = 10;
   float resizeTextMaxSize = 60;
+  // A screen reader reads this text out when it changes (the latest call, a count): platforms
+  // with one put it in their polite announcements.
+  bool announce = false;
 
   void Populate(DrawList& list, const Canvas& canvas) override;
   // The size, in canvas units, the text is drawn at (bestFit applied).

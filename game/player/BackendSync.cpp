@@ -24,8 +24,14 @@
 namespace game {
 
 bool BackendSync::isLoggingIn = false;
+long long BackendSync::knownDataVersion = -1;
+int BackendSync::staleRefusals = 0;
 
-void BackendSync::ResetStatics() { isLoggingIn = false; }
+void BackendSync::ResetStatics() {
+  isLoggingIn = false;
+  knownDataVersion = -1;
+  staleRefusals = 0;
+}
 
 namespace {
 
@@ -76,6 +82,35 @@ int CharacterCount(const std::string& utf8) {
   for (unsigned char c : utf8)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
+}
+
+// The version a write is based on goes with it when the device knows it; the next write (sent
+// before this one's answer, calls keep their order) is based on the version this one makes.
+// Answers the version sent, -1 when none was.
+long long AddVersion(std::vector<cloud::UserDataEntry>& data) {
+  const long long sent = BackendSync::knownDataVersion;
+  if (sent < 0) return -1;
+  data.push_back({cloud::UserDataEntry::kVersionKey, std::to_string(sent)});
+  BackendSync::knownDataVersion = sent + 1;
+  return sent;
+}
+
+// A write that did not go through leaves the cloud at the version it was based on.
+void WriteFailed(long long sent) {
+  if (sent >= 0 && BackendSync::knownDataVersion == sent + 1) BackendSync::knownDataVersion = sent;
+}
+
+bool IsStale(const cloud::CloudError& e) { return e.httpStatus == 409 && e.code == "StaleUserData"; }
+
+// The version in a copy read from the cloud; 0 when it has none yet.
+long long VersionIn(const std::vector<cloud::UserDataEntry>& data) {
+  for (const auto& entry : data) {
+    if (entry.key != cloud::UserDataEntry::kVersionKey) continue;
+    long long v = 0;
+    const auto [ptr, ec] = std::from_chars(entry.value.data(), entry.value.data() + entry.value.size(), v);
+    return ec == std::errc() && ptr == entry.value.data() + entry.value.size() && v >= 0 ? v : -1;
+  }
+  return 0;
 }
 
 const std::string& StartSceneName() {
@@ -133,6 +168,7 @@ void BackendSync::OnLoginSuccess(const cloud::LoginResult& result) {
   engine::Debug::Log("Backend login: " + result.playerId);
   MDS::isBackendLoggedIn = true;
   if (result.newlyCreated) {
+    knownDataVersion = 0;  // a new account has no user data yet
     engine::Debug::Log("(new account)");
     engine::Prefs::SetInt("appVersionCode", 39);
     SaveUserDataToBackend();
@@ -186,13 +222,23 @@ void BackendSync::SaveUserDataToBackend() {
     TryLoginToBackend();
     return;
   }
+  std::vector<cloud::UserDataEntry> data = UserDataForUpload();
+  const long long sent = AddVersion(data);
   client->UpdateUserData(
-      UserDataForUpload(),
+      data,
       [] {
+        staleRefusals = 0;
         engine::Debug::Log("Successfully updated --user data--");
         IncreaseNoOfDataSetUpload();
       },
-      [](const cloud::CloudError& e) {
+      [sent](const cloud::CloudError& e) {
+        if (IsStale(e)) {
+          knownDataVersion = -1;
+          engine::Debug::Log("BackendSync: the cloud's copy changed since it was read; merging");
+          MergeAfterStaleWrite();
+          return;
+        }
+        WriteFailed(sent);
         IncreaseNoOfDataSetUpload();
         engine::Debug::Log("Got --error-- setting user data");
         engine::Debug::LogWarning("BackendSync: " + e.code + " " + e.message);
@@ -218,10 +264,16 @@ void BackendSync::SaveCollectionToBackend() {
     engine::Debug::LogWarning("BackendSync: no collections service, collections not uploaded");
     return;
   }
+  // Sent as it is (no version): the collections only grow. The version it raises is counted.
+  const long long sent = knownDataVersion;
+  if (sent >= 0) knownDataVersion = sent + 1;
   client->UpdateUserData(
       {{"Collections", CollectionManager::Instance->GetCollectionsAsRawString()}},
       [] { engine::Debug::Log("Successfully updated --user coll--"); },
-      [](const cloud::CloudError&) { engine::Debug::Log("Got --error-- setting user coll"); });
+      [sent](const cloud::CloudError&) {
+        WriteFailed(sent);
+        engine::Debug::Log("Got --error-- setting user coll");
+      });
 }
 
 // --- download and merge
@@ -300,6 +352,41 @@ void BackendSync::ApplyUserData(const std::vector<cloud::UserDataEntry>& data) {
   }
 }
 
+void BackendSync::MergeAfterStaleWrite() {
+  if (++staleRefusals > kMaxStaleRefusals) {
+    staleRefusals = 0;
+    engine::Debug::LogWarning("BackendSync: the cloud's copy keeps changing; the values stay on the device");
+    IncreaseNoOfDataSetUpload();
+    return;
+  }
+  cloud::Client* client = LoggedInClient();
+  if (!client) {
+    TryLoginToBackend();
+    return;
+  }
+  client->GetUserData(
+      MDS::BackendId,
+      [](const std::vector<cloud::UserDataEntry>& data) {
+        knownDataVersion = VersionIn(data);
+        Counts backend;
+        const Counts device{MDS::nXps, MDS::nGems, MDS::nKeys, MDS::nBingoTickets, MDS::nPowerUps};
+        if (!ReadBackendCounts(data, backend) || DeviceWins(backend, device)) {
+          SaveUserDataToBackend();
+          return;
+        }
+        ApplyUserData(data);
+        MDS::saveDataToPlayerPref(false);
+        staleRefusals = 0;
+        engine::Debug::Log("Player data loaded from the cloud");
+        IncreaseNoOfDataSetUpload();
+      },
+      [](const cloud::CloudError& e) {
+        engine::Debug::Log("Got error retrieving user data:");
+        engine::Debug::LogWarning("BackendSync: " + e.code + " " + e.message);
+        IncreaseNoOfDataSetUpload();
+      });
+}
+
 void BackendSync::GetUserDataFromBackend() {
   cloud::Client* client = LoggedInClient();
   if (!client) {
@@ -309,6 +396,7 @@ void BackendSync::GetUserDataFromBackend() {
   client->GetUserData(
       MDS::BackendId,
       [](const std::vector<cloud::UserDataEntry>& data) {
+        knownDataVersion = VersionIn(data);
         if (data.empty()) {
           engine::Debug::Log("No user data available");
           SaveUserDataToBackend();
@@ -317,7 +405,9 @@ void BackendSync::GetUserDataFromBackend() {
         Counts backend;
         const Counts device{MDS::nXps, MDS::nGems, MDS::nKeys, MDS::nBingoTickets, MDS::nPowerUps};
         if (!ReadBackendCounts(data, backend) || DeviceWins(backend, device)) {
-          DoAfterBackendLogin();
+          // The device's copy is the newer one (progress made offline, say): it becomes the cloud's.
+          engine::Debug::Log("The device's copy wins; uploading it");
+          SaveUserDataToBackend();
           return;
         }
         ApplyUserData(data);

@@ -64,6 +64,17 @@ class BackendSync {
   // Longest display name the game sends.
   static constexpr int kMaxDisplayNameLength = 20;
 
+  // The cloud's user-data version the device's copy was last in step with (read with the data,
+  // raised with each write sent); -1 while not known. Writes carry it, and the cloud refuses one
+  // whose version is stale: then the two copies are merged by the login rule and the winner is
+  // written again.
+  static long long knownDataVersion;
+  // How many times in a row a write was refused as stale; the merge gives up after a few.
+  static int staleRefusals;
+  static constexpr int kMaxStaleRefusals = 3;
+  // A write was refused because the cloud's copy moved on: read it, merge, write the winner.
+  static void MergeAfterStaleWrite();
+
   static bool isLoggingIn;
   static void ResetStatics();
 };

@@ -63,6 +63,7 @@ int Summary::powerupByOpeningTreasure = 0;
 std::string Summary::collectionItems;
 int Summary::nTreasureOpening = 0;
 bool Summary::isScoreSubmitted = false;
+int Summary::roundCharge = 0;
 
 void Summary::SetCardCost(int cardPlaying, int betPerCard) {
   nCardPlaying = cardPlaying;
@@ -79,6 +80,7 @@ void Summary::ResetSummary() {
   isGameOver = false;
   isLevelup = false;
   isScoreSubmitted = false;
+  roundCharge = 0;
   nCardPlayingFinished = 0;
   nCardBingoed = 0;
   nBingo = 0;
@@ -96,6 +98,19 @@ void Summary::ResetSummary() {
   powerupByOpeningTreasure = 0;
   bingoedPositions.clear();
   collectionItems.clear();
+}
+
+int Summary::RoundTicketCost() {
+  const int autoDaub = SummaryLinks::autoDaubCards ? SummaryLinks::autoDaubCards() : 0;
+  return nCardPlaying * cardCost + autoDaub;
+}
+
+void Summary::ChargeRound() {
+  if (roundCharge > 0 || isScoreSubmitted) return;
+  roundCharge = RoundTicketCost();
+  MasterDataSaver::nBingoTickets -= roundCharge;
+  // The cloud's copy too: the login merge must not hand the tickets back from an older one.
+  MasterDataSaver::saveDataToPlayerPref(true);
 }
 
 void Summary::CardBingoed(int bingo, const std::string& collItem) {
@@ -236,12 +251,13 @@ void Summary::SubmitFinalScore() {
   if (SummaryLinks::PlayerRecord record = Record(); record.xp) *record.xp += nXps;
   CheckForLevelup();
   GameController::UpdatePowerupData();
-  int autoDaub = SummaryLinks::autoDaubCards ? SummaryLinks::autoDaubCards() : 0;
-  nBingoTickets -= nCardPlaying * cardCost + autoDaub;
+  nBingoTickets -= RoundTicketCost();
 
   MasterDataSaver::nGems += nGems;
   MasterDataSaver::nCoins += nCoins;
-  MasterDataSaver::nBingoTickets += nBingoTickets;
+  // What the round's start already took is not taken twice.
+  MasterDataSaver::nBingoTickets += nBingoTickets + roundCharge;
+  roundCharge = 0;
   MasterDataSaver::nKeys += nKey;
   MasterDataSaver::level = level;
   MasterDataSaver::cardBingoed += nCardBingoed;
@@ -297,6 +313,7 @@ int Summary::CalculateXpsForNextLevel(int curLevel) {
 }
 
 void Summary::ResetStatics() {
+  roundCharge = 0;
   cardCost = 1;
   payoutMultiplyer = 1.0f;
   isGameOver = false;

@@ -38,9 +38,17 @@ class Summary {
   static int nTreasureOpening;
   // The round has been handed to the player's values; a second submission would pay it twice.
   static bool isScoreSubmitted;
+  // Tickets already taken from the player's values when the round started (0 before that).
+  static int roundCharge;
 
   static void SetCardCost(int cardPlaying, int betPerCard);
   static void ResetSummary();
+  // Takes the round's tickets (its cards and the auto-daub cards) from the player's values and
+  // saves them at once, so a reload or a killed game mid-round does not hand them back. Once per
+  // round; the submission then charges only what was not taken here.
+  static void ChargeRound();
+  // The round's tickets: its cards at the bet, and one for each auto-daub card.
+  static int RoundTicketCost();
 
   // --- end of round
   static void CardBingoed(int bingo, const std::string& collItem);

@@ -19,7 +19,11 @@ void RemoveValue(std::vector<int>& list, int value) {
 
 void CardRules::GenerateNumbers() {
   NumberGenerator generator;
-  onBoardNumbers = generator.GetOnBoardList();
+  UseNumbers(generator.GetOnBoardList());
+}
+
+void CardRules::UseNumbers(const NumberGenerator::Board& numbers) {
+  onBoardNumbers = numbers;
   numbersOnCard_[0] = numbersOnCard_[1] = 0;
   for (const auto& group : onBoardNumbers)
     for (int n : group)
@@ -60,14 +64,21 @@ void CardRules::ConsumeBonusByDaub(int x, int y) {
       BonusSpaces[x][y] = kDaubedOrCentre;
       RemoveValue(_nonBonusPosList, 5 * x + y);
       break;
-    case kChest: Summary::nTreasureChest += 1; break;
-    case kKey: Summary::nKey += 1; break;
-    case kGem: Summary::nGems += 1; break;
+    case kChest:
+      Summary::nTreasureChest += 1;
+      break;
+    case kKey:
+      Summary::nKey += 1;
+      break;
+    case kGem:
+      Summary::nGems += 1;
+      break;
     case kInstantBingo:
       CardBingoed(std::min(result.CountBingo() + 1, Result::kMaxBingo));
       OnBingo();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -107,13 +118,22 @@ bool CardRules::ApplyPowerup(PowerUp powerup) {
       for (int i = 0; i < 2; ++i)
         if (!_nonDaubedList.empty()) PowerupDaub(GetAPositionToDaub());
       break;
-    case PowerUp::TreasureChest: PlaceBonuses(kChest, 2); break;
-    case PowerUp::InstantBingo: PlaceBonuses(kInstantBingo, 1); break;
-    case PowerUp::Key: PlaceBonuses(kKey, 1); break;
-    case PowerUp::Gem: PlaceBonuses(kGem, 1); break;
+    case PowerUp::TreasureChest:
+      PlaceBonuses(kChest, 2);
+      break;
+    case PowerUp::InstantBingo:
+      PlaceBonuses(kInstantBingo, 1);
+      break;
+    case PowerUp::Key:
+      PlaceBonuses(kKey, 1);
+      break;
+    case PowerUp::Gem:
+      PlaceBonuses(kGem, 1);
+      break;
     case PowerUp::CoinBoost:
     case PowerUp::DoubleXp:
-    case PowerUp::None: break;
+    case PowerUp::None:
+      break;
   }
   return true;
 }

@@ -45,6 +45,8 @@ class CardRules {
 
   // The card's numbers with their planned outcome.
   void GenerateNumbers();
+  // Numbers dealt elsewhere (a live room's card, dealt by the cloud).
+  void UseNumbers(const NumberGenerator::Board& numbers);
   // A fresh board: only the centre marked, every other cell plain and open to daubs and bonuses.
   void ResetCard();
 

@@ -153,6 +153,7 @@ void GameController::Start() {
   if (cardSwitchBottom && CardSceneController::noOfCardSelected <= 2) cardSwitchBottom->SetActive(false);
 
   SetupBallRow();
+  Summary::ChargeRound();
   StartCallTask(0.5 * durationPerBallCall);
 
   if (onlineplayers) onlineplayers->UpdateBallLeft(GetCallListLength(), 0);

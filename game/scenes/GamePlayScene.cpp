@@ -276,6 +276,7 @@ ToGoBadge* BuildToGoBadge(SceneBuilder& b, GameObject* root, CardController* car
   badge->pill = pill;
   badge->label =
       b.Label(pill->gameObject, "Label", "", {0, 0}, {size.x - 16, size.y - 6}, 34, Palette::Text, true);
+  badge->label->announce = true;
   return badge;
 }
 
@@ -447,6 +448,7 @@ LatestCallView* BuildLatestCall(SceneBuilder& b, GameObject* tray, Vector2 at, f
                              size * 0.26f, Palette::Ink, true);
   view->numberText = b.Label(face->gameObject, "Number", "", {0, -size * 0.07f}, {size * 0.66f, size * 0.42f},
                              size * 0.41f, Palette::Ink, true);
+  view->letterText->announce = view->numberText->announce = true;
   return view;
 }
 

@@ -174,11 +174,14 @@ engine::GameObject* BuildDisplayNamePanel(SceneBuilder& b, engine::GameObject* p
   engine::InputField* field = Field(b, card, "NameField", {0, 90}, {820, 110}, "3 to 15 characters", 40);
   field->onEndEdit.AddListener([dn](const std::string& text) { dn->CatchDisplayName(text); });
   dn->msgText = b.Label(card, "Message", "", {0, -40}, {1000, 80}, 36, Palette::Gold);
-  b.LabelledButton(card, "Go", "Go", {0, -200}, {380, 130}, Palette::Green, [dn, field] {
+  auto go = [dn, field] {
     // Confirming also takes what is typed, without needing the field to lose focus first.
     dn->CatchDisplayName(field->text());
     if (dn->msgText->text.empty()) dn->OnClickGo();
-  }, 50);
+  };
+  b.LabelledButton(card, "Go", "Go", {0, -200}, {380, 130}, Palette::Green, go, 50);
+  // Enter in the field (the keyboard's done key) presses Go.
+  field->onSubmit.AddListener([go](const std::string&) { go(); });
   return panel;
 }
 

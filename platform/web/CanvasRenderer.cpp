@@ -39,9 +39,27 @@ void CanvasRenderer::Render(const DrawList& list, Color clear) {
   clips_.clear();
   clipFloor_ = 0;
   opCount_ = 0;
+  uploaded_ = false;
   for (const auto& c : list.Commands()) Emit(c, 0);
   strings_.push_back('\0');
+  // Comparing the numbers costs far less than drawing them again; float bits are compared, so a
+  // colour slot (an integer in float's clothes) compares exactly.
+  if (same_ && !uploaded_ && Pack(clear) == Pack(shownClear_) && ops_.size() == shownOps_.size() &&
+      strings_ == shownStrings_ &&
+      std::memcmp(ops_.data(), shownOps_.data(), ops_.size() * sizeof(float)) == 0)
+    return;
   bingo_draw(ops_.data(), static_cast<int>(ops_.size()), strings_.data(), Pack(clear));
+  ++drawn_;
+  ops_.swap(shownOps_);
+  strings_.swap(shownStrings_);
+  shownClear_ = clear;
+  same_ = true;
+}
+
+void CanvasRenderer::ForgetMeasures() {
+  widths_.clear();
+  metrics_.clear();
+  same_ = false;
 }
 
 void CanvasRenderer::Emit(const DrawCommand& c, int depth) {
@@ -100,6 +118,7 @@ int CanvasRenderer::SpriteIdFor(const Sprite& sprite) {
   if (it != sprites_.end() && it->second.version == sprite.version) return it->second.id;
   int id = it != sprites_.end() ? it->second.id : nextSpriteId_++;
   bingo_sprite_upload(id, sprite.pixels.data(), sprite.pixelWidth, sprite.pixelHeight);
+  uploaded_ = true;
   sprites_[&sprite] = {id, sprite.version};
   return id;
 }

@@ -23,7 +23,12 @@ class CanvasRenderer : public FontMeasure {
   // Buffer operations; the page reads the same numbers.
   enum Op : uint32_t { kRect = 1, kEllipse = 2, kPolygon = 3, kTextLine = 4, kImage = 5, kClip = 6 };
 
+  // Sends the frame to the page unless it is the same as the one on the canvas.
   void Render(const DrawList& list, Color clear);
+  // The next frame is drawn whatever it holds (the canvas was resized, and so cleared).
+  void Invalidate() { same_ = false; }
+  // Fonts arrived: text is measured again.
+  void ForgetMeasures();
   // Width and height of a (possibly multi-line) text block, as the desktop's font code gives them.
   Vector2 MeasureText(std::string_view text, float fontSize, bool bold);
   static int PixelSize(float fontSize);
@@ -33,8 +38,9 @@ class CanvasRenderer : public FontMeasure {
   float LineHeight(int px, bool bold) override;
   float LineSkip(int px, bool bold) override;
 
-  // What the last frame sent, for the frame figures.
+  // What the last frame sent, for the frame figures, and how many frames reached the canvas.
   std::size_t LastOpCount() const { return opCount_; }
+  uint64_t DrawnFrames() const { return drawn_; }
 
  private:
   struct Clip {
@@ -58,6 +64,13 @@ class CanvasRenderer : public FontMeasure {
 
   std::vector<float> ops_;
   std::string strings_;
+  // The frame on the canvas, to tell an unchanged frame (an idle screen) from a new one.
+  std::vector<float> shownOps_;
+  std::string shownStrings_;
+  Color shownClear_;
+  bool same_ = false;      // the canvas shows shownOps_
+  bool uploaded_ = false;  // a picture changed during this frame
+  uint64_t drawn_ = 0;
   std::vector<Clip> clips_;
   std::size_t clipFloor_ = 0;
   std::size_t opCount_ = 0;

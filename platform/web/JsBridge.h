@@ -26,11 +26,15 @@ int bingo_open_url(const char* url);
 void bingo_share(const char* text);
 void bingo_busy(int shown);
 void bingo_text_input(int active);
+// 1 while the page's text field composes a word (the keys then belong to the keyboard).
+int bingo_text_composing();
 void bingo_quit();
 // The page's origin ("http://host:port"), cut to fit.
 void bingo_page_origin(char* out, int size);
 // Copies the data folder to the browser's durable storage (IndexedDB), one write at a time.
 void bingo_persist();
+// No more copies: this tab handed the profile to another one (the copy under way finishes).
+void bingo_storage_stop();
 
 // Web Audio
 int bingo_audio_load(const char* path, double lengthSeconds);

@@ -11,7 +11,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/io/Clock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -82,6 +85,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_state() {
     j["heapInUse"] = mallinfo().uordblks;  // bytes the program holds of its memory
     j["width"] = p->ScreenWidth();
     j["height"] = p->ScreenHeight();
+    // The device clock and zone the game reads (pinned by ?clock= and ?tz=).
+    const int64_t now = engine::Clock::NowUnixMicros();
+    j["clockUtcMs"] = static_cast<double>(now / 1000);
+    j["localOffsetSeconds"] = engine::Clock::LocalOffsetSeconds(now);
+    j["covered"] = p->IsCovered();
   }
   return Answer(j);
 }
@@ -110,4 +118,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_tree() {
   for (auto& r : e->activeScene().roots()) walk(r.get(), "");
   for (auto& r : e->persistentScene().roots()) walk(r.get(), "");
   return Answer(out);
+}
+
+// The path of the widget a tap at this point of the page (CSS pixels) would reach: the topmost
+// target there, or the nearest control whose widened touch area holds the point; null for none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_hit(double x, double y) {
+  engine::Engine* e = engine::Engine::Current();
+  auto* p = engine::WebPlatform::Current();
+  if (!e || !p) return Answer(nullptr);
+  e->Layout();
+  const double ratio = bingo_pixel_ratio();
+  const engine::GameObject* hit =
+      e->events().RaycastTop({static_cast<float>(x * ratio), static_cast<float>(y * ratio)});
+  for (const engine::GameObject* o = hit; o; o = o->parent()) {
+    if (o->GetComponent<engine::Selectable>()) {
+      std::string path;
+      for (const engine::GameObject* q = o; q; q = q->parent()) path = path.empty() ? q->name : q->name + "/" + path;
+      return Answer(path);
+    }
+  }
+  return Answer(nullptr);
 }

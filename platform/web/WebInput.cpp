@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/web/JsBridge.h"
+
 namespace engine {
 
 void WebInput::Attach(const char* canvas) {
@@ -107,6 +109,8 @@ KeyCode WebInput::KeyFor(const std::string& k) {
 
 int WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
   auto& in = *static_cast<WebInput*>(self);
+  // A word being composed on the keyboard: its Enter and Backspace edit the word, not the game.
+  if (bingo_text_composing()) return 0;
   const KeyCode key = KeyFor(e->key);
   // Letters, digits and the space reach the hidden text field, which reports them as text; the
   // engine hears only the keys that steer.
@@ -119,6 +123,13 @@ int WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
 
 void WebInput::AddText(const std::string& text) {
   if (!text.empty()) events_.push_back(InputEvent::Text(text));
+}
+
+void WebInput::AddTap(double cssX, double cssY) {
+  const Vector2 at{static_cast<float>(cssX * ratio_), static_cast<float>(cssY * ratio_)};
+  Pointer(InputEvent::Kind::PointerMove, at, 1);
+  Pointer(InputEvent::Kind::PointerDown, at, 1);
+  Pointer(InputEvent::Kind::PointerUp, at, 1);
 }
 
 void WebInput::AddKey(KeyCode key) {

@@ -23,6 +23,8 @@ class WebInput {
   // Typed text and the on-screen keyboard's deletions, from the page's hidden text field.
   void AddText(const std::string& text);
   void AddKey(KeyCode key);
+  // A tap at a point of the page (CSS pixels): a screen reader pressing a button.
+  void AddTap(double cssX, double cssY);
   void SetPixelRatio(double ratio) { ratio_ = ratio; }
 
   static KeyCode KeyFor(const std::string& domKey);

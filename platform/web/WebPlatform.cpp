@@ -35,8 +35,10 @@ WebPlatform::~WebPlatform() {
 WebPlatform* WebPlatform::Current() { return g_current; }
 
 void WebPlatform::ReadCanvasSize() {
-  width_ = std::max(1, bingo_canvas_width());
-  height_ = std::max(1, bingo_canvas_height());
+  const int w = std::max(1, bingo_canvas_width()), h = std::max(1, bingo_canvas_height());
+  if (w != width_ || h != height_) renderer_.Invalidate();  // a resized canvas is blank
+  width_ = w;
+  height_ = h;
   input_.SetPixelRatio(bingo_pixel_ratio());
 }
 
@@ -99,7 +101,25 @@ void WebPlatform::SetTextInputActive(bool active) {
 }
 
 int64_t WebPlatform::NowUtcMicros() const {
+  if (pinned_) {
+    const double now = emscripten_get_now();
+    pinnedElapsedMs_ += (now - pinnedMarkMs_) * timeFactor_;
+    pinnedMarkMs_ = now;
+    return static_cast<int64_t>(std::llround((pinnedMs_ + pinnedElapsedMs_) * 1000.0));
+  }
   return static_cast<int64_t>(std::llround(bingo_now_ms() * 1000.0));
+}
+
+void WebPlatform::PinClock(double utcMs) {
+  pinned_ = true;
+  pinnedMs_ = utcMs;
+  pinnedElapsedMs_ = 0;
+  pinnedMarkMs_ = emscripten_get_now();
+}
+
+void WebPlatform::SetTimeFactor(double factor) {
+  NowUtcMicros();  // the pinned clock counts the time so far at the old factor
+  timeFactor_ = factor > 0 && factor <= 32 ? factor : 1;
 }
 
 int WebPlatform::LocalOffsetSeconds(int64_t utcMicros) const {
@@ -129,13 +149,24 @@ void WebPlatform::SetVoiceVolume(int voice, float volume) { bingo_audio_volume(v
 void WebPlatform::SetMasterVolume(float volume) { bingo_audio_master(volume); }
 void WebPlatform::SetPaused(bool paused) {
   soundPaused_ = paused;
-  bingo_audio_paused(soundPaused_ || pageHidden_);
+  UpdateSound();
 }
 
 void WebPlatform::SetPageHidden(bool hidden) {
   pageHidden_ = hidden;
-  bingo_audio_paused(soundPaused_ || pageHidden_);
+  UpdateSound();
 }
+
+void WebPlatform::SetCovered(bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  // The frame after the overlay goes counts as a first frame, not as the time it was up.
+  lastFrameMs_ = -1;
+  renderer_.Invalidate();
+  UpdateSound();
+}
+
+void WebPlatform::UpdateSound() { bingo_audio_paused(soundPaused_ || pageHidden_ || covered_); }
 
 }  // namespace engine
 

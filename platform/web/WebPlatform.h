@@ -58,9 +58,19 @@ class WebPlatform : public Platform {
   std::size_t LastDrawOps() const { return renderer_.LastOpCount(); }
   // Tests play a whole round in seconds: every measured frame counts this many times over, on the
   // game's clocks only (the device clock stays the wall clock). 1 is real time.
-  void SetTimeFactor(double factor) { timeFactor_ = factor > 0 && factor <= 32 ? factor : 1; }
+  void SetTimeFactor(double factor);
   // A hidden page (another tab, the phone locked) gets no frames; its sound stops with the game.
   void SetPageHidden(bool hidden);
+  // The portrait overlay covers the game: the game waits as in a hidden page, and its sound stops.
+  void SetCovered(bool covered);
+  bool IsCovered() const { return covered_; }
+  // The device's clock from this instant on (milliseconds since 1970), running with the page's
+  // monotonic time and the time factor: a test or a demonstration plays on a chosen day.
+  void PinClock(double utcMs);
+  // The canvas was resized or fonts arrived: the next frame is drawn and text measured again.
+  void Redraw() { renderer_.Invalidate(); }
+  void FontsChanged() { renderer_.ForgetMeasures(); }
+  uint64_t DrawnFrames() const { return renderer_.DrawnFrames(); }
 
  private:
   void ReadCanvasSize();
@@ -74,7 +84,12 @@ class WebPlatform : public Platform {
   std::size_t frameNext_ = 0;
   bool textInput_ = false;
   double timeFactor_ = 1;
-  bool soundPaused_ = false, pageHidden_ = false;
+  bool soundPaused_ = false, pageHidden_ = false, covered_ = false;
+  // The pinned clock: its instant, plus the scaled monotonic time since it was pinned.
+  bool pinned_ = false;
+  double pinnedMs_ = 0;
+  mutable double pinnedElapsedMs_ = 0, pinnedMarkMs_ = 0;
+  void UpdateSound();
 };
 
 }  // namespace engine

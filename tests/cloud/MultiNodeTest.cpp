@@ -14,6 +14,7 @@
 
 #include "HostedStores.h"
 #include "cloud/core/ServicePool.h"
+#include "cloud/core/UserDataEntry.h"
 #include "cloud/core/UtcTime.h"
 #include "support/ChildProcess.h"
 
@@ -138,6 +139,44 @@ TEST_F(MultiNodeTest, RacingConsumersOfOneItemSpendEachUseOnce) {
   EXPECT_EQ(spent, kUses);
   EXPECT_EQ(refused, 24 - kUses);
   EXPECT_EQ(failed, 0);
+}
+
+TEST_F(MultiNodeTest, RacingWritesBasedOnOneVersionOfTheUserDataLandOnce) {
+  // Two tabs (or devices) read the same copy and write what each bought: one write lands, the
+  // others are told their copy is stale, on whichever node they arrive.
+  Player p = Join(*a, "two-tabs");
+  ASSERT_TRUE(a->With([&](CloudService& s) {
+                 return s.UpdateUserData(p.ticket, {{"nGems", "148"}, {UserDataEntry::kVersionKey, "0"}});
+               }).ok());
+  for (int round = 1; round <= 5; ++round) {
+    std::atomic<int> landed{0}, stale{0}, failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+      threads.emplace_back([&, t] {
+        ServicePool& node = t % 2 ? *a : *b;
+        auto r = node.With([&](CloudService& s) {
+          return s.UpdateUserData(p.ticket, {{"nGems", std::to_string(100 + t)},
+                                             {UserDataEntry::kVersionKey, std::to_string(round)}});
+        });
+        if (r.ok())
+          ++landed;
+        else if (r.error().code == "StaleUserData")
+          ++stale;
+        else
+          ++failed;
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(landed, 1) << "round " << round;
+    EXPECT_EQ(stale, 5) << "round " << round;
+    EXPECT_EQ(failed, 0) << "round " << round;
+  }
+  auto data = b->With([&](CloudService& s) { return s.GetUserData(p.ticket, p.id); });
+  ASSERT_TRUE(data.ok());
+  std::string version;
+  for (const auto& e : data.value())
+    if (e.key == UserDataEntry::kVersionKey) version = e.value;
+  EXPECT_EQ(version, "6");
 }
 
 TEST_F(MultiNodeTest, ConcurrentAdditionsToOneSumAreAllCounted) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CloudTest.h"
+#include "cloud/live/LiveRoom.h"
 
 namespace cloud {
 namespace {
@@ -62,6 +63,31 @@ TEST_F(OperatorToolTest, StoredTextsReachTheTerminalEscaped) {
   }
   const std::string shown = RunTool(dbPath, "show-offer");
   EXPECT_EQ(shown, "live-\\x1B[31mRed-1-2-3-4\n");
+}
+
+TEST_F(OperatorToolTest, ListsTheLiveRoomsWithTheirRoundsAndPlayers) {
+  EXPECT_NE(RunTool(dbPath, "live").find("(no live rooms)"), std::string::npos);
+  const int64_t now = 1'804'687'200LL * 1'000'000;
+  {
+    LiveRoomSettings settings;
+    LiveRoom room(settings, *storage);
+    room.Open(now);
+    room.Join("00000000000000AA", "Ann", JoinMessage{"Live", 2}, now + 1);
+    room.Join("00000000000000BB", "\x1b[31mBen", JoinMessage{"Live", 1}, now + 2);
+    settings.roomId = "Second";
+    LiveRoom second(settings, *storage);
+    second.Open(now);
+  }
+  Close();
+  const std::string out = RunTool(dbPath, "live");
+  EXPECT_NE(out.find("Live  round 1  waiting  calls 0 of 25  bingos left 0 of 0  2 players of 40"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("00000000000000AA  Ann              2 cards  placings -"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\x1B[31mBen"), std::string::npos)
+      << "a stored name reaches the terminal escaped: " << out;
+  EXPECT_NE(out.find("Second  round 1  waiting"), std::string::npos) << out;
+  EXPECT_FALSE(HasRawControl(out)) << out;
 }
 
 }  // namespace

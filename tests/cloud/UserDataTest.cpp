@@ -100,6 +100,67 @@ TEST_F(UserDataTest, APlayerKeepsABoundedNumberOfKeys) {
   EXPECT_EQ(data[1].value, "v");
 }
 
+// Two copies of one player (two tabs, two devices) read the same version; the first write wins,
+// the second is refused as stale and lands only once it is based on what the first wrote.
+TEST_F(UserDataTest, AWriteBasedOnAStaleVersionIsRefused) {
+  std::string ticket = LoginDevice("device-1");
+  const auto version = [&] {
+    for (const auto& e : Data(ticket))
+      if (e.key == UserDataEntry::kVersionKey) return e.value;
+    return std::string("<none>");
+  };
+  const auto gems = [&] {
+    for (const auto& e : Data(ticket))
+      if (e.key == "nGems") return e.value;
+    return std::string("<none>");
+  };
+  ASSERT_TRUE(service->UpdateUserData(ticket, {{"nGems", "148"}}).ok());
+  EXPECT_EQ(version(), "<none>") << "writes that name no version start none";
+
+  ASSERT_TRUE(service->UpdateUserData(ticket, {{"nGems", "108"}, {UserDataEntry::kVersionKey, "0"}}).ok());
+  EXPECT_EQ(version(), "1");
+  auto stale = service->UpdateUserData(ticket, {{"nGems", "48"}, {UserDataEntry::kVersionKey, "0"}});
+  ASSERT_FALSE(stale.ok());
+  EXPECT_EQ(stale.error().httpStatus, 409);
+  EXPECT_EQ(stale.error().code, "StaleUserData");
+  EXPECT_EQ(gems(), "108") << "nothing of a stale write lands";
+  ASSERT_TRUE(service->UpdateUserData(ticket, {{"nGems", "8"}, {UserDataEntry::kVersionKey, "1"}}).ok());
+  EXPECT_EQ(gems(), "8");
+  EXPECT_EQ(version(), "2");
+
+  // A write that names no version still raises it, so versioned writers see the change.
+  ASSERT_TRUE(service->UpdateUserData(ticket, {{"Collections", "abc"}}).ok());
+  EXPECT_EQ(version(), "3");
+  EXPECT_EQ(service->UpdateUserData(ticket, {{"nGems", "1"}, {UserDataEntry::kVersionKey, "2"}}).error().code,
+            "StaleUserData");
+
+  const char* unreadable[] = {"", "-1", "x", "1.5", "99999999999999999999"};
+  for (const char* v : unreadable) {
+    auto bad = service->UpdateUserData(ticket, {{"nGems", "2"}, {UserDataEntry::kVersionKey, v}});
+    ASSERT_FALSE(bad.ok()) << v;
+    EXPECT_EQ(bad.error().code, "InvalidParams") << v;
+  }
+  EXPECT_EQ(service->UpdateUserData(ticket, {{UserDataEntry::kVersionKey, "3"}}).error().code,
+            "InvalidParams")
+      << "the version alone is no write";
+  EXPECT_EQ(version(), "3");
+}
+
+// The version is the cloud's own key: an account at the key limit can still be versioned.
+TEST_F(UserDataTest, TheVersionDoesNotCountAgainstThePlayersKeys) {
+  std::string ticket = LoginDevice("device-1");
+  for (int written = 0; written < settings.maxUserDataKeys;) {
+    std::vector<UserDataEntry> batch;
+    for (int i = 0; i < settings.maxUserDataKeysPerUpdate && written < settings.maxUserDataKeys;
+         ++i, ++written)
+      batch.push_back({"key" + std::to_string(written), "v"});
+    ASSERT_TRUE(service->UpdateUserData(ticket, batch).ok());
+  }
+  ASSERT_TRUE(service->UpdateUserData(ticket, {{"key0", "a"}, {UserDataEntry::kVersionKey, "0"}}).ok());
+  ASSERT_TRUE(service->UpdateUserData(ticket, {{"key1", "b"}, {UserDataEntry::kVersionKey, "1"}}).ok());
+  EXPECT_EQ(service->UpdateUserData(ticket, {{"oneMore", "v"}}).error().code, "InvalidParams");
+}
+
 TEST_F(UserDataTest, PlayersSeeOnlyTheirOwnData) {
   std::string alice = LoginDevice("alice");
   std::string bob = LoginDevice("bob");

@@ -28,8 +28,7 @@ TEST_P(LobbyScreensTest, StartLoginLobbyCityTourAndCollection) {
                                          "screenshot display-name\n"
                                          "tap Canvas/DisplayName/DisplayNamePanel/Card/NameField\n"
                                          "type Lucky Star\n"
-                                         "key Enter\n"
-                                         "tap Canvas/DisplayName/DisplayNamePanel/Card/Go\n"
+                                         "key Enter\n"  // presses Go
                                          "wait 2\n"
                                          "screenshot lobby\n"
                                          "tap Canvas/Lobby/CityTourCard\n"

@@ -39,8 +39,7 @@ constexpr const char* kClock = "2027-03-10T14:00:00Z";
 std::string RoundsScript(int rounds) {
   std::ostringstream s;
   s << "wait 8\ntap Canvas/LoginPanel/GuestLoginBtn\nwait 4\n"
-       "tap Canvas/DisplayName/DisplayNamePanel/Card/NameField\ntype Lucky Star\nkey Enter\n"
-       "tap Canvas/DisplayName/DisplayNamePanel/Card/Go\nwait 2\n"
+       "tap Canvas/DisplayName/DisplayNamePanel/Card/NameField\ntype Lucky Star\nkey Enter\nwait 2\n"
        "tap Canvas/Lobby/DailyBonus/Badge/OpenToClaimBtn\nwait 1\n"
        "tap Canvas/RewardPopups/DailyBonusPanel/Card/ClaimBtn\nwait 2\n"
        "tap Canvas/Lobby/HourlyBonus/Badge/OpenToClaimBtn\nwait 1\n"

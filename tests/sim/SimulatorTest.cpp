@@ -177,6 +177,29 @@ TEST_F(SimulatorTest, PlaysAtTheGamesCallSpeedUnlessTold) {
   EXPECT_FALSE(sim::Simulator::Play(run) == byDefault) << "slower calls: bonuses come rounds later";
 }
 
+TEST_F(SimulatorTest, LiveCardsAreDealtAtRandomAndWinWithoutThePlannedBag) {
+  sim::Simulator::Run run = SmallRun(1);
+  run.players = 40;
+  run.plan.cards = 1;
+  run.plan.extraBallPurchases = 0;
+  run.plan.usePowerups = false;
+  const SimStats planned = sim::Simulator::Play(run);
+  run.plan.liveCards = true;
+  const SimStats live = sim::Simulator::Play(run);
+  auto ratio = [](const SimStats& s) {
+    int64_t cards = 0, won = 0;
+    for (int d = 0; d < s.days(); ++d)
+      cards += s.Day(d, SimStats::kCards), won += s.Day(d, SimStats::kCardsWon);
+    return cards > 0 ? static_cast<double>(won) / cards : -1.0;
+  };
+  // A level-1 player's bag wins every other card; a card dealt at random against 25 calls
+  // completes a pattern far less often, and sometimes.
+  EXPECT_NEAR(ratio(planned), 0.5, 0.1);
+  EXPECT_LT(ratio(live), 0.3);
+  EXPECT_GT(ratio(live), 0.0);
+  EXPECT_TRUE(sim::Simulator::Play(run) == live) << "as repeatable as any run";
+}
+
 TEST_F(SimulatorTest, CountsEveryRoundAtALevelAndKeepsLevelsApart) {
   const SimStats s = sim::Simulator::Play(SmallRun(1));
   int64_t atLevels = 0, rounds = 0, ups = 0, left = 0;

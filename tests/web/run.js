@@ -2,7 +2,8 @@
 // with real touch input at phone and tablet sizes. Prints the figures of the build (download
 // size, start-up times, frame time with eight cards, memory) and exits non-zero on any failure.
 //
-//   node tests/web/run.js --web build-web --cloud build/bingo-cloud [--shots DIR] [--only phone]
+//   node tests/web/run.js --web build-web/site --cloud build/bingo-cloud [--shots DIR] [--only phone]
+//     [--story TEXT]   only the stories whose name holds TEXT
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -12,10 +13,11 @@ const { GamePage, sleep } = require('./lib/game');
 const { startCloud } = require('./lib/cloud');
 const { downloadSize } = require('./lib/figures');
 const flows = require('./lib/flows');
+const webapp = require('./lib/webapp');
 
 function options() {
   const args = process.argv.slice(2);
-  const o = { web: 'build-web', cloud: 'build/bingo-cloud', shots: '', only: '' };
+  const o = { web: 'build-web/site', cloud: 'build/bingo-cloud', shots: '', only: '', story: '' };
   for (let i = 0; i < args.length; i += 2) {
     const name = args[i].replace(/^--/, '');
     if (!(name in o)) throw new Error('unknown option ' + args[i]);
@@ -41,6 +43,7 @@ async function main() {
   log(`cloud serving ${o.web} at ${cloud.url}`);
 
   const run = async (name, fn) => {
+    if (o.story && !name.includes(o.story)) return;
     const t0 = Date.now();
     log(`-- ${name}`);
     try {
@@ -69,6 +72,18 @@ async function main() {
     await run('phone: a round with eight cards (frame time, memory)', async () => {
       await flows.eightCards({ cloud, shots, log, figures, profile: freshProfile(work, 'eight') });
     });
+    const story = (name, fn) => run(name, () => fn({ cloud, shots, log, figures, work,
+      profile: freshProfile(work, name.replace(/\W+/g, '-').slice(0, 40)) }));
+    await story('phone 915x412: a name typed on an Android keyboard, done presses Go', webapp.compositionTyping);
+    await story('phone: two tabs of one profile', webapp.twoTabs);
+    await story('phone 640x360: a reload in the middle of a round', webapp.reloadMidRound);
+    await story('phone: the portrait overlay pauses the round', webapp.portraitPause);
+    await story('phone: a screen reader follows and plays', webapp.screenReader);
+    await story('phone: an offline start from the service worker, then the sync', webapp.offlineStart);
+    await story('phone: a new release replaces the cache', webapp.newRelease);
+    await story('phone: the pinned clock and zone', webapp.pinnedClock);
+    await story('phones 844x390 and 640x360: touch areas of every control', webapp.hitAreas);
+    await story('phone: figures on a slowed CPU and network', webapp.phoneFigures);
   } finally {
     await cloud.stop();
   }
@@ -77,7 +92,14 @@ async function main() {
   log('== figures');
   const d = figures.download;
   log(`download: ${d.files.map((f) => `${f.name} ${kb(f.raw)}/${kb(f.gzip)}`).join(', ')}`);
-  log(`download in all: ${mb(d.raw)} MB raw, ${mb(d.gzip)} MB gzip`);
+  log(`download in all before the first frame: ${mb(d.raw)} MB raw, ${mb(d.gzip)} MB gzip, ${mb(d.br)} MB brotli`);
+  if (figures.phone) {
+    const p = figures.phone;
+    log(`phone, CPU slowed 4x, fast 3G: first frame ${p.first.firstFrame} ms on the first visit ` +
+        `(${kb(p.first.bytes)} over the network), ${p.repeat.firstFrame} ms on a repeat visit (${kb(p.repeat.bytes)})`);
+    log(`main thread busy: ${p.idle} % on the idle start screen (${p.idleDraws} frames drawn in 2 s), ` +
+        `${p.round[2]} % in an eight-card round at 2 canvas pixels per CSS pixel, ${p.round[3]} % at 3`);
+  }
   for (const [device, t] of Object.entries(figures.startup || {})) {
     log(`${device}: first frame ${t.firstFrame} ms, start screen ready ${t.loginShown} ms, ` +
         `lobby ${t.lobbyAfterTap} ms after the tap (returning player, loopback)`);

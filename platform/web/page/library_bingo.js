@@ -35,7 +35,8 @@ mergeInto(LibraryManager.library, {
       const key = px * 2 + (bold ? 1 : 0);
       let f = BingoCanvas.fonts[key];
       if (f === undefined) {
-        f = (bold ? 'bold ' : '') + px + 'px BingoSans, "DejaVu Sans", sans-serif';
+        // The first frame's fonts, then the full ones (arriving later) for other scripts.
+        f = (bold ? 'bold ' : '') + px + 'px BingoSans, BingoSansFull, "DejaVu Sans", sans-serif';
         BingoCanvas.fonts[key] = f;
       }
       return f;
@@ -184,6 +185,7 @@ mergeInto(LibraryManager.library, {
     }
     ctx.restore();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
+    Module.bingoDraws = (Module.bingoDraws || 0) + 1;
     if (!Module.bingoFirstFrameAt) {
       Module.bingoFirstFrameAt = performance.now();
       if (Module.onFirstFrame) Module.onFirstFrame();
@@ -248,8 +250,19 @@ mergeInto(LibraryManager.library, {
   bingo_now_ms: function () {
     return Date.now();
   },
+  // The zone the page pinned (?tz=Europe/Paris), else the browser's own.
   bingo_local_offset_seconds: function (utcMs) {
-    return -new Date(utcMs).getTimezoneOffset() * 60;
+    const zone = Module.bingoTimeZone;
+    if (!zone) return -new Date(utcMs).getTimezoneOffset() * 60;
+    if (!Module.bingoZoneFormat) {
+      Module.bingoZoneFormat = new Intl.DateTimeFormat('en-US', { timeZone: zone, hourCycle: 'h23',
+        year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' });
+    }
+    const at = Math.floor(utcMs / 1000) * 1000;
+    const part = {};
+    Module.bingoZoneFormat.formatToParts(new Date(at)).forEach(function (p) { part[p.type] = Number(p.value); });
+    const local = Date.UTC(part.year, part.month - 1, part.day, part.hour % 24, part.minute, part.second);
+    return Math.round((local - at) / 1000);
   },
   bingo_page_origin: function (out, size) {
     stringToUTF8(location.origin, out, size);
@@ -301,12 +314,17 @@ mergeInto(LibraryManager.library, {
   bingo_text_input: function (active) {
     const field = document.getElementById('text-entry');
     if (!field) return;
+    // Out of the screen reader's way except while the game's text field takes typing.
+    field.setAttribute('aria-hidden', active ? 'false' : 'true');
     if (active) {
       field.value = Module.bingoTextSentinel;
       field.focus({ preventScroll: true });
     } else {
       field.blur();
     }
+  },
+  bingo_text_composing: function () {
+    return Module.bingoComposing ? 1 : 0;
   },
   bingo_quit: function () {
     const ended = document.getElementById('ended');
@@ -328,7 +346,11 @@ mergeInto(LibraryManager.library, {
         removeRunDependency('bingo-data');
       });
     },
+    stopped: false,
     persist: function () {
+      if (!BingoStorage.stopped) BingoStorage.copy();
+    },
+    copy: function () {
       if (BingoStorage.syncing) {
         BingoStorage.again = true;
         return;
@@ -341,15 +363,22 @@ mergeInto(LibraryManager.library, {
         Module.bingoStorageWrites = BingoStorage.writes;
         if (BingoStorage.again) {
           BingoStorage.again = false;
-          BingoStorage.persist();
+          BingoStorage.copy();
         }
       });
     },
   },
   bingo_persist__deps: ['$BingoStorage', '$FS', '$IDBFS'],
-  bingo_persist__postset: 'addOnPreRun(function () { BingoStorage.mount(); });',
+  bingo_persist__postset: 'addOnPreRun(function () { BingoStorage.mount(); });' +
+      'Module.bingoStorageBusy = function () { return BingoStorage.syncing || BingoStorage.again; };',
   bingo_persist: function () {
     BingoStorage.persist();
+  },
+  bingo_storage_stop__deps: ['$BingoStorage'],
+  bingo_storage_stop: function () {
+    // One last copy, after whatever is under way; nothing after it.
+    if (!BingoStorage.stopped) BingoStorage.copy();
+    BingoStorage.stopped = true;
   },
 
   // ---------------------------------------------------------------- audio

@@ -110,6 +110,23 @@ TEST_F(PrefsTest, NonFiniteFloatsAreRefused) {
   EXPECT_EQ(log->Count("non-finite"), 2);
 }
 
+// A browser tab saves soon after a change: every set and delete moves the count, reads and
+// saves do not, and a refused value is no change.
+TEST_F(PrefsTest, TheChangeCountMovesWithEverySetAndDelete) {
+  const uint64_t start = Prefs::ChangeCount();
+  Prefs::SetInt("a", 1);
+  Prefs::SetString("b", "x");
+  Prefs::SetFloat("c", 0.5f);
+  EXPECT_EQ(Prefs::ChangeCount(), start + 3);
+  Prefs::GetInt("a");
+  Prefs::Save();
+  Prefs::SetFloat("d", std::numeric_limits<float>::infinity());
+  EXPECT_EQ(Prefs::ChangeCount(), start + 3);
+  Prefs::DeleteKey("a");
+  Prefs::DeleteAll();
+  EXPECT_EQ(Prefs::ChangeCount(), start + 5);
+}
+
 TEST_F(PrefsTest, SavingWithoutAFileWarnsAndKeepsValuesInMemory) {
   Prefs::SetInt("a", 1);
   EXPECT_FALSE(Prefs::Save());

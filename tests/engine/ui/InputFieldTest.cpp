@@ -120,10 +120,16 @@ TEST_F(InputFieldTest, TheContentTypeFiltersWhatIsTyped) {
 }
 
 TEST_F(InputFieldTest, EnterEndsTheEditOnce) {
+  std::vector<std::string> submitted;
+  name.input->onSubmit.AddListener([&](const std::string& s) { submitted.push_back(s); });
   Tap("Canvas/Name");
   Type("Zoe");
   Key(KeyCode::Enter);
   EXPECT_EQ(name.ends, (std::vector<std::string>{"Zoe"}));
+  EXPECT_EQ(submitted, (std::vector<std::string>{"Zoe"})) << "Enter submits, after the edit ended";
+  Tap("Canvas/Name");
+  TapAt(Screen({700, 400}));  // losing the focus ends the edit but submits nothing
+  EXPECT_EQ(submitted.size(), 1u);
   EXPECT_FALSE(name.input->isFocused());
   EXPECT_FALSE(platform->TextInputActive());
   Type("more");

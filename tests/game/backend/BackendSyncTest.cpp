@@ -84,7 +84,8 @@ TEST_F(BackendSyncTest, ANewAccountReceivesTheDeviceValues) {
   // Without a session object there is no player record to send; the rest go in their order.
   EXPECT_EQ(keys, (std::vector<std::string>{"xp-Level-DaubsPlayBingoBoost", "boosts-S-D-Ins-gem-chest",
                                             "nGems", "nTickets", "nKeys", "aDayOfferConsumeAsStr", "xps",
-                                            "akenaKata", "nBoosts"}));
+                                            "akenaKata", "nBoosts", "dataVersion"}));
+  EXPECT_EQ(Value(fake->uploads[0], "dataVersion"), "0") << "a new account's copy is based on version 0";
   EXPECT_EQ(Value(fake->uploads[0], "nGems"), "90");
   EXPECT_EQ(Value(fake->uploads[0], "nTickets"), "40");
   EXPECT_EQ(Value(fake->uploads[0], "xps"), "300");
@@ -121,11 +122,65 @@ TEST_F(BackendSyncTest, MoreExperienceOnTheBackendAppliesEveryKey) {
   EXPECT_EQ(fake->Count("GetPlayerProfile"), 1);
 }
 
-TEST_F(BackendSyncTest, TheDeviceWinningChangesNothingOnEitherSide) {
-  LoginExisting({{"xps", "300"}, {"nGems", "100"}, {"nKeys", "10"}, {"nTickets", "20"}, {"nBoosts", "5"}});
+// Progress made offline wins the merge at the next login, and the cloud receives it then.
+TEST_F(BackendSyncTest, TheDeviceWinningUploadsTheDeviceCopy) {
+  LoginExisting({{"xps", "300"},
+                 {"nGems", "100"},
+                 {"nKeys", "10"},
+                 {"nTickets", "20"},
+                 {"nBoosts", "5"},
+                 {"dataVersion", "7"}});
   EXPECT_EQ(M::nGems, 90);
   EXPECT_EQ(M::nBingoTickets, 40);
-  EXPECT_TRUE(fake->uploads.empty());
+  ASSERT_EQ(fake->uploads.size(), 1u);
+  EXPECT_EQ(Value(fake->uploads[0], "nGems"), "90");
+  EXPECT_EQ(Value(fake->uploads[0], "nTickets"), "40");
+  EXPECT_EQ(Value(fake->uploads[0], "dataVersion"), "7") << "based on the copy it was compared with";
+  EXPECT_TRUE(log->Contains("Successfully updated --user data--"));
+}
+
+// Another copy wrote in between: the write is refused, the copies are merged by the login rule,
+// and the winner is written on top of the version just read.
+TEST_F(BackendSyncTest, AStaleWriteIsMergedAndWrittenAgain) {
+  LoginExisting({{"xps", "300"},
+                 {"nGems", "90"},
+                 {"nKeys", "10"},
+                 {"nTickets", "40"},
+                 {"nBoosts", "5"},
+                 {"dataVersion", "3"}});
+  ASSERT_TRUE(fake->uploads.empty()) << "equal copies: the cloud's wins, nothing to write";
+  M::nGems = 130;  // a purchase on this device
+  fake->failOp["UpdateUserData"] = {409, "StaleUserData", "changed", {}};
+  fake->failOnce = true;
+  fake->userData = {{"xps", "300"},     {"nGems", "50"},  {"nKeys", "10"},
+                    {"nTickets", "40"}, {"nBoosts", "5"}, {"dataVersion", "4"}};  // the other copy's write
+  BackendSync::SaveUserDataToBackend();
+  Deliver();
+  ASSERT_EQ(fake->uploads.size(), 2u);
+  EXPECT_EQ(Value(fake->uploads[0], "dataVersion"), "3");
+  EXPECT_EQ(Value(fake->uploads[1], "dataVersion"), "4");
+  EXPECT_EQ(Value(fake->uploads[1], "nGems"), "130") << "the larger stock wins the merge";
+  EXPECT_EQ(BackendSync::knownDataVersion, 5);
+
+  // When the cloud's copy wins, it is taken and kept on the device; nothing is written.
+  fake->failOp["UpdateUserData"] = {409, "StaleUserData", "changed", {}};
+  fake->userData = {{"xps", "400"}, {"nGems", "20"}, {"dataVersion", "9"}};
+  BackendSync::SaveUserDataToBackend();
+  Deliver();
+  EXPECT_EQ(fake->uploads.size(), 3u);
+  EXPECT_EQ(M::nXps, 400);
+  EXPECT_EQ(M::nGems, 20);
+  EXPECT_EQ(engine::Prefs::GetInt("nGems", -1), 20);
+  EXPECT_EQ(BackendSync::knownDataVersion, 9);
+
+  // A cloud that refuses every write is not asked for ever.
+  fake->failOnce = false;
+  fake->failOp["UpdateUserData"] = {409, "StaleUserData", "changed", {}};
+  M::nXps = 500;
+  BackendSync::SaveUserDataToBackend();
+  Deliver();
+  EXPECT_EQ(fake->Count("UpdateUserData"), 3 + 1 + BackendSync::kMaxStaleRefusals);
+  EXPECT_TRUE(LoggedAtLevel(engine::LogLevel::Warning, "keeps changing"));
 }
 
 TEST_F(BackendSyncTest, AnAccountWithoutDataReceivesTheDeviceValues) {

@@ -19,6 +19,7 @@ class FakeCloudClient : public cloud::Client {
   bool hold = false;
   std::optional<cloud::CloudError> failAll;
   std::map<std::string, cloud::CloudError> failOp;  // one operation's error
+  bool failOnce = false;  // an operation's error in failOp answers one call, then is gone
 
   cloud::LoginResult loginResult{"00000000000000A1", false, std::nullopt};
   std::vector<cloud::UserDataEntry> userData;
@@ -127,11 +128,13 @@ class FakeCloudClient : public cloud::Client {
   }
 
  private:
-  std::optional<cloud::CloudError> ErrorFor(const std::string& op) const {
+  std::optional<cloud::CloudError> ErrorFor(const std::string& op) {
     if (failAll) return failAll;
     auto it = failOp.find(op);
-    if (it != failOp.end()) return it->second;
-    return std::nullopt;
+    if (it == failOp.end()) return std::nullopt;
+    cloud::CloudError error = it->second;
+    if (failOnce) failOp.erase(it);
+    return error;
   }
   void Queue(std::function<void()> fn) {
     if (hold)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/InputEvent.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/player/DisplayName.h"
@@ -83,6 +84,31 @@ TEST_F(ProfileFlowTest, AChosenNameReachesTheCloudAndBadOnesAreRefusedThere) {
     ASSERT_TRUE(Until([&] { return log->Contains("User DisplayName not updated: "); })) << bad;
   }
   EXPECT_EQ(CloudName(), "Ann Lee");
+}
+
+// Enter in the name field (a phone keyboard's done key arrives as Enter) presses Go.
+TEST_F(ProfileFlowTest, EnterInTheNameFieldPressesGo) {
+  ASSERT_TRUE(LogIn());
+  game::SceneBuilder b(engine->activeScene());
+  engine::GameObject* popup = game::BuildDisplayNamePanel(b, MakeCanvas());
+  Frames(2);
+  ASSERT_TRUE(popup->activeSelf());
+  Tap("Canvas/DisplayName/DisplayNamePanel/Card/NameField");
+  engine::InputEvent typed;
+  typed.kind = engine::InputEvent::Kind::TextInput;
+  typed.text = "Bo Kim";
+  platform->PushEvent(typed);
+  Frames(1);
+  for (auto kind : {engine::InputEvent::Kind::KeyDown, engine::InputEvent::Kind::KeyUp}) {
+    engine::InputEvent key;
+    key.kind = kind;
+    key.key = engine::KeyCode::Enter;
+    platform->PushEvent(key);
+  }
+  Frames(1);
+  EXPECT_FALSE(popup->activeSelf()) << "the name was taken as Go takes it";
+  EXPECT_EQ(engine::Prefs::GetString("displayName"), "Bo Kim");
+  ASSERT_TRUE(Until([] { return game::MasterDataSaver::playerDisplayName == "Bo Kim"; }));
 }
 
 }  // namespace

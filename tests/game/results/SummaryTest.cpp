@@ -345,6 +345,36 @@ TEST_F(SummaryTest, ThreeTicketsBuyThreeCardsAndLeaveWhatWasWon) {
   EXPECT_EQ(MasterDataSaver::nBingoTickets, 0 + 2);
 }
 
+// A reload or a killed game in the middle of a round must not hand the round's tickets back:
+// they leave the stored values when the round starts, and the submission does not take them again.
+TEST_F(SummaryTest, TheRoundsTicketsAreStoredAsTakenWhenItStarts) {
+  MasterDataSaver::nBingoTickets = 36;
+  autoDaub = 1;
+  Summary::ResetSummary();
+  Summary::SetCardCost(2, 1);
+  Summary::ChargeRound();
+  EXPECT_EQ(MasterDataSaver::nBingoTickets, 33);
+  engine::Prefs::ResetStatics();  // what a reload finds
+  engine::Prefs::Open(prefs.Folder() + "/prefs.json");
+  EXPECT_EQ(engine::Prefs::GetInt("nBingoTickets", -1), 33);
+
+  Summary::ChargeRound();  // once per round
+  EXPECT_EQ(MasterDataSaver::nBingoTickets, 33);
+  Summary::CardBingoed(1, "");
+  Summary::CardBingoed(1, "");
+  Summary::SetGameOver();  // 2 tickets won
+  Summary::SubmitFinalScore();
+  EXPECT_EQ(Summary::nBingoTickets, 2 - 3);
+  EXPECT_EQ(MasterDataSaver::nBingoTickets, 36 - 3 + 2);
+
+  // The next round is charged again.
+  Summary::ResetSummary();
+  Summary::SetCardCost(1, 2);
+  autoDaub = 0;
+  Summary::ChargeRound();
+  EXPECT_EQ(MasterDataSaver::nBingoTickets, 35 - 2);
+}
+
 struct LevelupCase {
   const char* name;
   int level, xpBefore, roundXps;

@@ -74,7 +74,8 @@ TEST_F(StartFlowTest, AFreshGuestGetsAnAccountWithTheDeviceValuesAndReachesTheLo
   EXPECT_EQ(Value(copy, "nGems"), std::to_string(M::nGems));
   EXPECT_EQ(Value(copy, "xp-Level-DaubsPlayBingoBoost"), M::GetXpsAsString());
   EXPECT_NE(Value(copy, "aPlayerData"), "<absent>");
-  EXPECT_EQ(copy.size(), 10u);
+  EXPECT_EQ(Value(copy, "dataVersion"), "1") << "the first write, based on the new account's version 0";
+  EXPECT_EQ(copy.size(), 10u + 1);
 }
 
 TEST_F(StartFlowTest, ASecondStartFindsTheAccountAndTheCloudCopyRestoresTheDevice) {

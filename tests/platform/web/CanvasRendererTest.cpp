@@ -19,6 +19,7 @@ struct Frame {
 };
 Frame g_frame;
 std::vector<int> g_uploads;
+int g_draws = 0;
 
 }  // namespace
 
@@ -29,6 +30,7 @@ void bingo_draw(const void* ops, int count, const char* strings, uint32_t clear)
   g_frame.ops.assign(f, f + count);
   g_frame.strings = strings;
   g_frame.clear = clear;
+  ++g_draws;
 }
 void bingo_sprite_upload(int id, const void*, int, int) { g_uploads.push_back(id); }
 double bingo_measure_line(const char* text, int px, int) {
@@ -107,6 +109,7 @@ class CanvasRendererTest : public ::testing::Test {
   void SetUp() override {
     g_frame = {};
     g_uploads.clear();
+    g_draws = 0;
   }
   std::vector<Op> Render(const std::vector<DrawCommand>& commands) {
     DrawList list;
@@ -214,6 +217,40 @@ TEST_F(CanvasRendererTest, APictureIsSentToThePageOncePerVersion) {
   picture.version++;
   EXPECT_TRUE(Render({c}).empty());
   EXPECT_EQ(g_uploads.size(), 2u);
+}
+
+// An idle screen costs no drawing: a frame the same as the one on the canvas is not sent again.
+TEST_F(CanvasRendererTest, OnlyAChangedFrameIsDrawn) {
+  engine::Sprite picture;
+  picture.pixelWidth = 1;
+  picture.pixelHeight = 1;
+  picture.pixels = {0xFF0000FFu};
+  DrawCommand image = Shape(DrawCommand::Kind::Sprite, {10, 10}, {20, 10});
+  image.sprite = &picture;
+  const DrawCommand box = Shape(DrawCommand::Kind::Rect, {50, 50}, {10, 10});
+  const DrawCommand text = Label("7 to go", {50, 80}, {200, 40}, 20, engine::TextAlign::MiddleCenter);
+  Render({box, text, image});
+  Render({box, text, image});
+  EXPECT_EQ(g_draws, 1);
+  DrawCommand moved = box;
+  moved.center.x += 0.25f;
+  Render({moved, text, image});
+  EXPECT_EQ(g_draws, 2) << "a shape moved";
+  DrawCommand other = Label("6 to go", {50, 80}, {200, 40}, 20, engine::TextAlign::MiddleCenter);
+  Render({moved, other, image});
+  EXPECT_EQ(g_draws, 3) << "a text changed";
+  picture.pixels = {0x00FF00FFu};
+  picture.version++;
+  Render({moved, other, image});
+  EXPECT_EQ(g_draws, 4) << "a picture changed under the same id";
+  renderer.Invalidate();
+  Render({moved, other, image});
+  EXPECT_EQ(g_draws, 5) << "the canvas was cleared by a resize";
+  DrawList list;
+  for (const auto& c : {moved, other, image}) list.Add(c);
+  renderer.Render(list, Color::Hex(0x000000));
+  EXPECT_EQ(g_draws, 6) << "the clear colour changed";
+  EXPECT_EQ(renderer.DrawnFrames(), 6u);
 }
 
 }  // namespace

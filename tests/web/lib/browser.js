@@ -40,9 +40,23 @@ const devices = {
   },
   tablet: {
     name: 'tablet',
-    viewport: { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true },
+    viewport: { width: 1180, height: 820, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Tablet) AppleWebKit/537.36 (KHTML, like Gecko) Safari/537.36',
   },
 };
 
-module.exports = { launch, freshProfile, devices };
+// Other phones, for the stories that do not play the whole game.
+const phones = {
+  wide: {
+    name: 'phone-915',
+    viewport: { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true },
+    userAgent: devices.phone.userAgent,
+  },
+  small: {
+    name: 'phone-640',
+    viewport: { width: 640, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true },
+    userAgent: devices.phone.userAgent,
+  },
+};
+
+module.exports = { launch, freshProfile, devices, phones };

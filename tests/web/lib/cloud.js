@@ -21,6 +21,10 @@ async function waitUntilServing(url, child, seconds) {
   }
 }
 
+// The instant every browser test plays at, so that a seed gives the same run on any day: the
+// page's clock is pinned to it (?clock=), and so is the cloud's (--clock).
+const kClock = '2027-03-10T14:00:00Z';
+
 function servesWeb(binary) {
   try {
     return fs.existsSync(binary) && /--web/.test(execFileSync(binary, ['serve', '--help'], { encoding: 'utf8' }));
@@ -37,11 +41,14 @@ async function startCloud(binary, webDir, dataDir) {
   const cloud = {
     url: '',
     output: () => output,
+    webDir,
     // The first start takes a port the system picks; later starts take the same one again.
-    async start() {
+    // A start may serve another folder (a new release of the site).
+    async start(folder) {
       if (child) return;
+      if (folder) cloud.webDir = folder;
       child = spawn(binary, ['serve', '--db', path.join(dataDir, 'cloud.db'), '--listen', `127.0.0.1:${port}`,
-        '--web', webDir, '--no-access-log', '--clock', '2027-03-10T14:00:00Z'], { stdio: ['ignore', 'pipe', 'pipe'] });
+        '--web', cloud.webDir, '--no-access-log', '--clock', kClock], { stdio: ['ignore', 'pipe', 'pipe'] });
       const listening = new Promise((resolve, reject) => {
         const onData = (d) => {
           output += d;
@@ -72,4 +79,4 @@ async function startCloud(binary, webDir, dataDir) {
   return cloud;
 }
 
-module.exports = { startCloud };
+module.exports = { startCloud, kClock };

@@ -4,18 +4,31 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-const served = ['index.html', 'bingo-page.js', 'bingo-page.css', 'bingo.js', 'bingo.wasm', 'bingo.data',
-  'fonts/DejaVuSans.ttf', 'fonts/DejaVuSans-Bold.ttf'];
+// What the start page loads before the first frame: the page, its program and the first frame's
+// fonts, under the names the site gave them (index.html lists them).
+const firstFrame = ['bingo-page.js', 'bingo-page.css', 'bingo.js', 'bingo.wasm', 'bingo.data',
+  'fonts/DejaVuSans-First.ttf', 'fonts/DejaVuSans-Bold-First.ttf'];
+
+function siteFiles(webDir) {
+  const page = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8');
+  const m = /window\.bingoSite = (\{.*?\});<\/script>/.exec(page);
+  if (!m) throw new Error(`${webDir}/index.html names no site files: is this the site folder (build-web/site)?`);
+  return JSON.parse(m[1]);
+}
 
 function downloadSize(webDir) {
-  const files = served.map((name) => {
-    const bytes = fs.readFileSync(path.join(webDir, name));
-    return { name, raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
+  const site = siteFiles(webDir);
+  const files = ['index.html', ...firstFrame.map((n) => site.files[n])].map((name) => {
+    const file = path.join(webDir, name);
+    const bytes = fs.readFileSync(file);
+    const br = fs.existsSync(file + '.br') ? fs.statSync(file + '.br').size : bytes.length;
+    return { name, raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length, br };
   });
   return {
     files,
     raw: files.reduce((a, f) => a + f.raw, 0),
     gzip: files.reduce((a, f) => a + f.gzip, 0),
+    br: files.reduce((a, f) => a + f.br, 0),
   };
 }
 
@@ -32,4 +45,4 @@ function summary(values) {
   };
 }
 
-module.exports = { downloadSize, summary, served };
+module.exports = { downloadSize, summary, siteFiles };

@@ -251,7 +251,7 @@ async function portrait({ cloud, shots, log, profile }) {
     const device = { ...devices.phone, name: 'phone-portrait',
       viewport: { ...devices.phone.viewport, width: 390, height: 844, isLandscape: false } };
     const g = await GamePage.open(browser, device, cloud.url, shots, log);
-    await g.waitFor(P.guest, 30);
+    await g.page.waitForFunction(() => window.bingoTest && window.bingoTest.state().scene !== '', { timeout: 30000 });
     const shown = await g.page.evaluate(() => {
       const turn = document.getElementById('turn');
       const r = turn.getBoundingClientRect();
@@ -262,11 +262,12 @@ async function portrait({ cloud, shots, log, profile }) {
     await g.shot('portrait');
     // Turned to landscape, the overlay goes and the game fills the screen.
     await g.page.setViewport(devices.phone.viewport);
-    await sleep(500);
+    await g.waitFor(P.guest, 30);
     const gone = await g.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
     if (gone !== 'none') throw new Error('the portrait overlay stays in landscape');
     const s = await g.state();
-    if (s.width !== 844 * 3 || s.height !== 390 * 3) throw new Error(`the canvas is ${s.width}x${s.height} in landscape`);
+    // At most two canvas pixels to a CSS pixel (the phone has three).
+    if (s.width !== 844 * 2 || s.height !== 390 * 2) throw new Error(`the canvas is ${s.width}x${s.height} in landscape`);
     await g.shot('portrait-turned');
     g.check();
   } finally {
@@ -288,9 +289,8 @@ async function mouseAndKeys({ cloud, shots, log, profile }) {
     await g.waitForTextEntry();
     await g.page.keyboard.type('Mouse Player');
     await g.waitForLabel(P.nameField + '/Text', (t) => t === 'Mouse Player');
+    // Enter in the name field presses Go.
     await g.page.keyboard.press('Enter');
-    const go = await g.waitSteady(P.nameGo);
-    await g.page.mouse.click(go.x + go.w / 2, go.y + go.h / 2);
     await lobby(g, 'lobby');
 
     // Without a share sheet (a desktop browser) the invitation goes to the clipboard, with a notice.
@@ -334,4 +334,4 @@ async function eightCards({ cloud, shots, log, figures, profile }) {
   }
 }
 
-module.exports = { wholeGame, portrait, mouseAndKeys, eightCards };
+module.exports = { wholeGame, portrait, mouseAndKeys, eightCards, P, lobby, playRound, topBar, waitForMessage, playerIds };

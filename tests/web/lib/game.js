@@ -3,16 +3,9 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const { kClock } = require('./cloud');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The instant every test page (and the cloud serving it) starts at.
-const kPinnedClock = '2027-03-10T14:00:00Z';
-function pinnedClock(url) {
-  const u = new URL(url);
-  if (!u.searchParams.has('clock')) u.searchParams.set('clock', kPinnedClock);
-  return u.toString();
-}
 
 class GamePage {
   constructor(page, device, shotsDir, log) {
@@ -46,8 +39,21 @@ class GamePage {
     // Every page starts at one pinned instant in UTC, as the desktop tests do, so a run is the
     // same on any day: the month's offers and the hour bands depend on the date.
     await page.emulateTimezone('UTC');
-    await page.goto(pinnedClock(url), { waitUntil: 'load' });
+    // On the tablet, headless Chromium's full screen (asked for at the first tap) turns the next
+    // touches into a scroll it will not cancel, and says so as console errors: that tablet plays in
+    // the browser's frame. The phones take the full screen as a phone does.
+    const u = new URL(GamePage.pinned(url));
+    if (device.name.startsWith('tablet')) u.searchParams.set('fullscreen', '0');
+    await page.goto(u.toString(), { waitUntil: 'load' });
     return game;
+  }
+
+  // The page's address with the device's clock pinned to the tests' instant (kept when given).
+  static pinned(url) {
+    const u = new URL(url);
+    if (!u.searchParams.has('clock')) u.searchParams.set('clock', kClock);
+    if (!u.searchParams.has('tz')) u.searchParams.set('tz', 'UTC');
+    return u.toString();
   }
 
   async state() {
@@ -172,4 +178,4 @@ class GamePage {
   }
 }
 
-module.exports = { kPinnedClock, GamePage, sleep };
+module.exports = { kPinnedClock: kClock, GamePage, sleep };

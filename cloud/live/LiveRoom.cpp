@@ -1,0 +1,381 @@
+#include "cloud/live/LiveRoom.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "cloud/core/CloudLog.h"
+#include "cloud/live/LiveCrowd.h"
+#include "cloud/live/LivePatterns.h"
+#include "cloud/live/LiveRewardGrant.h"
+#include "cloud/live/LiveRoundStateJson.h"
+#include "cloud/storage/Storage.h"
+
+namespace cloud {
+namespace {
+
+// Thrown inside a transaction whose round save was refused, so its grants roll back with it.
+struct RoundTakenOver : std::runtime_error {
+  RoundTakenOver() : std::runtime_error("the live round was saved by another node") {}
+};
+
+int64_t Millis(int64_t micros) { return micros > 0 ? micros / 1000 : 0; }
+
+}  // namespace
+
+LiveRoom::LiveRoom(LiveRoomSettings settings, Storage& storage, LiveDealer::RandomBelow random)
+    : settings_(std::move(settings)), storage_(storage), random_(std::move(random)) {
+  settings_.size = std::max(settings_.size, 1);
+  settings_.paceMicros = std::max<int64_t>(settings_.paceMicros, 1000);
+  settings_.maxCardsPerPlayer = std::clamp(settings_.maxCardsPerPlayer, 1, 8);
+}
+
+int64_t LiveRoom::StoredFence(Storage& storage, const std::string& roomId) {
+  auto stored = storage.GetLatestLiveRound(roomId);
+  if (!stored) return 0;
+  auto state = LiveRoundStateJson::Read(stored->state, nullptr);
+  return state ? state->fence : 0;
+}
+
+void LiveRoom::Open(int64_t nowMicros) {
+  std::vector<LiveOutgoing> ignored;
+  auto stored = storage_.GetLatestLiveRound(settings_.roomId);
+  if (!stored) {
+    OpenRound(1, {}, nowMicros, ignored);
+    return;
+  }
+  std::string error;
+  auto state = LiveRoundStateJson::Read(stored->state, &error);
+  if (!state) {
+    // A damaged round is left where it is for the operator; the room goes on with the next one.
+    CloudLog::Error("live room " + settings_.roomId + ", round " + std::to_string(stored->roundNo) + ": " +
+                    error);
+    OpenRound(stored->roundNo + 1, {}, nowMicros, ignored);
+    return;
+  }
+  if (state->fence > fence_) {
+    lost_ = true;
+    CloudLog::Warning("live room " + settings_.roomId + " is leased to a newer node");
+    return;
+  }
+  round_ = std::move(*state);
+  revision_ = stored->revision;
+  if (round_.status == LiveRoundState::Status::Finished) {
+    // The node that finished it may have died before the next round opened; its grants are
+    // made again (each is kept once) and the room goes on.
+    storage_.Transaction([&] { LiveRewardGrant::Grant(storage_, round_, nowMicros / 1'000'000); });
+    OpenRound(round_.roundNo + 1, round_.nextSeats, nowMicros, ignored);
+    return;
+  }
+  LiveRoundState next = round_;
+  // A round carried on after its node stopped goes on at its pace from now, rather than calling
+  // every ball it missed at once.
+  if (next.status == LiveRoundState::Status::Calling && next.calledCount < LiveDealer::kCalls) {
+    int64_t late = nowMicros - next.CallDueAt(next.calledCount + 1);
+    if (late > 0) next.startsAtMicros += late;
+  }
+  // Saved at once: from now on the node that ran the room before cannot save it any more.
+  Commit(std::move(next));
+}
+
+bool LiveRoom::Commit(LiveRoundState next) {
+  if (lost_) return false;
+  next.fence = fence_;
+  StoredLiveRound row{next.roomId, next.roundNo, revision_ + 1, LiveRoundStateJson::Write(next)};
+  if (!storage_.PutLiveRound(row)) {
+    lost_ = true;
+    CloudLog::Warning("live room " + settings_.roomId + " is run by another node now");
+    return false;
+  }
+  revision_ = row.revision;
+  round_ = std::move(next);
+  return true;
+}
+
+bool LiveRoom::OpenRound(int64_t roundNo, const std::vector<LiveNextSeat>& seats, int64_t nowMicros,
+                         std::vector<LiveOutgoing>& out) {
+  LiveRoundState next;
+  next.roomId = settings_.roomId;
+  next.roundNo = roundNo;
+  next.status = LiveRoundState::Status::Waiting;
+  next.startsAtMicros = nowMicros + settings_.waitingMicros;
+  next.paceMicros = settings_.paceMicros;
+  next.size = settings_.size;
+  next.ticketsPerCard = settings_.ticketsPerCard;
+  next.calls = LiveDealer::DealCalls(random_);
+  for (const auto& seat : seats) {
+    if (static_cast<int>(next.seats.size()) < settings_.size) {
+      next.seats.push_back(Seat(seat.playerId, seat.displayName, seat.cards));
+    } else {
+      next.nextSeats.push_back(seat);
+    }
+  }
+  revision_ = 0;
+  if (!Commit(std::move(next))) return false;
+  out.push_back({"", StartFor(nullptr, nowMicros)});
+  for (const auto& seat : round_.seats) out.push_back({seat.playerId, StartFor(&seat, nowMicros)});
+  return true;
+}
+
+LiveSeat LiveRoom::Seat(const std::string& playerId, const std::string& displayName, int cards) const {
+  LiveSeat seat;
+  seat.playerId = playerId;
+  seat.displayName = displayName;
+  cards = std::clamp(cards, 1, settings_.maxCardsPerPlayer);
+  for (int i = 0; i < cards; ++i) seat.cards.push_back(LiveDealer::DealCard(random_));
+  return seat;
+}
+
+RoundStartMessage LiveRoom::StartFor(const LiveSeat* seat, int64_t nowMicros) const {
+  RoundStartMessage m;
+  m.room = round_.roomId;
+  m.round = round_.roundNo;
+  m.calling = round_.status == LiveRoundState::Status::Calling;
+  m.startsInMs =
+      round_.status == LiveRoundState::Status::Waiting ? Millis(round_.startsAtMicros - nowMicros) : 0;
+  m.paceMs = Millis(round_.paceMicros);
+  m.size = round_.size;
+  m.players = static_cast<int>(round_.seats.size());
+  m.ticketsPerCard = round_.ticketsPerCard;
+  m.bingosLeft = round_.BingosLeft();
+  if (seat) m.cards = seat->cards;
+  m.calls.assign(round_.calls.begin(), round_.calls.begin() + round_.calledCount);
+  m.standings = round_.standings;
+  return m;
+}
+
+StandingsMessage LiveRoom::Standings(const LiveRoundState& round) const {
+  StandingsMessage m;
+  m.round = round.roundNo;
+  m.players = static_cast<int>(round.seats.size());
+  m.size = round.size;
+  m.bingosLeft = round.BingosLeft();
+  m.entries = round.standings;
+  return m;
+}
+
+int64_t LiveRoom::NextWakeMicros() const {
+  switch (round_.status) {
+    case LiveRoundState::Status::Waiting:
+      return round_.startsAtMicros;
+    case LiveRoundState::Status::Calling: {
+      int64_t wake = round_.calledCount < LiveDealer::kCalls
+                         ? round_.CallDueAt(round_.calledCount + 1)
+                         : round_.CallDueAt(LiveDealer::kCalls) + round_.paceMicros;
+      if (round_.crowdDue < static_cast<int>(round_.crowdBingoOffsets.size()))
+        wake = std::min(wake, round_.startsAtMicros + round_.crowdBingoOffsets[round_.crowdDue]);
+      return wake;
+    }
+    case LiveRoundState::Status::Finished:
+      break;
+  }
+  return round_.endedAtMicros;
+}
+
+std::vector<LiveOutgoing> LiveRoom::Tick(int64_t nowMicros) {
+  std::vector<LiveOutgoing> out;
+  Advance(nowMicros, out);
+  return out;
+}
+
+void LiveRoom::Advance(int64_t nowMicros, std::vector<LiveOutgoing>& out) {
+  if (lost_) return;
+  if (round_.status == LiveRoundState::Status::Waiting) {
+    if (nowMicros < round_.startsAtMicros) return;
+    LiveRoundState next = round_;
+    if (next.seats.empty()) {
+      // Nobody came: count down again rather than call to an empty room.
+      next.startsAtMicros = nowMicros + settings_.waitingMicros;
+      if (Commit(std::move(next))) out.push_back({"", StartFor(nullptr, nowMicros)});
+      return;
+    }
+    LiveCrowd::Plan crowd = LiveCrowd::Draw(next.size, next.paceMicros, random_);
+    next.status = LiveRoundState::Status::Calling;
+    next.startsAtMicros = nowMicros;
+    next.bingoPool = crowd.bingoPool;
+    next.crowdCards = crowd.cards;
+    next.crowdBingoOffsets = std::move(crowd.bingoOffsets);
+    if (!Commit(std::move(next))) return;
+    if (metrics_) ++metrics_->roundsStarted;
+    out.push_back({"", Standings(round_)});
+  }
+  if (round_.status != LiveRoundState::Status::Calling) return;
+
+  LiveRoundState next = round_;
+  std::vector<LiveOutgoing> events;
+  bool standingsChanged = false;
+  for (;;) {
+    int64_t callAt = next.calledCount < LiveDealer::kCalls ? next.CallDueAt(next.calledCount + 1) : INT64_MAX;
+    int64_t crowdAt = next.crowdDue < static_cast<int>(next.crowdBingoOffsets.size())
+                          ? next.startsAtMicros + next.crowdBingoOffsets[next.crowdDue]
+                          : INT64_MAX;
+    int64_t at = std::min(callAt, crowdAt);
+    if (at > nowMicros) break;
+    if (callAt <= crowdAt) {
+      int number = next.calls[next.calledCount];
+      ++next.calledCount;
+      events.push_back({"", CallMessage{next.roundNo, next.calledCount, number}});
+    } else {
+      ++next.crowdDue;
+      if (next.crowdYield > 0) {
+        --next.crowdYield;
+      } else if (next.BingosLeft() > 0) {
+        LiveStanding standing;
+        standing.placing = static_cast<int>(next.standings.size()) + 1;
+        next.standings.push_back(standing);
+        standingsChanged = true;
+      }
+    }
+  }
+  if (standingsChanged) events.push_back({"", Standings(next)});
+  if (next.calledCount != round_.calledCount || next.crowdDue != round_.crowdDue) {
+    int called = next.calledCount - round_.calledCount;
+    if (!Commit(std::move(next))) return;
+    if (metrics_) metrics_->calls += called;
+    out.insert(out.end(), events.begin(), events.end());
+  }
+  bool callsDone = round_.calledCount == LiveDealer::kCalls &&
+                   nowMicros >= round_.CallDueAt(LiveDealer::kCalls) + round_.paceMicros;
+  if (callsDone || round_.BingosLeft() == 0) Finish(nowMicros, out);
+}
+
+void LiveRoom::Finish(int64_t nowMicros, std::vector<LiveOutgoing>& out) {
+  LiveRoundState next = round_;
+  next.status = LiveRoundState::Status::Finished;
+  next.endedAtMicros = nowMicros;
+  next.fence = fence_;
+  StoredLiveRound row{next.roomId, next.roundNo, revision_ + 1, LiveRoundStateJson::Write(next)};
+  std::vector<RoundEndMessage::Reward> rewards;
+  try {
+    // The rewards and the round's end land together or not at all.
+    storage_.Transaction([&] {
+      rewards = LiveRewardGrant::Grant(storage_, next, nowMicros / 1'000'000);
+      if (!storage_.PutLiveRound(row)) throw RoundTakenOver();
+    });
+  } catch (const RoundTakenOver&) {
+    lost_ = true;
+    CloudLog::Warning("live room " + settings_.roomId + " is run by another node now");
+    return;
+  }
+  revision_ = row.revision;
+  round_ = std::move(next);
+  if (metrics_) ++metrics_->roundsFinished;
+  out.push_back({"", RoundEndMessage{round_.roundNo, Millis(settings_.waitingMicros), std::move(rewards)}});
+  OpenRound(round_.roundNo + 1, round_.nextSeats, nowMicros, out);
+}
+
+ClaimResultMessage LiveRoom::Refuse(const ClaimMessage& claim, const char* reason) const {
+  ClaimResultMessage m;
+  m.round = claim.round;
+  m.card = claim.card;
+  m.accepted = false;
+  m.reason = reason;
+  return m;
+}
+
+std::vector<LiveOutgoing> LiveRoom::Claim(const std::string& playerId, const ClaimMessage& claim,
+                                          int64_t nowMicros) {
+  std::vector<LiveOutgoing> out;
+  // A ball that came due before the claim is called first.
+  Advance(nowMicros, out);
+  if (lost_) return out;
+  auto refuse = [&](const char* reason) {
+    if (metrics_) metrics_->Refused(reason);
+    out.push_back({playerId, Refuse(claim, reason)});
+    return out;
+  };
+  if (claim.round != round_.roundNo) return refuse("WrongRound");
+  if (round_.status != LiveRoundState::Status::Calling) return refuse("RoundNotRunning");
+  const LiveSeat* seat = round_.FindSeat(playerId);
+  if (!seat || claim.card < 0 || claim.card >= static_cast<int>(seat->cards.size()))
+    return refuse("NotYourCard");
+  if (std::find(seat->claimedCards.begin(), seat->claimedCards.end(), claim.card) !=
+      seat->claimedCards.end()) {
+    // With the placings the card took, so a client that sent its claim again (its answer lost)
+    // learns what became of the first one.
+    refuse("AlreadyClaimed");
+    for (const auto& standing : round_.standings) {
+      if (standing.real && standing.playerId == playerId && standing.card == claim.card)
+        std::get<ClaimResultMessage>(out.back().message).placings.push_back(standing.placing);
+    }
+    return out;
+  }
+  if (claim.pattern < 0 || claim.pattern >= LivePatterns::kCount) return refuse("PatternIncomplete");
+  const LiveCard& card = seat->cards[claim.card];
+  uint32_t marked = LivePatterns::CalledCells(card, round_.calls, round_.calledCount);
+  if (!LivePatterns::IsComplete(marked, claim.pattern)) {
+    uint32_t byTheEnd = LivePatterns::CalledCells(card, round_.calls, LiveDealer::kCalls);
+    return refuse(LivePatterns::IsComplete(byTheEnd, claim.pattern) ? "BeforeItsBall" : "PatternIncomplete");
+  }
+  if (round_.BingosLeft() == 0) return refuse("NoBingosLeft");
+
+  // Every pattern the card has complete now is one bingo, each with its own placing, as when a
+  // card of a normal round claims.
+  LiveRoundState next = round_;
+  int bingos = std::min(LivePatterns::CountComplete(marked), next.BingosLeft());
+  ClaimResultMessage accepted;
+  accepted.round = claim.round;
+  accepted.card = claim.card;
+  accepted.accepted = true;
+  for (int i = 0; i < bingos; ++i) {
+    LiveStanding standing;
+    standing.placing = static_cast<int>(next.standings.size()) + 1;
+    standing.real = true;
+    standing.playerId = playerId;
+    standing.displayName = seat->displayName;
+    standing.card = claim.card;
+    next.standings.push_back(standing);
+    accepted.placings.push_back(standing.placing);
+  }
+  next.FindSeat(playerId)->claimedCards.push_back(claim.card);
+  // The crowd lets as many of its bingos pass, so the round keeps its number of placings.
+  next.crowdYield += bingos;
+  if (!Commit(std::move(next))) return out;
+  if (metrics_) ++metrics_->claimsAccepted;
+  out.push_back({playerId, accepted});
+  out.push_back({"", Standings(round_)});
+  if (round_.BingosLeft() == 0) Finish(nowMicros, out);
+  return out;
+}
+
+std::vector<LiveOutgoing> LiveRoom::Join(const std::string& playerId, const std::string& displayName,
+                                         const JoinMessage& join, int64_t nowMicros) {
+  std::vector<LiveOutgoing> out;
+  Advance(nowMicros, out);
+  if (lost_) return out;
+  if (const LiveSeat* seat = round_.FindSeat(playerId)) {
+    out.push_back({playerId, StartFor(seat, nowMicros)});
+    return out;
+  }
+  bool full = static_cast<int>(round_.seats.size()) >= settings_.size;
+  if (round_.status == LiveRoundState::Status::Waiting && !full) {
+    LiveRoundState next = round_;
+    next.seats.push_back(Seat(playerId, displayName, join.cards));
+    if (!Commit(std::move(next))) return out;
+    out.push_back({playerId, StartFor(round_.FindSeat(playerId), nowMicros)});
+    out.push_back({"", Standings(round_)});
+    return out;
+  }
+  // Seated in the next round (stored, so a node that takes the room over seats them too);
+  // meanwhile the player watches this one.
+  LiveRoundState next = round_;
+  std::erase_if(next.nextSeats, [&](const LiveNextSeat& s) { return s.playerId == playerId; });
+  next.nextSeats.push_back({playerId, displayName, join.cards});
+  if (!Commit(std::move(next))) return out;
+  out.push_back({playerId, StartFor(nullptr, nowMicros)});
+  return out;
+}
+
+std::vector<LiveOutgoing> LiveRoom::Leave(const std::string& playerId, int64_t nowMicros) {
+  std::vector<LiveOutgoing> out;
+  Advance(nowMicros, out);
+  if (lost_) return out;
+  LiveRoundState next = round_;
+  bool changed =
+      std::erase_if(next.nextSeats, [&](const LiveNextSeat& s) { return s.playerId == playerId; }) > 0;
+  if (round_.status == LiveRoundState::Status::Waiting)
+    changed |= std::erase_if(next.seats, [&](const LiveSeat& s) { return s.playerId == playerId; }) > 0;
+  if (changed && Commit(std::move(next))) out.push_back({"", Standings(round_)});
+  return out;
+}
+
+}  // namespace cloud

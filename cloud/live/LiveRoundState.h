@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cloud/live/LiveNextSeat.h"
+#include "cloud/live/LiveSeat.h"
+#include "cloud/live/LiveStanding.h"
+
+namespace cloud {
+
+// Everything a live round is, as stored: another node that reads it carries the round on from
+// exactly here (the calls are drawn once, when the round opens, and only their count moves).
+// Times are Unix microseconds of the cloud's clock.
+struct LiveRoundState {
+  enum class Status { Waiting, Calling, Finished };
+
+  std::string roomId;
+  int64_t roundNo = 0;
+  Status status = Status::Waiting;
+  // Calling begins then; call k (from 1) is due half a pace later plus k - 1 paces.
+  int64_t startsAtMicros = 0;
+  int64_t paceMicros = 0;
+  int size = 0;
+  int ticketsPerCard = 1;
+  // The 25 calls in calling order (secret until called), and how many were called.
+  std::vector<int> calls;
+  int calledCount = 0;
+  std::vector<LiveSeat> seats;
+  // Seated in the next round (they came while this one was called, or the room was full).
+  std::vector<LiveNextSeat> nextSeats;
+  std::vector<LiveStanding> standings;
+  // Placings the round has in all (drawn when calling begins); standings take them one by one.
+  int bingoPool = 0;
+  // The simulated crowd: its bingos' times after startsAtMicros, how many of those came due, and
+  // how many it still lets pass because real players took those placings.
+  int crowdCards = 0;
+  std::vector<int64_t> crowdBingoOffsets;
+  int crowdDue = 0;
+  int crowdYield = 0;
+  int64_t endedAtMicros = 0;
+  // The lease token of the node that stored it last (0: no lease, one node).
+  int64_t fence = 0;
+
+  int BingosLeft() const {
+    int left = bingoPool - static_cast<int>(standings.size());
+    return left > 0 ? left : 0;
+  }
+  int64_t CallDueAt(int index) const { return startsAtMicros + paceMicros / 2 + (index - 1) * paceMicros; }
+  const LiveSeat* FindSeat(const std::string& playerId) const;
+  LiveSeat* FindSeat(const std::string& playerId);
+};
+
+}  // namespace cloud

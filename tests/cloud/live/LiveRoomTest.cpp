@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "../HostedStores.h"
+#include "cloud/core/CloudLog.h"
+#include "cloud/live/LiveRewardGrant.h"
+#include "cloud/live/LiveRoom.h"
+#include "cloud/live/LiveRoundStateJson.h"
+#include "cloud/storage/PostgresStorage.h"
+#include "cloud/storage/SqliteStorage.h"
+
+// A live room against a real database, two "nodes" being two rooms on two connections to it.
+// Time is handed in: every test starts at 2027-03-10T14:00:00Z and steps it.
+
+namespace cloud {
+namespace {
+
+enum class Kind { Sqlite, Postgres };
+
+constexpr int64_t kStart = INT64_C(1804687200) * 1'000'000;
+const std::string kAnn = "00000000000000AA";
+const std::string kBen = "00000000000000BB";
+const std::string kCid = "00000000000000CC";
+
+// The arranged round: Ann's card 0 has the middle line across the groups (pattern 7) by the 4th
+// call, Ben's card 0 the four corners (pattern 12) by the 8th; nothing else completes.
+const std::vector<int> kCalls = {1,  16, 46, 61, 2,  3,  62, 63, 35, 36, 37, 38, 39,
+                                 40, 41, 42, 43, 44, 45, 70, 71, 72, 73, 74, 75};
+LiveCard Card(std::array<int, 25> numbers) { return LiveCard{numbers}; }
+const LiveCard kAnnCard =
+    Card({5, 6, 1, 7, 8, 20, 21, 16, 22, 23, 31, 32, 0, 33, 34, 50, 51, 46, 52, 53, 64, 65, 61, 66, 67});
+const LiveCard kBenCard =
+    Card({2, 5, 6, 7, 3, 20, 21, 22, 23, 24, 31, 32, 0, 33, 34, 50, 51, 52, 53, 54, 62, 64, 65, 66, 63});
+constexpr int kMiddleLine = 7;
+constexpr int kCorners = 12;
+
+template <class T>
+std::vector<T> OfType(const std::vector<LiveOutgoing>& out, const std::string& to = "*") {
+  std::vector<T> found;
+  for (const auto& o : out) {
+    if (to != "*" && o.playerId != to) continue;
+    if (const T* m = std::get_if<T>(&o.message)) found.push_back(*m);
+  }
+  return found;
+}
+
+class LiveRoomTest : public ::testing::TestWithParam<Kind> {
+ protected:
+  void SetUp() override {
+    CloudLog::Silence();
+    if (GetParam() == Kind::Sqlite) {
+      std::random_device seed;
+      dir = std::filesystem::temp_directory_path() / ("live_room_" + std::to_string(seed()));
+      std::filesystem::create_directories(dir);
+    } else {
+      HostedStores::Clear();
+    }
+    storage = OpenStorage();
+    for (const auto& id : {kAnn, kBen, kCid}) storage->CreateAccount(id, 1000);
+    settings.roomId = "Live";
+    settings.paceMicros = 4'500'000;
+    settings.waitingMicros = 30'000'000;
+    settings.size = 40;
+    settings.ticketsPerCard = 2;
+  }
+  void TearDown() override {
+    rooms.clear();
+    storages.clear();
+    storage.reset();
+    CloudLog::SetSink({});
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  std::unique_ptr<Storage> OpenStorage() {
+    if (GetParam() == Kind::Sqlite) return SqliteStorage::Open((dir / "cloud.db").string());
+    return PostgresStorage::Open(HostedStores::Postgres().Url());
+  }
+  // A node: its own connection and its own room object over the shared database.
+  LiveRoom& Node(int64_t now) {
+    storages.push_back(OpenStorage());
+    auto seeded = std::make_shared<std::mt19937>(static_cast<uint32_t>(storages.size()));
+    rooms.push_back(std::make_unique<LiveRoom>(settings, *storages.back(), [seeded](uint32_t bound) {
+      return std::uniform_int_distribution<uint32_t>(0, bound - 1)(*seeded);
+    }));
+    rooms.back()->Open(now);
+    return *rooms.back();
+  }
+  // Gives the waiting round the arranged calls and Ben's and Ann's first cards, stored as the
+  // next revision, and answers a node that carries on from it.
+  LiveRoom& Arrange(LiveRoom& room, int64_t now) {
+    LiveRoundState state = room.Round();
+    EXPECT_EQ(state.status, LiveRoundState::Status::Waiting);
+    state.calls = kCalls;
+    if (auto* ann = state.FindSeat(kAnn)) ann->cards[0] = kAnnCard;
+    if (auto* ben = state.FindSeat(kBen)) ben->cards[0] = kBenCard;
+    EXPECT_TRUE(storage->PutLiveRound(
+        StoredLiveRound{state.roomId, state.roundNo, room.Revision() + 1, LiveRoundStateJson::Write(state)}));
+    return Node(now);
+  }
+  LiveRoom& SeatedRound() {
+    LiveRoom& first = Node(kStart);
+    first.Join(kAnn, "Ann", JoinMessage{"Live", 1}, kStart + 1'000'000);
+    first.Join(kBen, "Ben", JoinMessage{"Live", 2}, kStart + 2'000'000);
+    LiveRoom& room = Arrange(first, kStart + 3'000'000);
+    room.Tick(room.Round().startsAtMicros);
+    EXPECT_EQ(room.Round().status, LiveRoundState::Status::Calling);
+    return room;
+  }
+  // Ticks the room to the moment call `index` is due.
+  std::vector<LiveOutgoing> CallUpTo(LiveRoom& room, int index) {
+    return room.Tick(room.Round().CallDueAt(index));
+  }
+  ClaimResultMessage ClaimOne(LiveRoom& room, const std::string& player, int card, int pattern, int64_t now) {
+    auto out = room.Claim(player, ClaimMessage{room.Round().roundNo, card, pattern}, now);
+    auto results = OfType<ClaimResultMessage>(out, player);
+    EXPECT_EQ(results.size(), 1u);
+    return results.empty() ? ClaimResultMessage{} : results.front();
+  }
+  // Runs the room to the end of its round, at its own wake-ups; answers everything it sent.
+  std::vector<LiveOutgoing> RunToEnd(LiveRoom& room) {
+    std::vector<LiveOutgoing> all;
+    int64_t round = room.Round().roundNo;
+    for (int step = 0; step < 1000 && room.Round().roundNo == round && !room.Lost(); ++step) {
+      auto out = room.Tick(room.NextWakeMicros());
+      all.insert(all.end(), out.begin(), out.end());
+    }
+    return all;
+  }
+  int64_t Row(const std::string& playerId) { return storage->FindAccountByPlayerId(playerId)->rowId; }
+  int RewardItems(const std::string& playerId) {
+    int count = 0;
+    for (const auto& item : storage->GetItems(Row(playerId)))
+      count += item.itemId == LiveRewardGrant::kItemId;
+    return count;
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<Storage> storage;
+  std::vector<std::unique_ptr<Storage>> storages;
+  std::vector<std::unique_ptr<LiveRoom>> rooms;
+  LiveRoomSettings settings;
+};
+
+TEST_P(LiveRoomTest, JoiningSeatsPlayersForTheCountDown) {
+  LiveRoom& room = Node(kStart);
+  EXPECT_EQ(room.Round().status, LiveRoundState::Status::Waiting);
+  auto out = room.Join(kAnn, "Ann", JoinMessage{"Live", 3}, kStart + 10'000'000);
+  auto starts = OfType<RoundStartMessage>(out, kAnn);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_FALSE(starts[0].calling);
+  EXPECT_EQ(starts[0].startsInMs, 20'000) << "the count-down left";
+  EXPECT_EQ(starts[0].cards.size(), 3u);
+  EXPECT_TRUE(starts[0].calls.empty()) << "no call is told before it is made";
+  EXPECT_EQ(OfType<StandingsMessage>(out, "").at(0).players, 1);
+
+  auto again = room.Join(kAnn, "Ann", JoinMessage{"Live", 1}, kStart + 11'000'000);
+  EXPECT_EQ(OfType<RoundStartMessage>(again, kAnn).at(0).cards, starts[0].cards)
+      << "the same cards, not a new deal";
+  auto tooMany = room.Join(kBen, "Ben", JoinMessage{"Live", 8}, kStart + 12'000'000);
+  EXPECT_EQ(OfType<RoundStartMessage>(tooMany, kBen).at(0).cards.size(), 4u) << "at most the room's cards";
+
+  room.Leave(kBen, kStart + 13'000'000);
+  EXPECT_EQ(room.Round().seats.size(), 1u) << "a seat given up before the calls";
+}
+
+TEST_P(LiveRoomTest, AnEmptyRoomCountsDownAgainInsteadOfCalling) {
+  LiveRoom& room = Node(kStart);
+  auto out = room.Tick(kStart + 30'000'000);
+  EXPECT_EQ(room.Round().status, LiveRoundState::Status::Waiting);
+  EXPECT_EQ(room.Round().startsAtMicros, kStart + 60'000'000);
+  EXPECT_TRUE(OfType<CallMessage>(out).empty());
+}
+
+TEST_P(LiveRoomTest, ClaimsAreCheckedAgainstTheCallsMade) {
+  LiveRoom& room = SeatedRound();
+  LiveMetrics metrics;
+  room.SetMetrics(&metrics);
+  CallUpTo(room, 5);  // Ann's line is complete; Ben's corners need the 6th to 8th calls
+  const int64_t now = room.Round().CallDueAt(5) + 100'000;
+  struct Case {
+    const char* name;
+    std::string player;
+    int card;
+    int pattern;
+    bool accepted;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a pattern not yet complete whose balls are still to come", kBen, 0, kCorners, false, "BeforeItsBall"},
+      {"a pattern the calls never complete", kAnn, 0, kCorners, false, "PatternIncomplete"},
+      {"a card the player was not dealt", kAnn, 1, kMiddleLine, false, "NotYourCard"},
+      {"a player with no seat claims", kCid, 0, kMiddleLine, false, "NotYourCard"},
+      {"a complete pattern", kAnn, 0, kMiddleLine, true, ""},
+      {"the same card again", kAnn, 0, kMiddleLine, false, "AlreadyClaimed"},
+      {"the same card with another pattern", kAnn, 0, kCorners, false, "AlreadyClaimed"},
+  };
+  for (const auto& c : cases) {
+    ClaimResultMessage result = ClaimOne(room, c.player, c.card, c.pattern, now);
+    EXPECT_EQ(result.accepted, c.accepted) << c.name;
+    EXPECT_EQ(result.reason, c.reason) << c.name;
+  }
+  EXPECT_EQ(ClaimOne(room, kAnn, 0, kMiddleLine, now).placings, std::vector<int>{1})
+      << "a claim sent again learns the placings the first one took";
+  auto wrongRound = room.Claim(kBen, ClaimMessage{room.Round().roundNo + 1, 0, kCorners}, now);
+  EXPECT_EQ(OfType<ClaimResultMessage>(wrongRound, kBen).at(0).reason, "WrongRound");
+  EXPECT_EQ(room.Round().standings.size(), 1u) << "only the good claim took a placing";
+  EXPECT_EQ(metrics.claimsAccepted, 1);
+  const int64_t refusedBy[] = {1, 2, 3, 1, 0, 0, 1};  // in the order of LiveMetrics::kRefusals
+  for (size_t i = 0; i < LiveMetrics::kRefusals.size(); ++i)
+    EXPECT_EQ(metrics.claimsRefused[i], refusedBy[i]) << LiveMetrics::kRefusals[i];
+}
+
+TEST_P(LiveRoomTest, AClaimRacingItsBallIsJudgedAfterTheBallIsCalled) {
+  LiveRoom& room = SeatedRound();
+  CallUpTo(room, 7);
+  // The 8th ball is due; its timer has not fired yet when Ben's claim comes in.
+  auto out = room.Claim(kBen, ClaimMessage{room.Round().roundNo, 0, kCorners}, room.Round().CallDueAt(8));
+  auto calls = OfType<CallMessage>(out, "");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].number, 63);
+  EXPECT_TRUE(OfType<ClaimResultMessage>(out, kBen).at(0).accepted);
+}
+
+TEST_P(LiveRoomTest, PlacingsFollowTheOrderClaimsWereAcceptedAndTheCrowdFillsTheRest) {
+  LiveRoom& room = SeatedRound();
+  LiveMetrics metrics;
+  room.SetMetrics(&metrics);
+  CallUpTo(room, 8);
+  const int64_t now = room.Round().CallDueAt(8);
+  // Ben claims first although Ann's line was complete four balls earlier.
+  EXPECT_EQ(ClaimOne(room, kBen, 0, kCorners, now).placings, std::vector<int>{1});
+  EXPECT_EQ(ClaimOne(room, kAnn, 0, kMiddleLine, now + 1).placings, std::vector<int>{2});
+  const int pool = room.Round().bingoPool;
+  ASSERT_GE(pool, 21);
+  EXPECT_EQ(room.Round().BingosLeft(), pool - 2);
+
+  auto out = RunToEnd(room);
+  auto standings = OfType<StandingsMessage>(out, "");
+  ASSERT_FALSE(standings.empty());
+  const auto& last = standings.back();
+  ASSERT_EQ(static_cast<int>(last.entries.size()), pool) << "the crowd took every placing left";
+  EXPECT_EQ(last.bingosLeft, 0);
+  EXPECT_EQ(last.size, 40);
+  EXPECT_EQ(last.players, 2);
+  EXPECT_EQ(last.entries[0], (LiveStanding{1, true, kBen, "Ben", 0}));
+  EXPECT_EQ(last.entries[1], (LiveStanding{2, true, kAnn, "Ann", 0}));
+  for (size_t i = 2; i < last.entries.size(); ++i) {
+    EXPECT_FALSE(last.entries[i].real) << "placing " << i + 1;
+    EXPECT_EQ(last.entries[i].placing, static_cast<int>(i) + 1);
+    EXPECT_TRUE(last.entries[i].playerId.empty());
+  }
+  // Bingos left only ever goes down.
+  for (size_t i = 1; i < standings.size(); ++i)
+    EXPECT_LE(standings[i].bingosLeft, standings[i - 1].bingosLeft);
+  ASSERT_EQ(OfType<RoundEndMessage>(out, "").size(), 1u);
+  EXPECT_EQ(metrics.roundsFinished, 1);
+  EXPECT_EQ(metrics.calls, 8 + static_cast<int64_t>(OfType<CallMessage>(out, "").size()));
+  EXPECT_EQ(room.Round().roundNo, 2) << "the next round's count-down";
+  EXPECT_EQ(room.Round().status, LiveRoundState::Status::Waiting);
+}
+
+TEST_P(LiveRoomTest, EveryCallIsMadeOnceInItsOrderAtThePace) {
+  LiveRoom& room = SeatedRound();
+  std::vector<int> heard;
+  std::vector<int> indexes;
+  int64_t round = room.Round().roundNo;
+  // Ticked every 100 ms as a server's timer would, until the round is over.
+  for (int64_t t = room.Round().startsAtMicros; room.Round().roundNo == round && t < kStart + 400'000'000;
+       t += 100'000) {
+    for (const auto& call : OfType<CallMessage>(room.Tick(t), "")) {
+      heard.push_back(call.number);
+      indexes.push_back(call.index);
+      EXPECT_LE(t - room.Round().CallDueAt(call.index), 100'000) << "call " << call.index << " on time";
+    }
+  }
+  // The crowd may take the last placing before the 25th ball; what was called is the deal's start.
+  ASSERT_GE(heard.size(), 20u);
+  EXPECT_EQ(heard, std::vector<int>(kCalls.begin(), kCalls.begin() + heard.size()));
+  for (size_t i = 0; i < indexes.size(); ++i) EXPECT_EQ(indexes[i], static_cast<int>(i) + 1);
+}
+
+TEST_P(LiveRoomTest, APlayerWhoComesBackCatchesUpAndALateJoinerWaitsForTheNextRound) {
+  LiveRoom& room = SeatedRound();
+  CallUpTo(room, 6);
+  auto back = OfType<RoundStartMessage>(
+      room.Join(kAnn, "Ann", JoinMessage{"Live", 1}, room.Round().CallDueAt(6) + 5), kAnn);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_TRUE(back[0].calling);
+  EXPECT_EQ(back[0].calls, std::vector<int>(kCalls.begin(), kCalls.begin() + 6));
+  ASSERT_EQ(back[0].cards.size(), 1u);
+  EXPECT_EQ(back[0].cards[0], kAnnCard);
+
+  auto late = OfType<RoundStartMessage>(
+      room.Join(kCid, "Cid", JoinMessage{"Live", 2}, room.Round().CallDueAt(6) + 9), kCid);
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_TRUE(late[0].cards.empty()) << "watches this round";
+  EXPECT_EQ(room.Round().FindSeat(kCid), nullptr);
+
+  // The round is carried on by another node, which seats Cid in the next round all the same.
+  LiveRoom& other = Node(room.Round().CallDueAt(7));
+  auto out = RunToEnd(other);
+  auto next = OfType<RoundStartMessage>(out, kCid);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].round, 2);
+  EXPECT_EQ(next[0].cards.size(), 2u) << "seated in the next round with the cards asked for";
+}
+
+TEST_P(LiveRoomTest, RewardsAreGrantedOnceWhateverIsRetried) {
+  LiveRoom& room = SeatedRound();
+  CallUpTo(room, 8);
+  const int64_t now = room.Round().CallDueAt(8);
+  ClaimOne(room, kAnn, 0, kMiddleLine, now);
+  ClaimOne(room, kBen, 0, kCorners, now + 1);
+  LiveRoundState claimed = room.Round();
+  auto out = RunToEnd(room);
+  auto ends = OfType<RoundEndMessage>(out, "");
+  ASSERT_EQ(ends.size(), 1u);
+  ASSERT_EQ(ends[0].rewards.size(), 2u);
+  EXPECT_EQ(ends[0].rewards[0].playerId, kAnn);
+  EXPECT_EQ(ends[0].rewards[0].points, 1000);
+  EXPECT_EQ(ends[0].rewards[0].tickets, 2) << "the ticket price of the room";
+  EXPECT_EQ(ends[0].rewards[0].gems, 1);
+  EXPECT_EQ(ends[0].rewards[1].points, 980);
+
+  // The grant made again: by a node that finished the same round, inside a transaction that
+  // then failed, and once more plainly.
+  claimed.status = LiveRoundState::Status::Finished;
+  const int64_t retryAt = kStart / 1'000'000 + 3600;
+  try {
+    storage->Transaction([&] {
+      LiveRewardGrant::Grant(*storage, claimed, retryAt);
+      throw std::runtime_error("fault after the grant");
+    });
+  } catch (const std::runtime_error&) {
+  }
+  storage->Transaction([&] {
+    auto again = LiveRewardGrant::Grant(*storage, claimed, retryAt + 1);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].points, 980) << "the retry answers the same rewards";
+  });
+  LiveRewardGrant::Grant(*storage, claimed, retryAt + 2);
+
+  auto rows = storage->GetLiveRewards("Live", claimed.roundNo);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& row : rows) EXPECT_LT(row.grantedUnixSeconds, retryAt) << "kept from the first grant";
+  EXPECT_EQ(RewardItems(kAnn), 1);
+  EXPECT_EQ(RewardItems(kBen), 1);
+  EXPECT_EQ(RewardItems(kCid), 0);
+}
+
+TEST_P(LiveRoomTest, AnotherNodeCarriesTheRoundOnFromStorageAndTheOldOneStops) {
+  LiveRoom& first = SeatedRound();
+  std::vector<int> heard;
+  for (int index = 1; index <= 10; ++index) {
+    for (const auto& call : OfType<CallMessage>(CallUpTo(first, index), "")) heard.push_back(call.number);
+  }
+  ClaimOne(first, kAnn, 0, kMiddleLine, first.Round().CallDueAt(10) + 1);
+  const int64_t due11 = first.Round().CallDueAt(11);
+
+  // The first node stops answering; the second takes the room over from what is stored.
+  LiveRoom& second = Node(due11 - 1000);
+  EXPECT_EQ(second.Round().calledCount, 10);
+  EXPECT_EQ(second.Round().standings, first.Round().standings);
+  auto next = OfType<CallMessage>(second.Tick(due11), "");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].index, 11);
+  EXPECT_EQ(next[0].number, kCalls[10]);
+  heard.push_back(next[0].number);
+
+  // The old node wakes up: its save is refused and it calls nothing more.
+  auto stale = first.Tick(first.Round().CallDueAt(12));
+  EXPECT_TRUE(first.Lost());
+  EXPECT_TRUE(OfType<CallMessage>(stale).empty());
+  auto refused = first.Claim(kBen, ClaimMessage{1, 0, kCorners}, first.Round().CallDueAt(12));
+  EXPECT_TRUE(refused.empty()) << "a lost room answers nothing; the player's connection moves on";
+
+  auto rest = RunToEnd(second);
+  for (const auto& call : OfType<CallMessage>(rest, "")) heard.push_back(call.number);
+  EXPECT_EQ(heard, std::vector<int>(kCalls.begin(), kCalls.begin() + heard.size()))
+      << "no call repeated, skipped or re-ordered";
+  EXPECT_EQ(storage->GetLiveRewards("Live", 1).size(), 1u);
+}
+
+TEST_P(LiveRoomTest, ANodeTakingOverLateGoesOnAtThePaceFromItsNextCall) {
+  LiveRoom& first = SeatedRound();
+  for (int index = 1; index <= 5; ++index) CallUpTo(first, index);
+  const int64_t later = first.Round().CallDueAt(6) + 20'000'000;
+  LiveRoom& second = Node(later);
+  auto out = second.Tick(later);
+  auto calls = OfType<CallMessage>(out, "");
+  ASSERT_EQ(calls.size(), 1u) << "one call now, not the four it missed at once";
+  EXPECT_EQ(calls[0].index, 6);
+  EXPECT_EQ(calls[0].number, kCalls[5]);
+  EXPECT_EQ(second.Round().CallDueAt(7), later + settings.paceMicros);
+}
+
+TEST_P(LiveRoomTest, ADamagedStoredRoundIsLeftAndTheRoomGoesOn) {
+  LiveRoom& first = Node(kStart);
+  ASSERT_TRUE(storage->PutLiveRound(StoredLiveRound{"Live", 1, first.Revision() + 1, "{\"room\":\"Live\"}"}));
+  std::vector<std::string> logged;
+  CloudLog::SetSink([&](CloudLogLevel, std::string_view line) { logged.emplace_back(line); });
+  LiveRoom& second = Node(kStart + 1);
+  EXPECT_EQ(second.Round().roundNo, 2);
+  EXPECT_EQ(second.Round().status, LiveRoundState::Status::Waiting);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_NE(logged[0].find("unreadable"), std::string::npos) << logged[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, LiveRoomTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),
+                         [](const auto& info) { return info.param == Kind::Sqlite ? "Sqlite" : "Postgres"; });
+
+}  // namespace
+}  // namespace cloud

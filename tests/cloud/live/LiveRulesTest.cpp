@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "cloud/live/LiveCrowd.h"
+#include "cloud/live/LiveDealer.h"
+#include "cloud/live/LivePatterns.h"
+#include "cloud/live/LiveReward.h"
+#include "cloud/live/SecureRandom.h"
+
+namespace cloud {
+namespace {
+
+uint32_t Cell(int group, int slot) { return uint32_t{1} << (5 * group + slot); }
+const uint32_t kCentre = Cell(2, 2);
+
+TEST(LivePatternsTest, CountsThePatternsTheMarkedCellsComplete) {
+  struct Case {
+    const char* name;
+    uint32_t marked;
+    int complete;
+    int pattern;  // one pattern that must be complete, or -1
+  };
+  uint32_t groupB = 0, slot2 = 0, diagonal = 0, corners = Cell(0, 0) | Cell(0, 4) | Cell(4, 0) | Cell(4, 4);
+  for (int i = 0; i < 5; ++i) groupB |= Cell(0, i), slot2 |= Cell(i, 2), diagonal |= Cell(i, i);
+  const Case cases[] = {
+      {"the free centre alone", kCentre, 0, -1},
+      {"a letter group's line", kCentre | groupB, 1, 0},
+      {"the middle line across the groups, through the centre", slot2, 1, 7},
+      {"the diagonal through the centre", diagonal, 1, 10},
+      {"the four corners", kCentre | corners, 1, 12},
+      {"a line and the corners", kCentre | groupB | corners, 2, 12},
+      {"every cell", (uint32_t{1} << 25) - 1, 13, 11},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LivePatterns::CountComplete(c.marked), c.complete) << c.name;
+    if (c.pattern >= 0) {
+      EXPECT_TRUE(LivePatterns::IsComplete(c.marked, c.pattern)) << c.name;
+    }
+  }
+  EXPECT_FALSE(LivePatterns::IsComplete(~uint32_t{0}, 13)) << "no pattern beyond the thirteen";
+  EXPECT_FALSE(LivePatterns::IsComplete(~uint32_t{0}, -1));
+}
+
+TEST(LivePatternsTest, MarksOnlyNumbersAmongTheCallsMadeSoFar) {
+  LiveCard card;
+  for (int p = 0; p < 25; ++p) card.numbers[p] = 15 * (p / 5) + p % 5 + 1;
+  card.numbers[LiveCard::kCentre] = 0;
+  std::vector<int> calls = {1, 2, 75, 16};
+  EXPECT_EQ(LivePatterns::CalledCells(card, calls, 2), kCentre | Cell(0, 0) | Cell(0, 1));
+  EXPECT_EQ(LivePatterns::CalledCells(card, calls, 4), kCentre | Cell(0, 0) | Cell(0, 1) | Cell(1, 0));
+  EXPECT_EQ(LivePatterns::CalledCells(card, calls, 0), kCentre);
+}
+
+TEST(LiveDealerTest, DealsDistinctCallsAndCardsOfTheirGroups) {
+  std::mt19937 engine(7);
+  LiveDealer::RandomBelow random = [&](uint32_t bound) {
+    return std::uniform_int_distribution<uint32_t>(0, bound - 1)(engine);
+  };
+  std::set<int> firstCalls;
+  for (int round = 0; round < 200; ++round) {
+    auto calls = LiveDealer::DealCalls(random);
+    ASSERT_EQ(calls.size(), 25u);
+    std::set<int> distinct(calls.begin(), calls.end());
+    EXPECT_EQ(distinct.size(), 25u);
+    EXPECT_GE(*distinct.begin(), 1);
+    EXPECT_LE(*distinct.rbegin(), 75);
+    firstCalls.insert(calls[0]);
+
+    LiveCard card = LiveDealer::DealCard(random);
+    std::set<int> numbers;
+    for (int p = 0; p < 25; ++p) {
+      if (p == LiveCard::kCentre) {
+        EXPECT_EQ(card.numbers[p], 0);
+        continue;
+      }
+      int group = p / 5;
+      EXPECT_GE(card.numbers[p], 15 * group + 1);
+      EXPECT_LE(card.numbers[p], 15 * group + 15);
+      numbers.insert(card.numbers[p]);
+    }
+    EXPECT_EQ(numbers.size(), 24u);
+  }
+  // A shuffle that leaves the first balls in place, or favours a few, shows up here.
+  EXPECT_GT(firstCalls.size(), 60u) << "the first call takes most numbers over 200 rounds";
+}
+
+TEST(LiveDealerTest, TheSecureSourceStaysBelowItsBound) {
+  std::set<uint32_t> seen;
+  for (int i = 0; i < 2000; ++i) {
+    uint32_t value = SecureRandom::Below(7);
+    ASSERT_LT(value, 7u);
+    seen.insert(value);
+  }
+  EXPECT_EQ(seen.size(), 7u);
+  EXPECT_EQ(SecureRandom::Below(1), 0u);
+  EXPECT_EQ(SecureRandom::Below(0), 0u);
+}
+
+TEST(LiveRewardTest, PlacingsEarnTheGamesPoints) {
+  struct Case {
+    int placing;
+    int64_t points;
+  };
+  const Case cases[] = {{1, 1000}, {5, 920}, {6, 850}, {15, 760}, {16, 700}, {30, 630}, {31, 610}, {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(LiveReward::PlacingPoints(c.placing), c.points) << c.placing;
+
+  LiveReward twoBingos = LiveReward::ForCard({1, 7}, 3);
+  EXPECT_EQ(twoBingos.points, 1000 + 840);
+  EXPECT_EQ(twoBingos.tickets, 3) << "a winning card's tickets back at its price";
+  EXPECT_EQ(twoBingos.gems, 2) << "a gem per bingo";
+  LiveReward none = LiveReward::ForCard({}, 3);
+  EXPECT_EQ(none.points + none.tickets + none.gems, 0);
+}
+
+TEST(LiveCrowdTest, ThePoolIsDrawnForTheRoomAndSpreadOverTheSecondHalf) {
+  std::mt19937 engine(11);
+  LiveDealer::RandomBelow random = [&](uint32_t bound) {
+    return std::uniform_int_distribution<uint32_t>(0, bound - 1)(engine);
+  };
+  const int64_t pace = 4'500'000;
+  for (int size : {1, 20, 40, 200}) {
+    for (int run = 0; run < 20; ++run) {
+      LiveCrowd::Plan plan = LiveCrowd::Draw(size, pace, random);
+      EXPECT_GE(plan.cards, 5 * size);
+      EXPECT_LT(plan.cards, std::max(5 * size + 1, static_cast<int>(6.5 * size)));
+      EXPECT_GE(plan.bingoPool, 21);
+      EXPECT_GE(static_cast<int>(plan.bingoOffsets.size()), plan.bingoPool)
+          << "the crowd can take every placing";
+      ASSERT_FALSE(plan.bingoOffsets.empty());
+      EXPECT_TRUE(std::is_sorted(plan.bingoOffsets.begin(), plan.bingoOffsets.end()));
+      // Nothing before the 8th ball; the last within a couple of balls of the 25th.
+      EXPECT_GT(plan.bingoOffsets.front(), pace / 2 + 7 * pace);
+      EXPECT_LT(plan.bingoOffsets.back(), pace / 2 + 27 * pace);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cloud
