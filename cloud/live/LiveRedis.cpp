@@ -2,16 +2,11 @@
 
 #include <hiredis/hiredis.h>
 #include <poll.h>
-#include <signal.h>
-
-#include <cstdlib>
 
 #include "cloud/storage/StorageError.h"
 
 namespace cloud {
 namespace {
-
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 LiveRedis::Answer Convert(const redisReply* reply) {
   LiveRedis::Answer answer;
@@ -42,77 +37,11 @@ LiveRedis::Answer Convert(const redisReply* reply) {
 
 }  // namespace
 
-LiveRedis::Address LiveRedis::Parse(const std::string& url) {
-  Address address;
-  auto bad = [] {
-    throw StorageError(StorageError::Kind::Failed,
-                       "Redis address not understood (redis://[:password@]host[:port][/db] or unix:///path)");
-  };
-  auto number = [&](const std::string& text, int low, int high) {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) bad();
-    int value = std::atoi(text.c_str());
-    if (value < low || value > high) bad();
-    return value;
-  };
-  if (StartsWith(url, "unix://")) {
-    std::string rest = url.substr(7);
-    auto query = rest.find('?');
-    if (query != std::string::npos) {
-      std::string parameter = rest.substr(query + 1);
-      rest.resize(query);
-      if (!StartsWith(parameter, "db=")) bad();
-      address.db = number(parameter.substr(3), 0, 1'000'000);
-    }
-    if (rest.empty() || rest[0] != '/') bad();
-    address.socket = rest;
-    return address;
-  }
-  if (!StartsWith(url, "redis://")) bad();
-  std::string rest = url.substr(8);
-  auto slash = rest.find('/');
-  if (slash != std::string::npos) {
-    std::string db = rest.substr(slash + 1);
-    rest.resize(slash);
-    if (!db.empty()) address.db = number(db, 0, 1'000'000);
-  }
-  auto at = rest.rfind('@');
-  if (at != std::string::npos) {
-    std::string credentials = rest.substr(0, at);
-    rest = rest.substr(at + 1);
-    auto colon = credentials.find(':');
-    address.password = colon == std::string::npos ? credentials : credentials.substr(colon + 1);
-  }
-  auto colon = rest.rfind(':');
-  if (!rest.empty() && rest[0] == '[') {
-    auto close = rest.find(']');
-    if (close == std::string::npos) bad();
-    address.host = rest.substr(1, close - 1);
-    if (close + 1 < rest.size()) {
-      if (rest[close + 1] != ':') bad();
-      address.port = number(rest.substr(close + 2), 1, 65535);
-    }
-  } else {
-    address.host = rest.substr(0, colon);
-    if (colon != std::string::npos) address.port = number(rest.substr(colon + 1), 1, 65535);
-  }
-  if (address.host.empty()) bad();
-  return address;
-}
-
 std::unique_ptr<LiveRedis> LiveRedis::Open(const std::string& url) {
-  // A Redis that went away must fail the call, not end the process with SIGPIPE.
-  struct sigaction current {};
-  if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
-  Address address = Parse(url);
-  if (address.password.empty()) {
-    if (const char* password = std::getenv("BINGO_REDIS_PASSWORD")) address.password = password;
-  }
-  return std::unique_ptr<LiveRedis>(new LiveRedis(std::move(address)));
+  return std::unique_ptr<LiveRedis>(new LiveRedis(RedisAddress::ForConnecting(url)));
 }
 
-LiveRedis::LiveRedis(Address address) : address_(std::move(address)) {
-  where_ = address_.socket.empty() ? address_.host + ":" + std::to_string(address_.port) : address_.socket;
-}
+LiveRedis::LiveRedis(RedisAddress address) : address_(std::move(address)), where_(address_.Describe()) {}
 
 LiveRedis::~LiveRedis() { Disconnect(); }
 

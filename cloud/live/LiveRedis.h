@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cloud/rank/RedisAddress.h"
+
 struct redisContext;
 
 namespace cloud {
@@ -38,20 +40,12 @@ class LiveRedis {
   std::optional<Answer> Receive(int timeoutMs);
 
  private:
-  struct Address {
-    std::string host;
-    int port = 6379;
-    std::string socket;
-    std::string password;
-    int db = 0;
-  };
-  explicit LiveRedis(Address address);
-  static Address Parse(const std::string& url);
+  explicit LiveRedis(RedisAddress address);
   void Connect();
   void Disconnect();
   [[noreturn]] void Fail(const std::string& what);
 
-  Address address_;
+  RedisAddress address_;
   std::string where_;
   redisContext* context_ = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include <hiredis/hiredis.h>
 
-#include <signal.h>
 
 #include <cmath>
 #include <cstdio>
@@ -81,75 +80,9 @@ std::string ReplyText(const redisReply* reply) {
 
 void RedisRankIndex::ReplyFree::operator()(redisReply* reply) const { freeReplyObject(reply); }
 
-RedisRankIndex::Address RedisRankIndex::Parse(const std::string& url) {
-  Address address;
-  auto bad = [&] {
-    throw StorageError(StorageError::Kind::Failed,
-                       "Redis address not understood (redis://[:password@]host[:port][/db] or unix:///path)");
-  };
-  auto number = [&](const std::string& text, int low, int high) {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) bad();
-    int value = std::atoi(text.c_str());
-    if (value < low || value > high) bad();
-    return value;
-  };
-  if (StartsWith(url, "unix://") || StartsWith(url, "unix:")) {
-    std::string rest = url.substr(StartsWith(url, "unix://") ? 7 : 5);
-    auto query = rest.find('?');
-    if (query != std::string::npos) {
-      std::string parameter = rest.substr(query + 1);
-      rest.resize(query);
-      if (!StartsWith(parameter, "db=")) bad();
-      address.db = number(parameter.substr(3), 0, 1'000'000);
-    }
-    if (rest.empty() || rest[0] != '/') bad();
-    address.socket = rest;
-    return address;
-  }
-  if (!StartsWith(url, "redis://")) bad();
-  std::string rest = url.substr(8);
-  auto slash = rest.find('/');
-  if (slash != std::string::npos) {
-    std::string db = rest.substr(slash + 1);
-    rest.resize(slash);
-    if (!db.empty()) address.db = number(db, 0, 1'000'000);
-  }
-  auto at = rest.rfind('@');
-  if (at != std::string::npos) {
-    std::string credentials = rest.substr(0, at);
-    rest = rest.substr(at + 1);
-    auto colon = credentials.find(':');
-    address.password = colon == std::string::npos ? credentials : credentials.substr(colon + 1);
-  }
-  if (!rest.empty() && rest[0] == '[') {  // [::1]:6379
-    auto close = rest.find(']');
-    if (close == std::string::npos) bad();
-    address.host = rest.substr(1, close - 1);
-    rest = rest.substr(close + 1);
-    if (!rest.empty()) {
-      if (rest[0] != ':') bad();
-      address.port = number(rest.substr(1), 1, 65535);
-    }
-  } else {
-    auto colon = rest.rfind(':');
-    address.host = rest.substr(0, colon);
-    if (colon != std::string::npos) address.port = number(rest.substr(colon + 1), 1, 65535);
-  }
-  if (address.host.empty()) bad();
-  return address;
-}
-
 std::unique_ptr<RedisRankIndex> RedisRankIndex::Open(const std::string& url, std::string keyPrefix) {
-  // hiredis writes with plain send(): a Redis that went away must fail the call, not kill the
-  // process with SIGPIPE. Only a default disposition is changed; a host's own handler stays.
-  struct sigaction current{};
-  if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
-  Address address = Parse(url);
-  // A password in the URL would show in the process list; the environment keeps it out of sight.
-  if (address.password.empty()) {
-    if (const char* password = std::getenv("BINGO_REDIS_PASSWORD")) address.password = password;
-  }
-  std::unique_ptr<RedisRankIndex> index(new RedisRankIndex(std::move(address), std::move(keyPrefix)));
+  std::unique_ptr<RedisRankIndex> index(
+      new RedisRankIndex(RedisAddress::ForConnecting(url), std::move(keyPrefix)));
   try {
     index->Connect();
   } catch (const StorageError& error) {
@@ -161,10 +94,8 @@ std::unique_ptr<RedisRankIndex> RedisRankIndex::Open(const std::string& url, std
   return index;
 }
 
-RedisRankIndex::RedisRankIndex(Address address, std::string keyPrefix)
-    : address_(std::move(address)), prefix_(std::move(keyPrefix)) {
-  where_ = address_.socket.empty() ? address_.host + ":" + std::to_string(address_.port) : address_.socket;
-}
+RedisRankIndex::RedisRankIndex(RedisAddress address, std::string keyPrefix)
+    : address_(std::move(address)), prefix_(std::move(keyPrefix)), where_(address_.Describe()) {}
 
 RedisRankIndex::~RedisRankIndex() { Disconnect(); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cloud/rank/RankIndex.h"
+#include "cloud/rank/RedisAddress.h"
 
 struct redisContext;
 struct redisReply;
@@ -53,13 +54,6 @@ class RedisRankIndex : public RankIndex {
   static std::string Member(const RankKey& key);
 
  private:
-  struct Address {
-    std::string host;
-    int port = 6379;
-    std::string socket;
-    std::string password;
-    int db = 0;
-  };
   struct Keys {
     std::string ranks, members, ready;
   };
@@ -68,8 +62,7 @@ class RedisRankIndex : public RankIndex {
   };
   using Reply = std::unique_ptr<redisReply, ReplyFree>;
 
-  explicit RedisRankIndex(Address address, std::string keyPrefix);
-  static Address Parse(const std::string& url);
+  explicit RedisRankIndex(RedisAddress address, std::string keyPrefix);
   void Connect();
   void Disconnect();
   Reply Command(const std::vector<std::string>& args);
@@ -81,7 +74,7 @@ class RedisRankIndex : public RankIndex {
   static RankEntry ParseEntry(const redisReply* member, const redisReply* score, int position);
   [[noreturn]] void Fail(const std::string& what);
 
-  Address address_;
+  RedisAddress address_;
   std::string prefix_;
   std::string where_;
   redisContext* context_ = nullptr;
