@@ -131,13 +131,12 @@ void DailyBonus::GetTimeTrackerTime() {
 }
 
 bool DailyBonus::CheckTimeSpanOfSpecialDayOffers() {
-  auto consumed = ServiceUtils::ReadInstant(MDS::specialDayOfferConsumeAsStr);
-  if (consumed && !ServiceUtils::HasZone(MDS::specialDayOfferConsumeAsStr))
-    MDS::specialDayOfferConsumeAsStr = ServiceUtils::InstantText(*consumed);  // kept with its zone from now on
+  auto consumed = ServiceUtils::ReadKeepingZone(MDS::specialDayOfferConsumeAsStr);
   if (!consumed) {
     // The purchase time is unreadable: the offer is money for goods, so showing it again loses the
     // player nothing, while hiding it forever would. Put a readable default back.
-    engine::Debug::LogWarning("DailyBonus: specialDayOfferConsumeAsStr \"" + MDS::specialDayOfferConsumeAsStr +
+    engine::Debug::LogWarning("DailyBonus: specialDayOfferConsumeAsStr \"" +
+                              MDS::specialDayOfferConsumeAsStr +
                               "\" is not a date-time; treated as never bought");
     MDS::specialDayOfferConsumeAsStr = ServiceUtils::kDefaultTimeText;
     return true;
@@ -148,7 +147,8 @@ bool DailyBonus::CheckTimeSpanOfSpecialDayOffers() {
 void DailyBonus::CheckSpecialDayOffer() {
   const auto fields = SplitOffer(Offer::specialDayOfferDetails);
   if (fields.size() < 6 || !spDayOfferOpenBtn) return;
-  if (auto* label = spDayOfferOpenBtn->GetComponentInChildren<engine::Text>(true)) label->text = ButtonTitle(fields[1]);
+  if (auto* label = spDayOfferOpenBtn->GetComponentInChildren<engine::Text>(true))
+    label->text = ButtonTitle(fields[1]);
   spDayOfferOpenBtn->SetActive(true);
 }
 
@@ -184,7 +184,8 @@ void DailyBonus::RestartWaitWhenTooFarAhead() {
   // embedded cloud). Waiting for the clock to catch up could take months, so the wait starts
   // again from now, as the hourly bonus does, and is kept so that the next launch agrees.
   if (nextBonusTime.SecondsSince(curTime) <= countDownSeconds) return;
-  engine::Debug::LogWarning("DailyBonus: the next bonus lies more than one wait ahead; the wait restarts now");
+  engine::Debug::LogWarning(
+      "DailyBonus: the next bonus lies more than one wait ahead; the wait restarts now");
   nextBonusTime = curTime.AddSeconds(countDownSeconds);
   engine::Prefs::SetString(kNextBonusKey, ServiceUtils::InstantText(nextBonusTime));
   engine::Prefs::Save();

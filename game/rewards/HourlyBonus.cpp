@@ -46,9 +46,7 @@ void HourlyBonus::Start() {
 bool HourlyBonus::CanActivateBonusNow() {
   // Instants, not wall-clock readings: a change of summer time or of zone is no hour of waiting.
   const engine::DateTime now = engine::Clock::NowUtc();
-  auto last = ServiceUtils::ReadInstant(MDS::bonusConsumeDateTimeAsStr);
-  if (last && !ServiceUtils::HasZone(MDS::bonusConsumeDateTimeAsStr))
-    MDS::bonusConsumeDateTimeAsStr = ServiceUtils::InstantText(*last);  // kept with its zone from now on
+  auto last = ServiceUtils::ReadKeepingZone(MDS::bonusConsumeDateTimeAsStr);
   if (!last) {
     engine::Debug::LogWarning("HourlyBonus: bonusConsumeDateTimeAsStr \"" + MDS::bonusConsumeDateTimeAsStr +
                               "\" is not a date-time; counted as a claim made now");
@@ -106,8 +104,9 @@ void HourlyBonus::Update() {
   // Seconds read 00..59: a new minute starts at 60 seconds left, which reads as 59. Always two
   // digits, so seven minutes five seconds reads 07:05 and cannot pass for 07:50.
   if (ShowTimerText)
-    ShowTimerText->text =
-        minStr + ":" + TwoDigits(static_cast<float>(std::clamp(static_cast<long long>(std::floor(secRemaining)), 0LL, 59LL)));
+    ShowTimerText->text = minStr + ":" +
+                          TwoDigits(static_cast<float>(
+                              std::clamp(static_cast<long long>(std::floor(secRemaining)), 0LL, 59LL)));
   secRemaining = static_cast<float>(secCountEnd - engine::Time::time);
   if (secRemaining < 0) OnMinutePass();
 }

@@ -7,24 +7,15 @@
 
 namespace game {
 
-namespace {
-
-std::optional<engine::DateTime> Read(const std::string& text, engine::DateTimeKind zoneless) {
-  auto value = engine::DateTimeText::Read(text, zoneless);
-  if (!value) return std::nullopt;
-  return value->ToUniversalTime();
-}
-
-}  // namespace
-
-std::optional<engine::DateTime> ServiceUtils::ReadInstant(const std::string& text) {
-  return Read(text, engine::DateTimeKind::Local);
-}
-
-bool ServiceUtils::HasZone(const std::string& text) {
-  // Read marks a text that carried a zone as UTC, and leaves the others unspecified.
+std::optional<engine::DateTime> ServiceUtils::ReadKeepingZone(std::string& text,
+                                                              engine::DateTimeKind zoneless) {
+  // Read gives a text that carried a zone as UTC, and leaves the others unspecified.
   auto value = engine::DateTimeText::Read(text, engine::DateTimeKind::Unspecified);
-  return value && value->Kind() == engine::DateTimeKind::Utc;
+  if (!value) return std::nullopt;
+  const bool hadZone = value->Kind() == engine::DateTimeKind::Utc;
+  const engine::DateTime instant = (hadZone ? *value : value->SpecifyKind(zoneless)).ToUniversalTime();
+  if (!hadZone) text = InstantText(instant);
+  return instant;
 }
 
 std::string ServiceUtils::InstantText(const engine::DateTime& instant) {
@@ -34,12 +25,12 @@ std::string ServiceUtils::InstantText(const engine::DateTime& instant) {
 engine::DateTime ServiceUtils::GetTime(const std::string& playerPrefKey, engine::DateTimeKind zoneless) {
   const engine::DateTime now = engine::Clock::NowUtc();
   const bool stored = engine::Prefs::HasKey(playerPrefKey);
-  const std::string text = stored ? engine::Prefs::GetString(playerPrefKey, kDefaultTimeText)
-                                  : std::string(kDefaultTimeText);
-  if (auto value = Read(text, zoneless)) {
-    // An old text is read in the zone the device has now; kept that way, a later change of zone
-    // would move it, so it is written again with its zone (saved with the next save).
-    if (stored && !HasZone(text)) engine::Prefs::SetString(playerPrefKey, InstantText(*value));
+  const std::string text =
+      stored ? engine::Prefs::GetString(playerPrefKey, kDefaultTimeText) : std::string(kDefaultTimeText);
+  std::string kept = text;
+  if (auto value = ReadKeepingZone(kept, zoneless)) {
+    // An old text goes back with its zone, saved with the next save.
+    if (stored && kept != text) engine::Prefs::SetString(playerPrefKey, kept);
     return *value;
   }
   engine::Debug::LogWarning("ServiceUtils: stored time under \"" + playerPrefKey +

@@ -21,11 +21,11 @@ class ServiceUtils {
   static engine::DateTime GetTime(const std::string& playerPrefKey,
                                   engine::DateTimeKind zoneless = engine::DateTimeKind::Local);
 
-  // A stored time text as an instant in UTC (a text without zone is device local time); nullopt
-  // when it is not a date-time.
-  static std::optional<engine::DateTime> ReadInstant(const std::string& text);
-  // True when the text names its zone (texts from before times carried one do not).
-  static bool HasZone(const std::string& text);
+  // A stored time text as an instant in UTC; nullopt when it is not a date-time. A text without
+  // zone is device local time, and is written again in place with its zone, so that a later change
+  // of zone does not move it.
+  static std::optional<engine::DateTime> ReadKeepingZone(
+      std::string& text, engine::DateTimeKind zoneless = engine::DateTimeKind::Local);
   // How the game writes an instant it keeps: device local time with the offset of that instant.
   static std::string InstantText(const engine::DateTime& instant);
 
