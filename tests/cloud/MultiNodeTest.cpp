@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -54,10 +53,13 @@ class MultiNodeTest : public ::testing::Test {
     });
   }
   static Outcome<Empty> Post(ServicePool& node, const Player& p, int points) {
-    return node.With([&](CloudService& s) { return s.UpdatePlayerStatistics(p.ticket, {{"BingoPoints", points}}); });
+    return node.With([&](CloudService& s) {
+      return s.UpdatePlayerStatistics(p.ticket, {{"BingoPoints", points}});
+    });
   }
   static std::vector<std::string> Ids(ServicePool& node, const Player& asker, int count = 10) {
-    auto board = node.With([&](CloudService& s) { return s.GetLeaderboard(asker.ticket, "BingoPoints", 0, count); });
+    auto board =
+        node.With([&](CloudService& s) { return s.GetLeaderboard(asker.ticket, "BingoPoints", 0, count); });
     EXPECT_TRUE(board.ok()) << (board.ok() ? "" : board.error().message);
     std::vector<std::string> ids;
     if (board.ok())
@@ -81,7 +83,8 @@ TEST_F(MultiNodeTest, AScorePostedOnOneNodeIsRankedAtOnceOnTheOtherInTheOrderRea
   EXPECT_EQ(Ids(*a, p2), expected);
 
   // A ticket from one node works on the other: sessions live in the storage.
-  auto around = b->With([&](CloudService& s) { return s.GetLeaderboardAroundPlayer(p1.ticket, "BingoPoints", 1); });
+  auto around =
+      b->With([&](CloudService& s) { return s.GetLeaderboardAroundPlayer(p1.ticket, "BingoPoints", 1); });
   ASSERT_TRUE(around.ok());
   ASSERT_EQ(around.value().entries.size(), 1u);
   EXPECT_EQ(around.value().entries[0].position, 1);
@@ -200,7 +203,8 @@ TEST_F(MultiNodeTest, ConcurrentAdditionsToOneSumAreAllCounted) {
   auto board = a->With([&](CloudService& s) { return s.GetLeaderboard(p.ticket, "BingoPoints", 0, 5); });
   ASSERT_TRUE(board.ok());
   ASSERT_EQ(board.value().entries.size(), 1u);
-  EXPECT_EQ(board.value().entries[0].statValue, kThreads * kPosts) << "the board shows the last sum, not a stale one";
+  EXPECT_EQ(board.value().entries[0].statValue, kThreads * kPosts)
+      << "the board shows the last sum, not a stale one";
 }
 
 TEST_F(MultiNodeTest, RedisLostAndRestartedEmptyLosesNoScore) {
@@ -215,7 +219,8 @@ TEST_F(MultiNodeTest, RedisLostAndRestartedEmptyLosesNoScore) {
   HostedStores::Redis().Stop();
   // The post is durable in PostgreSQL: it is answered as done even though no board can be told.
   EXPECT_TRUE(Post(*a, players[5], 100).ok());
-  auto away = b->With([&](CloudService& s) { return s.GetLeaderboard(players[0].ticket, "BingoPoints", 0, 5); });
+  auto away =
+      b->With([&](CloudService& s) { return s.GetLeaderboard(players[0].ticket, "BingoPoints", 0, 5); });
   ASSERT_FALSE(away.ok());
   EXPECT_EQ(away.error().httpStatus, 503);
   EXPECT_EQ(away.error().code, "StorageUnavailable");
@@ -271,13 +276,18 @@ TEST_F(MultiNodeTest, PostgresAwayAnswersUnavailableAndTheNodesRecover) {
 
 // The operator's tool on the same servers: its changes reach the nodes at once.
 TEST_F(MultiNodeTest, OperatorCommandsWorkOnPostgresAndRedis) {
-  nowMicros = UtcTime::NowMicros();  // the tool runs on the real clock, so the nodes share its day
   Player p = Join(*a, "operated");
   ASSERT_TRUE(Post(*a, p, 7).ok());
   std::string log = testing::TempDir() + "/operator_" + std::to_string(getpid()) + ".log";
   auto run = [&](std::vector<std::string> args) {
     std::remove(log.c_str());
-    std::vector<std::string> argv{BINGO_CLOUD_BINARY, "--postgres", HostedStores::Postgres().Url(), "--redis",
+    // The tool reads the boards of the nodes' own day.
+    std::vector<std::string> argv{BINGO_CLOUD_BINARY,
+                                  "--clock",
+                                  UtcTime::IsoText(UtcTime::SecondsOfMicros(nowMicros)),
+                                  "--postgres",
+                                  HostedStores::Postgres().Url(),
+                                  "--redis",
                                   HostedStores::Redis().Url()};
     argv.insert(argv.end(), args.begin(), args.end());
     int status = testsupport::ChildProcess::Run(argv, {log, false, 15});
