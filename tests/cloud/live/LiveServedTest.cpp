@@ -27,6 +27,7 @@
 #include "cloud/live/LiveMessageCodec.h"
 #include "cloud/live/LiveMetrics.h"
 #include "cloud/live/LivePatterns.h"
+#include "cloud/live/LiveRedis.h"
 #include "cloud/live/LiveRewardGrant.h"
 #include "cloud/storage/PostgresStorage.h"
 
@@ -584,6 +585,23 @@ TEST_F(LiveServedTest, TheCallingNodeKilledMidRoundTheOtherFinishesItAndEveryRew
     }
     EXPECT_EQ(count, rewardsOf[table->player().id]) << table->player().name;
   }
+}
+
+TEST_F(LiveServedTest, ANodeStoppingClosesItsLiveSocketsAsGoingAwayAndGivesItsRoomsUp) {
+  auto a = Node(100, 800);
+  std::string page =
+      WaitForMetrics(a->port(), [](const std::string& p) { return Metric(p, "bingo_live_rooms_held") == 1; });
+  ASSERT_EQ(Metric(page, "bingo_live_rooms_held"), 1) << page;
+  LiveTable ann(a->port(), Login(a->port(), "ann-device", "Annabel"));
+  ann.Join(1);
+  ASSERT_TRUE(Play({&ann}, [&] { return !ann.cards.empty(); }));
+
+  EXPECT_EQ(a->StopWith(SIGTERM), 0) << a->output();
+  EXPECT_EQ(ann.socket().WaitClosed(), 1001) << "going away";
+  // Right after the node's end its lease is gone: given up, not left to run out.
+  auto redis = LiveRedis::Open(HostedStores::Redis().Url());
+  EXPECT_EQ(redis->Command({"EXISTS", "bingo:live:{Live}:lease"}).integer, 0);
+  EXPECT_NE(a->output().find("closing the live rooms' sockets"), std::string::npos) << a->output();
 }
 
 }  // namespace
