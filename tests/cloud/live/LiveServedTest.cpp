@@ -604,5 +604,35 @@ TEST_F(LiveServedTest, ANodeStoppingClosesItsLiveSocketsAsGoingAwayAndGivesItsRo
   EXPECT_NE(a->output().find("closing the live rooms' sockets"), std::string::npos) << a->output();
 }
 
+TEST_F(LiveServedTest, OverTlsTheSocketAndItsTicketCheckAreTheSame) {
+  auto dir = std::filesystem::temp_directory_path() / ("live_tls_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+  // A certificate for 127.0.0.1 signed by itself, made with the openssl tool for this test only.
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+      "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  {
+    auto plain = Node(50, 300);
+    auto secure = Node(50, 300, {"--tls-cert", cert, "--tls-key", key});
+    ASSERT_EQ(secure->url().rfind("https://", 0), 0u) << secure->url();
+    // Logged in on the plain node: the ticket is the cloud's.
+    const Player ann = Login(plain->port(), "ann-device", "Annabel");
+
+    LiveSocket forged(secure->port(), LiveSocket::Options{LiveSocket::Offer("forged"), 0, cert});
+    EXPECT_EQ(forged.status(), 401) << forged.body();
+    LiveTable table(secure->port(), ann, LiveSocket::Options{{}, 0, cert});
+    ASSERT_TRUE(table.open()) << table.socket().status() << " " << table.socket().body();
+    EXPECT_EQ(table.socket().protocol(), "bingo-live.1");
+    table.Join(2);
+    ASSERT_TRUE(Play({&table}, [&] { return !table.ends.empty(); }));
+    EXPECT_EQ(Faults({&table}), "");
+    EXPECT_EQ(table.cardsOf[table.ends.begin()->first].size(), 2u);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace cloud
