@@ -32,8 +32,15 @@ void LiveFanOut::PublishAction(const std::string& roomId, const LiveAction& acti
 }
 
 void LiveFanOut::Subscribe(const std::vector<std::string>& roomIds) {
-  for (const auto& roomId : roomIds)
-    redis_.Command({"SUBSCRIBE", Channel(roomId, "room"), Channel(roomId, "actions")});
+  // One command for every channel: its first confirmation is the command's answer and the others
+  // wait to be read with the messages. (A second command sent while confirmations wait would be
+  // answered by one of them, and left unsent.)
+  std::vector<std::string> command = {"SUBSCRIBE"};
+  for (const auto& roomId : roomIds) {
+    command.push_back(Channel(roomId, "room"));
+    command.push_back(Channel(roomId, "actions"));
+  }
+  if (command.size() > 1) redis_.Command(command);
 }
 
 namespace {
