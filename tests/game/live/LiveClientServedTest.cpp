@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -22,6 +23,7 @@
 #include "game/session/GameStatics.h"
 #include "support/EngineTest.h"
 #include "support/ws/TcpProxy.h"
+#include "support/ws/WebSocketTestServer.h"
 #include "tests/game/live/RedirectedTransport.h"
 #include "tests/game/live/ServedLiveCloud.h"
 
@@ -190,6 +192,34 @@ TEST_F(LiveClientServedTest, AConnectionCutMidRoundComesBackIntoTheSameRoundWith
   EXPECT_EQ(game.calls[round], otherPlayer.calls[round]) << "no call lost, repeated or out of order";
   EXPECT_EQ(game.states,
             (std::vector<LiveClient::State>{LiveClient::State::Reconnecting, LiveClient::State::Open}));
+}
+
+// A node with TLS serves its live rooms over wss on the same port; the game checks the node's
+// certificate against the CA file its settings name, as it does for its HTTP calls.
+TEST_F(LiveClientServedTest, ANodeWithTlsIsReachedOverWssCheckedAgainstTheCaFile) {
+  ASSERT_TRUE(testsupport::WebSocketTestServer::MakeCertificate(dataDir));
+  ServedLiveCloud::Options options;
+  options.startMicros = kStartUnixMicros;
+  options.tlsCertFile = dataDir + "/cert.pem";
+  options.tlsKeyFile = dataDir + "/key.pem";
+  ResetAllStatics();
+  std::filesystem::create_directories(dataDir + "/tls");
+  ServedLiveCloud secure(dataDir + "/tls", options);
+  ASSERT_EQ(secure.url().rfind("https://127.0.0.1:", 0), 0u);
+  CloudService::Use(std::make_unique<cloud::HttpClient>(
+      std::make_shared<cloud::HttplibCloudTransport>(secure.url(), options.tlsCertFile)));
+  CloudService::Get()->LoginWithDeviceId("device-tls", true, {}, {});
+  ASSERT_TRUE(RunUntil([] { return CloudService::Get()->IsLoggedIn(); }));
+  ASSERT_EQ(CloudService::Get()->LiveRooms()->url,
+            "wss://127.0.0.1:" + std::to_string(secure.port()) + "/v1/live");
+  LiveClient::Get().SetListener(&game);
+  LiveClient::Get().Join("Live", 2);
+  ASSERT_TRUE(
+      RunUntil([] { return LiveClient::Get().Round() && !LiveClient::Get().Round()->cards.empty(); }));
+  EXPECT_EQ(LiveClient::Get().Round()->cards.size(), 2u);
+  EXPECT_EQ(LiveClient::Get().state(), LiveClient::State::Open);
+  LiveClient::Get().Leave();
+  ResetAllStatics();
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ ServedLiveCloud::ServedLiveCloud(const std::string& folder, Options options) {
 
   cloud::ServerOptions server = cloud::ServedCloud::LoopbackOptions();
   server.redisBoards = false;
+  server.tlsCertPath = options.tlsCertFile;
+  server.tlsKeyPath = options.tlsKeyFile;
   server_ = std::make_unique<cloud::CloudServer>(backend_->pool(), server);
   server_->ServeLive(*live_);
   std::string error;

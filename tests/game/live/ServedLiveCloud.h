@@ -26,6 +26,7 @@ class ServedLiveCloud {
     int paceMs = 250;
     int waitMs = 500;
     int size = 10;
+    std::string tlsCertFile, tlsKeyFile;  // both set: https and wss
   };
   ServedLiveCloud(const std::string& folder, Options options);
   ~ServedLiveCloud();
