@@ -1,7 +1,10 @@
 #include "engine/io/WebSocket.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <mutex>
+#include <string_view>
 
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/MainThread.h"
@@ -38,6 +41,18 @@ std::shared_ptr<WebSocket::Transport>& CurrentTransport() {
     transport = DefaultTransport();
   }
   return transport;
+}
+
+// A subprotocol travels in a header and the browser refuses anything but a token: letters, digits
+// and !#$%&'*+-.^_`|~, never a space, a comma or a line break.
+bool IsToken(const std::string& text) {
+  if (text.empty()) return false;
+  for (unsigned char c : text) {
+    if (std::isalnum(c)) continue;
+    if (std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) == std::string_view::npos)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -121,7 +136,9 @@ std::unique_ptr<WebSocket> WebSocket::Open(const std::string& url, Options optio
   std::unique_ptr<WebSocket> socket;
   // The address itself stays out of the reason: it is the caller's to log or not.
   std::string why = transport ? "not a ws:// or wss:// address" : "this platform has no WebSocket";
-  if (transport) {
+  const bool tokens = std::all_of(options.subprotocols.begin(), options.subprotocols.end(), IsToken);
+  if (!tokens) why = "a subprotocol is not a token";
+  if (transport && tokens) {
     try {
       socket = transport->Open(url, options);
     } catch (const std::exception& e) {

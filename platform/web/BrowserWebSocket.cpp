@@ -115,7 +115,9 @@ void BrowserWebSocket::Install() { WebSocket::SetTransport(std::make_shared<Tran
 
 std::unique_ptr<WebSocket> BrowserWebSocket::Transport::Open(const std::string& url, const Options& options) {
   if (!emscripten_websocket_is_supported()) return nullptr;
+  // The browser throws on an address it cannot use; a fragment or a space is one of those.
   if (url.rfind("ws://", 0) != 0 && url.rfind("wss://", 0) != 0) return nullptr;
+  if (url.find_first_of("# \t\r\n") != std::string::npos) return nullptr;
   std::unique_ptr<BrowserWebSocket> socket(new BrowserWebSocket());
   socket->link_ = std::make_unique<Link>();
   Link* link = socket->link_.get();

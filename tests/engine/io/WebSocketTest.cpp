@@ -139,8 +139,14 @@ TEST_F(WebSocketTest, ConnectionsThatNeverOpenFailThenClose) {
     const char* name;
     std::string url;
     std::string caFile;
+    std::vector<std::string> subprotocols = {};
   };
   const Case cases[] = {
+      {"a subprotocol that could break the header",
+       tlsServer.url(),
+       Cert(),
+       {"game.1", "x\r\nHost: elsewhere"}},
+      {"an empty subprotocol", tlsServer.url(), Cert(), {""}},
       {"a certificate from an unknown authority", tlsServer.url(), ""},
       {"a CA file that is not there", tlsServer.url(), (folder / "missing.pem").string()},
       {"nobody listening", "ws://127.0.0.1:" + std::to_string(closedPort) + "/", ""},
@@ -153,6 +159,7 @@ TEST_F(WebSocketTest, ConnectionsThatNeverOpenFailThenClose) {
     Recorder events;
     WebSocket::Options options;
     options.caFile = c.caFile;
+    options.subprotocols = c.subprotocols;
     auto socket = WebSocket::Open(c.url, options, events.Events());
     ASSERT_TRUE(RunUntil([&] { return events.closed; }));
     EXPECT_EQ(events.lines, (std::vector<std::string>{"error 0", "closed 1006"}));
