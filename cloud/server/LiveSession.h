@@ -143,6 +143,7 @@ class LiveSession : public LiveConnection,
   }
 
   void OnAccept(boost::beast::error_code ec) {
+    request_.reset();  // not kept for the connection's life
     if (ec) return CloseSocket();  // Beast has answered a handshake it could not take
     open_ = true;
     attached_ = true;
