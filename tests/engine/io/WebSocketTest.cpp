@@ -170,6 +170,21 @@ TEST_F(WebSocketTest, ConnectionsThatNeverOpenFailThenClose) {
   }
 }
 
+TEST_F(WebSocketTest, ClosingBeforeItOpenedGivesUpConnecting) {
+  WebSocketTestServer server({});
+  Recorder events;
+  auto socket = WebSocket::Open(server.url(), {}, events.Events());
+  socket->Send("never sent");
+  socket->Close();
+  EXPECT_EQ(socket->state(), WebSocket::State::Closing);
+  ASSERT_TRUE(RunUntil([&] { return events.closed; }));
+  EXPECT_EQ(events.lines, std::vector<std::string>{"closed 1006"});
+  EXPECT_EQ(RealTimeLinks::Open(), 0);
+  EXPECT_EQ(BackgroundWork::Pending(), 0);
+  Frames(5);
+  EXPECT_TRUE(server.Received().empty());
+}
+
 TEST_F(WebSocketTest, ARefusedUpgradeNamesTheServersStatusAndBody) {
   struct Case {
     int status;
