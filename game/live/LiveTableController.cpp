@@ -55,9 +55,12 @@ void LiveTableController::OnDestroy() {
 void LiveTableController::SelectCards(int cards) {
   if (joined_) return;
   selected_ = std::clamp(cards, 1, kMaxCards);
-  for (int i = 0; i < kMaxCards; ++i)
-    if (cardChoices[static_cast<size_t>(i)])
-      cardChoices[static_cast<size_t>(i)]->color = i + 1 == selected_ ? Palette::Gold : Palette::PanelLight;
+  for (size_t i = 0; i < kMaxCards; ++i) {
+    const engine::Color face = static_cast<int>(i) + 1 == selected_ ? Palette::Gold : Palette::PanelLight;
+    if (cardChoices[i]) cardChoices[i]->color = face;
+    for (engine::Text* label : cardChoiceLabels[i])
+      if (label) label->color = Palette::TextOn(face);
+  }
   SetText(costText, std::to_string(selected_) + (selected_ == 1 ? " card: " : " cards: ") +
                         Tickets(selected_ * ticketsPerCard_));
 }

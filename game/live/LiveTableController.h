@@ -31,6 +31,7 @@ class LiveTableController : public engine::Component, public LiveClient::Listene
 
   // --- configured in the scene
   std::array<engine::Image*, kMaxCards> cardChoices{};  // the faces of the 1 to 4 card buttons
+  std::array<std::vector<engine::Text*>, kMaxCards> cardChoiceLabels{};  // their labels
   engine::Text* costText = nullptr;
   engine::Button* joinButton = nullptr;
   engine::GameObject* choosePanel = nullptr;  // card choice and join

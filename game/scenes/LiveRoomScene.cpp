@@ -61,7 +61,7 @@ void BuildWait(SceneBuilder& b, GameObject* body, LiveTableController* table) {
   GameObject* row = b.Node(p, "WatchRow", {0, 130}, {1100, 170});
   for (int i = 0; i < 7; ++i) {
     const float size = i == 0 ? 130.0f : 100.0f;
-    const float x = i == 0 ? -430.0f : -330.0f + i * 120.0f;
+    const float x = i == 0 ? -400.0f : -390.0f + i * 125.0f;
     auto* ball = b.Panel(row, "Ball" + std::to_string(i), {x, 20}, {size, size}, Palette::Gold, size / 2);
     ball->shape = engine::Image::Shape::Ellipse;
     ball->raycastTarget = false;
@@ -94,7 +94,7 @@ void BuildLiveRoom(engine::Scene& scene) {
   GameObject* body = b.Node(canvas, "Body", {0, 0}, {1440, 1080});
   auto* table = body->AddComponent<LiveTableController>();
 
-  auto* title = b.Panel(body, "TitlePlate", {60, 415}, {640, 110}, Palette::Night.WithAlpha(220), 55);
+  auto* title = b.Panel(body, "TitlePlate", {60, 415}, {640, 110}, Palette::Night, 55);
   title->raycastTarget = false;
   auto* dot = b.Panel(title->gameObject, "LiveDot", {-250, 0}, {44, 44}, Palette::Red, 22);
   dot->shape = engine::Image::Shape::Ellipse;

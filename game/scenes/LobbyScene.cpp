@@ -279,10 +279,10 @@ void BuildLiveCard(SceneBuilder& b, GameObject* lobby) {
   auto* rim = b.Panel(card->gameObject, "Rim", {0, 0}, {428, 224}, Palette::Red, 36);
   rim->outline = 5;
   rim->raycastTarget = false;
-  auto* dot = b.Panel(card->gameObject, "LiveDot", {-150, 62}, {34, 34}, Palette::Red, 17);
+  auto* dot = b.Panel(card->gameObject, "LiveDot", {-178, 62}, {34, 34}, Palette::Red, 17);
   dot->shape = engine::Image::Shape::Ellipse;
   dot->raycastTarget = false;
-  b.Label(card->gameObject, "Title", "Live Room", {20, 62}, {320, 70}, 52, Palette::Gold, true);
+  b.Label(card->gameObject, "Title", "Live Room", {22, 62}, {330, 70}, 50, Palette::Gold, true);
   b.Label(card->gameObject, "About", "Real players, same calls", {0, 5}, {400, 46}, 32, Palette::Text, true);
   auto* pill = b.Panel(card->gameObject, "Join", {0, -62}, {300, 80}, Palette::Green, 40);
   pill->raycastTarget = false;

@@ -113,7 +113,7 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   view->name->ellipsis = true;
 
   // A real player of a live room wears a tag at the row's end; the simulated crowd never does.
-  const float tagWidth = 96;
+  const float tagWidth = 74;
   GameObject* tag = entry->AddChild(OnlinePlayers::kLiveTag);
   tag->transform().anchoredPosition = {width / 2 - tagWidth / 2 - 6, 0};
   tag->transform().sizeDelta = {tagWidth, kEntryHeight - 14};
@@ -125,7 +125,7 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   tagText->transform().sizeDelta = {tagWidth - 10, kEntryHeight - 18};
   auto* tagLabel = tagText->AddComponent<engine::Text>();
   tagLabel->text = "LIVE";
-  tagLabel->fontSize = 26;
+  tagLabel->fontSize = 22;
   tagLabel->bold = true;
   tagLabel->color = Palette::TextOn(Palette::Green);
   tag->SetActive(false);
