@@ -23,6 +23,7 @@ int64_t LiveRound::round = 0;
 std::vector<cloud::LiveCard> LiveRound::cards;
 int LiveRound::ticketsPerCard = 1;
 int64_t LiveRound::paceMs = 0;
+bool LiveRound::autoDaub = false;
 int LiveRound::rewardTickets = 0;
 int LiveRound::rewardGems = 0;
 int64_t LiveRound::rewardPoints = 0;
@@ -59,9 +60,9 @@ void LiveRound::Seat(const cloud::RoundStartMessage& start) {
   CardSceneController::noOfCardSelected = n;
   BetTicketPerCard::nTicketPerCard = ticketsPerCard;
   Summary::SetCardCost(n, ticketsPerCard);
-  // A shared round is called at the room's pace; no card daubs by itself unless the player
-  // turns it on in the round.
-  AutoDaubManager::toAutoDaub = 0;
+  // A shared round is called at the room's pace; its cards daub by themselves when the player
+  // chose so at the table.
+  AutoDaubManager::toAutoDaub = autoDaub ? n : 0;
   if (paceMs > 0) GameController::durationPerBallCall = static_cast<float>(paceMs) / 1000.0f;
 
   const std::string key = room + "#" + std::to_string(round);
@@ -94,6 +95,7 @@ void LiveRound::ResetStatics() {
   cards.clear();
   ticketsPerCard = 1;
   paceMs = 0;
+  autoDaub = false;
   rewardTickets = 0;
   rewardGems = 0;
   rewardPoints = 0;

@@ -28,6 +28,8 @@ class LiveRound {
   static std::vector<cloud::LiveCard> cards;
   static int ticketsPerCard;
   static int64_t paceMs;
+  // Every card of the seat daubs (and claims) by itself, at a ticket a card as in every round.
+  static bool autoDaub;
   // The player's share of the round's rewards as the cloud's round end told it, for the results
   // screen; the amounts themselves come from the reward item the cloud granted (LiveRewardCollector).
   static int rewardTickets;

@@ -72,6 +72,8 @@ void LiveRoundController::BackToLobby() {
 }
 
 void LiveRoundController::ShowCall(int number) {
+  engine::Debug::Log("Live call " + std::to_string(LiveRound::round) + "#" +
+                     std::to_string(CallsShown() + 1) + ": " + std::to_string(number));
   if (gameController) {
     gameController->AddLiveCall(number);
   } else {

@@ -41,6 +41,7 @@ void LiveTableController::Start() {
   client.SetListener(this);
   listening_ = true;
   ShowChoice();
+  LiveRound::autoDaub = engine::Prefs::GetInt("liveAutoDaub", 0) == 1;
   SelectCards(std::clamp(static_cast<int>(engine::Prefs::GetInt("liveCards", 1)), 1, kMaxCards));
   // Rewards of earlier live rounds whose results were never shown.
   LiveRewardCollector::Collect();
@@ -61,13 +62,33 @@ void LiveTableController::SelectCards(int cards) {
     for (engine::Text* label : cardChoiceLabels[i])
       if (label) label->color = Palette::TextOn(face);
   }
-  SetText(costText, std::to_string(selected_) + (selected_ == 1 ? " card: " : " cards: ") +
-                        Tickets(selected_ * ticketsPerCard_));
+  ShowCost();
+}
+
+int LiveTableController::Cost() const {
+  return selected_ * ticketsPerCard_ + (LiveRound::autoDaub ? selected_ : 0);
+}
+
+void LiveTableController::ShowCost() {
+  SetText(costText, std::to_string(selected_) + (selected_ == 1 ? " card" : " cards") +
+                        (LiveRound::autoDaub ? " with auto-daub: " : ": ") + Tickets(Cost()));
+  if (autoDaubFace) autoDaubFace->color = LiveRound::autoDaub ? Palette::Gold : Palette::PanelLight;
+  if (autoDaubText) {
+    autoDaubText->text = LiveRound::autoDaub ? "Auto-daub: on" : "Auto-daub: off";
+    autoDaubText->color = Palette::TextOn(LiveRound::autoDaub ? Palette::Gold : Palette::PanelLight);
+  }
+}
+
+void LiveTableController::ToggleAutoDaub() {
+  if (joined_) return;
+  LiveRound::autoDaub = !LiveRound::autoDaub;
+  engine::Prefs::SetInt("liveAutoDaub", LiveRound::autoDaub ? 1 : 0);
+  ShowCost();
 }
 
 void LiveTableController::Join() {
   if (joined_) return;
-  const int cost = selected_ * ticketsPerCard_;
+  const int cost = Cost();
   if (MasterDataSaver::nBingoTickets < cost) {
     ShowNotice("Not enough tickets: " + Tickets(cost) + " needed.");
     return;
@@ -207,7 +228,7 @@ void LiveTableController::OnRoundStart(const cloud::RoundStartMessage& start) {
                          std::to_string(start.cards.size()) + " cards");
     SetText(seatText, "Your seat: " + std::to_string(start.cards.size()) +
                           (start.cards.size() == 1 ? " card, " : " cards, ") +
-                          Tickets(static_cast<int>(start.cards.size()) * ticketsPerCard_));
+                          Tickets(Summary::RoundTicketCost()));
     ShowWaiting();
     if (start.calling) {
       PlayRound();

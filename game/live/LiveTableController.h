@@ -33,6 +33,8 @@ class LiveTableController : public engine::Component, public LiveClient::Listene
   std::array<engine::Image*, kMaxCards> cardChoices{};  // the faces of the 1 to 4 card buttons
   std::array<std::vector<engine::Text*>, kMaxCards> cardChoiceLabels{};  // their labels
   engine::Text* costText = nullptr;
+  engine::Image* autoDaubFace = nullptr;  // the auto-daub switch
+  engine::Text* autoDaubText = nullptr;
   engine::Button* joinButton = nullptr;
   engine::GameObject* choosePanel = nullptr;  // card choice and join
   engine::GameObject* waitPanel = nullptr;    // after the join
@@ -53,10 +55,14 @@ class LiveTableController : public engine::Component, public LiveClient::Listene
 
   // --- what the player does
   void SelectCards(int cards);
+  // Turns auto-daub on or off for the seat's cards (a ticket a card, as in every round).
+  void ToggleAutoDaub();
   void Join();
   void BackToLobby();
 
   int selectedCards() const { return selected_; }
+  // What the seat costs: the cards at the room's price, and a ticket for each auto-daub card.
+  int Cost() const;
   // Tickets one card costs here: the room's price once it told it.
   int ticketsPerCard() const { return ticketsPerCard_; }
   bool seated() const { return seatedRound_ > 0; }
@@ -76,6 +82,7 @@ class LiveTableController : public engine::Component, public LiveClient::Listene
 
  private:
   void ShowChoice();
+  void ShowCost();
   void ShowWaiting();
   void ShowNotice(const std::string& text);
   void ShowWatched(const std::vector<int>& calls);

@@ -86,6 +86,9 @@ void OnlinePlayers::ShowLiveStandings(const std::vector<cloud::LiveStanding>& en
   for (const cloud::LiveStanding& standing : entries) {
     if (standing.placing <= _bingoPlacedIndx) continue;
     _bingoPlacedIndx = standing.placing;
+    if (standing.real)
+      engine::Debug::Log("Live placing " + std::to_string(standing.placing) + ": " + standing.displayName +
+                         (standing.playerId == myPlayerId ? " (you)" : ""));
     if (!standing.real) {
       ListEntry(standing.placing, GetNextOpponentName());
     } else if (!myPlayerId.empty() && standing.playerId == myPlayerId) {

@@ -37,16 +37,22 @@ void BuildChoice(SceneBuilder& b, GameObject* body, LiveTableController* table) 
     const float x = (n - 2.5f) * 230;
     auto* face = b.Panel(p, "Cards" + std::to_string(n), {x, 60}, {200, 200}, Palette::PanelLight, 30);
     auto* button = face->gameObject->AddComponent<engine::Button>();
-    b.Label(face->gameObject, "Count", std::to_string(n), {0, 18}, {180, 120}, 100, Palette::Ink, true);
-    b.Label(face->gameObject, "Caption", n == 1 ? "card" : "cards", {0, -62}, {180, 50}, 38, Palette::Ink,
-            true);
+    table->cardChoiceLabels[static_cast<size_t>(n - 1)] = {
+        b.Label(face->gameObject, "Count", std::to_string(n), {0, 18}, {180, 120}, 100, Palette::Text, true),
+        b.Label(face->gameObject, "Caption", n == 1 ? "card" : "cards", {0, -62}, {180, 50}, 38,
+                Palette::Text, true)};
     b.OnClick(button, [table, n] { table->SelectCards(n); });
     table->cardChoices[static_cast<size_t>(n - 1)] = face;
   }
   table->costText = b.Label(p, "CostText", "", {0, -100}, {1100, 60}, 46, Palette::Gold, true);
+  auto* autoDaub = b.LabelledButton(
+      p, "AutoDaubBtn", "Auto-daub: off", {-300, -210}, {460, 130}, Palette::PanelLight,
+      [table] { table->ToggleAutoDaub(); }, 44);
+  table->autoDaubFace = autoDaub->GetComponent<engine::Image>();
+  table->autoDaubText = autoDaub->gameObject->Find("Label")->GetComponent<engine::Text>();
   table->joinButton = b.LabelledButton(
-      p, "JoinBtn", "Join the next round", {0, -210}, {620, 130}, Palette::Green, [table] { table->Join(); },
-      50);
+      p, "JoinBtn", "Join the next round", {260, -210}, {560, 130}, Palette::Green,
+      [table] { table->Join(); }, 46);
   table->choosePanel = p;
 }
 

@@ -15,6 +15,7 @@
 #include "game/player/MasterDataSaver.h"
 #include "game/results/CardSceneController.h"
 #include "game/results/Summary.h"
+#include "game/round/AutoDaubManager.h"
 #include "game/round/GameController.h"
 #include "game/scenes/LiveRoomScene.h"
 #include "game/session/GameState.h"
@@ -112,6 +113,21 @@ TEST_F(LiveTableTest, TheChosenCardsAndTheirPriceGoWithTheJoin) {
   table->SelectCards(1);
   EXPECT_EQ(joins.size(), 1u);
   EXPECT_EQ(table->selectedCards(), 3);
+}
+
+TEST_F(LiveTableTest, AutoDaubCostsATicketACardAndDaubsEveryCardOfTheSeat) {
+  Tap("Canvas/Body/ChoosePanel/Cards2");
+  Tap("Canvas/Body/ChoosePanel/AutoDaubBtn");
+  EXPECT_EQ(Text(table->autoDaubText), "Auto-daub: on");
+  EXPECT_EQ(Text(table->costText), "2 cards with auto-daub: 4 tickets");
+  Tap("Canvas/Body/ChoosePanel/AutoDaubBtn");
+  EXPECT_EQ(Text(table->costText), "2 cards: 2 tickets");
+  Tap("Canvas/Body/ChoosePanel/AutoDaubBtn");
+  Tap("Canvas/Body/ChoosePanel/JoinBtn");
+  table->OnRoundStart(Start(9, 2, false, 12000));
+  EXPECT_EQ(game::AutoDaubManager::toAutoDaub, 2);
+  // Kept for the next visit.
+  EXPECT_EQ(engine::Prefs::GetInt("liveAutoDaub"), 1);
 }
 
 TEST_F(LiveTableTest, TooFewTicketsAreToldAndNothingIsJoined) {
