@@ -2,6 +2,7 @@
 
 #include "game/backend/BackendServiceApi.h"
 #include "game/backend/CloudService.h"
+#include "game/live/LiveClient.h"
 #include "game/live/LiveRewardCollector.h"
 #include "game/live/LiveRound.h"
 #include "game/lobby/CollectionManager.h"
@@ -65,6 +66,8 @@ void ResetAllStatics() {
   TimeTracker::ResetStatics();
   BackendServiceApi::ResetStatics();
   BackendSync::ResetStatics();
+  // The live connection goes before the cloud client whose ticket opened it.
+  LiveClient::ResetStatics();
   CloudService::ResetStatics();
   FBController::ResetStatics();
   AppleSignInController::ResetStatics();
