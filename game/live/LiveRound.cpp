@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cloud/client/Client.h"
-#include "cloud/live/LivePatterns.h"
 #include "cloud/live/RoundStartMessage.h"
 #include "engine/core/Debug.h"
 #include "engine/io/Prefs.h"
@@ -36,8 +35,11 @@ NumberGenerator::Board LiveRound::Board(const cloud::LiveCard& card) {
 }
 
 int LiveRound::PatternToClaim(Result::Mask marked) {
-  for (int pattern = 0; pattern < cloud::LivePatterns::kCount; ++pattern)
-    if (cloud::LivePatterns::IsComplete(marked, pattern)) return pattern;
+  // The game counts its patterns in the cloud's order (its tests hold the two side by side).
+  for (int pattern = 0; pattern < Result::kMaxBingo; ++pattern) {
+    const Result::Mask cells = Result::kPatterns[static_cast<size_t>(pattern)];
+    if ((marked & cells) == cells) return pattern;
+  }
   return -1;
 }
 

@@ -42,6 +42,8 @@ void LiveRoundController::Start() {
   listening_ = true;
   // What came in between the seat and this screen: the calls and placings so far.
   if (const auto& round = client.Round(); round && round->round == LiveRound::round) OnRoundStart(*round);
+  // The round may even have ended on the way here.
+  if (const auto& end = client.RoundEnd(); end && end->round == LiveRound::round) OnRoundEnd(*end);
 }
 
 void LiveRoundController::OnDestroy() {

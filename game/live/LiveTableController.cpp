@@ -223,9 +223,15 @@ void LiveTableController::OnRoundStart(const cloud::RoundStartMessage& start) {
     const bool newSeat = seatedRound_ != start.round;
     seatedRound_ = start.round;
     LiveRound::Seat(start);
-    if (newSeat)
+    if (newSeat) {
       engine::Debug::Log("Live seat in round " + std::to_string(start.round) + " with " +
                          std::to_string(start.cards.size()) + " cards");
+      for (const auto& card : start.cards) {
+        std::string numbers;
+        for (int n : card.numbers) numbers += (numbers.empty() ? "" : " ") + std::to_string(n);
+        engine::Debug::Log("Live card: " + numbers);
+      }
+    }
     SetText(seatText, "Your seat: " + std::to_string(start.cards.size()) +
                           (start.cards.size() == 1 ? " card, " : " cards, ") +
                           Tickets(Summary::RoundTicketCost()));

@@ -35,6 +35,9 @@ constexpr int kWinBy = 20;
 // A seed for `serve --live-seed` under which every one of the first three seats holds a card
 // that the round's first kWinBy calls complete, whoever takes which seat. The draws follow the
 // room: its first round's calls when it opens, then each seat's cards as it joins.
+// The calls a room dealt from `seed` brings in its first round.
+std::vector<int> FirstCalls(uint32_t seed) { return cloud::LiveDealer::DealCalls(cloud::SeededRandom(seed)); }
+
 uint32_t SeedWhereEverySeatWins() {
   for (uint32_t seed = 1; seed < 100000; ++seed) {
     auto random = cloud::SeededRandom(seed);
@@ -119,6 +122,7 @@ class LiveRoomGamesTest : public ::testing::Test {
            "screenshot lobby\n"
            "tap Canvas/Lobby/LiveRoomCard\n"
            "wait-for Canvas/Body/ChoosePanel/JoinBtn 30\n"
+           "wait 1\n"
            "tap Canvas/Body/ChoosePanel/Cards4\n"
            "tap Canvas/Body/ChoosePanel/AutoDaubBtn\n"
            "tap Canvas/Body/ChoosePanel/JoinBtn\n"
@@ -169,6 +173,7 @@ TEST_F(LiveRoomGamesTest, ThreeGamesOnTwoNodesHearTheSameCallsAndSeeEachOthersCl
   EXPECT_EQ(a.StopWith(SIGTERM), 0) << a.output();
   EXPECT_EQ(b.StopWith(SIGTERM), 0) << b.output();
   for (int i = 0; i < kPlayers; ++i) ASSERT_EQ(status[i], 0) << names[i] << ":\n" << out[i];
+  SCOPED_TRACE("node a:\n" + a.output() + "\nnode b:\n" + b.output());
 
   std::vector<Heard> heard;
   for (const auto& o : out) heard.push_back(Read(o));
@@ -177,6 +182,7 @@ TEST_F(LiveRoomGamesTest, ThreeGamesOnTwoNodesHearTheSameCallsAndSeeEachOthersCl
   const auto& [round, calls] = *heard[0].calls.begin();
   EXPECT_EQ(calls.size(), 25u);
   EXPECT_EQ(std::set<int>(calls.begin(), calls.end()).size(), 25u) << "every call a new number";
+  EXPECT_EQ(calls, FirstCalls(seed)) << "the room did not deal from its seed as worked out here";
   for (int i = 1; i < kPlayers; ++i) {
     ASSERT_EQ(heard[i].calls.size(), 1u) << names[i] << ":\n" << out[i];
     EXPECT_EQ(heard[i].calls.begin()->first, round) << names[i];
