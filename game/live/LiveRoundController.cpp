@@ -37,9 +37,22 @@ void LiveRoundController::Start() {
   if (!sendClaim)
     sendClaim = [](int64_t round, int card, int pattern) { LiveClient::Get().Claim(round, card, pattern); };
   Show(connectionPanel, false);
-  LiveClient& client = LiveClient::Get();
-  client.SetListener(this);
+  LiveClient::Get().SetListener(this);
   listening_ = true;
+  StartCoroutine(CatchUpWhenReady());
+}
+
+// The cards build their cells and the round controller finds them in the screen's first frames;
+// a call shown before that would pass the auto-daub cards by. What the cloud sends meanwhile is
+// kept by the client, and caught up from it here.
+engine::Task LiveRoundController::CatchUpWhenReady() {
+  const size_t cards = LiveRound::cards.size();
+  for (int frame = 0; frame < kFramesToFindCards; ++frame) {
+    if (gameController && gameController->_cardControllers.size() >= cards) break;
+    co_await engine::NextFrame();
+  }
+  ready_ = true;
+  LiveClient& client = LiveClient::Get();
   // What came in between the seat and this screen: the calls and placings so far.
   if (const auto& round = client.Round(); round && round->round == LiveRound::round) OnRoundStart(*round);
   // The round may even have ended on the way here.
@@ -110,7 +123,7 @@ void LiveRoundController::OnLiveState(LiveClient::State state) {
 }
 
 void LiveRoundController::OnRoundStart(const cloud::RoundStartMessage& start) {
-  if (ended_) return;
+  if (!ready_ || ended_) return;
   if (start.round > LiveRound::round) {
     // The round ended while the connection was down: its results are due.
     EndRound();
@@ -128,7 +141,7 @@ void LiveRoundController::OnRoundStart(const cloud::RoundStartMessage& start) {
 }
 
 void LiveRoundController::OnCall(const cloud::CallMessage& call) {
-  if (ended_ || call.round != LiveRound::round) return;
+  if (!ready_ || ended_ || call.round != LiveRound::round) return;
   if (call.index <= CallsShown()) return;  // sent again after a reconnect
   if (call.index > CallsShown() + 1) {
     // A call went missing: the client's round holds every call it heard.
@@ -158,14 +171,14 @@ void LiveRoundController::OnClaimResult(const cloud::ClaimResultMessage& result)
 }
 
 void LiveRoundController::OnStandings(const cloud::StandingsMessage& standings) {
-  if (ended_ || standings.round != LiveRound::round) return;
+  if (!ready_ || ended_ || standings.round != LiveRound::round) return;
   if (onlinePlayers)
     onlinePlayers->ShowLiveStandings(standings.entries, standings.players, standings.size,
                                      standings.bingosLeft);
 }
 
 void LiveRoundController::OnRoundEnd(const cloud::RoundEndMessage& end) {
-  if (ended_ || end.round != LiveRound::round) return;
+  if (!ready_ || ended_ || end.round != LiveRound::round) return;
   const std::string me = LiveRound::MyPlayerId();
   LiveRound::rewardTickets = 0;
   LiveRound::rewardGems = 0;

@@ -46,6 +46,9 @@ class LiveRoundController : public engine::Component, public LiveClient::Listene
 
   // Balls shown so far.
   int CallsShown() const;
+  // The screen's cards are in place and the round so far has been caught up: the cloud's
+  // messages are shown as they come (before, the client keeps them for the catch-up).
+  bool ready() const { return ready_; }
 
   void OnLiveState(LiveClient::State state) override;
   void OnRoundStart(const cloud::RoundStartMessage& start) override;
@@ -64,7 +67,11 @@ class LiveRoundController : public engine::Component, public LiveClient::Listene
   CardController* Card(int card) const;
   void EndRound();
 
+  engine::Task CatchUpWhenReady();
+
+  static constexpr int kFramesToFindCards = 10;
   bool listening_ = false;
+  bool ready_ = false;  // the cards are in place: calls can be shown
   bool ended_ = false;
 };
 

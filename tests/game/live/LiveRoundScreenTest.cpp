@@ -66,6 +66,10 @@ class LiveRoundScreenTest : public roundtest::RoundSceneTest {
     Frames(1);
     live = Live();
     ASSERT_NE(live, nullptr);
+    // Calls wait until the cards are in place, so the auto-daub cards hear the first one too.
+    EXPECT_FALSE(live->ready());
+    ASSERT_TRUE(RunUntil([this] { return live->ready(); }, 1.0));
+    EXPECT_EQ(Controller()->_cardControllers.size(), static_cast<size_t>(cards));
     live->sendClaim = [this](int64_t round, int card, int pattern) {
       claims.push_back({round, card, pattern});
     };
@@ -270,12 +274,16 @@ TEST_F(LiveRoundScreenTest, AClaimMadeBeforeALostAnswerWinsWithItsFirstPlacings)
   EXPECT_EQ(game::Summary::bingoedPositions, (std::vector<int>{5}));
 }
 
-TEST_F(LiveRoundScreenTest, AnAutoDaubCardClaimsByItself) {
-  EnterLiveRound(1, 1);
-  auto cards = Cards();
-  for (int s = 0; s < 5; ++s) Call(s + 1, cards[0]->onBoardNumbers[4][s]);
+TEST_F(LiveRoundScreenTest, AutoDaubCardsClaimByThemselvesWhereverTheyAreShown) {
+  EnterLiveRound(4, 4);
+  Step(1);  // the card switcher has put the pairs in place
+  // The second card's O group, and later the third card's B group: neither in view.
+  for (int s = 0; s < 5; ++s) Call(s + 1, game::LiveRound::cards[1].numbers[20 + s]);
   Frames(2);
-  EXPECT_EQ(claims, (std::vector<SentClaim>{{kRound, 0, 4}}));
+  EXPECT_EQ(claims, (std::vector<SentClaim>{{kRound, 1, 4}}));
+  for (int s = 0; s < 5; ++s) Call(s + 6, game::LiveRound::cards[2].numbers[s]);
+  Frames(2);
+  EXPECT_EQ(claims, (std::vector<SentClaim>{{kRound, 1, 4}, {kRound, 2, 0}}));
 }
 
 TEST_F(LiveRoundScreenTest, PlacingsListRealPlayersMarkedAndTheCrowdAsToday) {
