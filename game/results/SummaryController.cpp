@@ -82,8 +82,11 @@ void SummaryController::CollectLiveReward() {
   LiveRewardCollector::Collect([this, alive](const LiveRewardCollector::Collected& got) {
     if (alive.expired() || !liveRewardText) return;
     if (got.items > 0) {
-      liveRewardText->text = "Live reward added: " + std::to_string(got.tickets) + " tickets, " +
-                             std::to_string(got.gems) + " gems";
+      auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+      };
+      liveRewardText->text = "Live reward added: " + count(got.tickets, " ticket, ", " tickets, ") +
+                             count(got.gems, " gem", " gems");
     } else if (LiveRound::rewardTickets || LiveRound::rewardGems) {
       liveRewardText->text = "Live reward already collected";
     }
