@@ -92,7 +92,8 @@ void OnlinePlayers::ShowLiveStandings(const std::vector<cloud::LiveStanding>& en
     if (!standing.real) {
       ListEntry(standing.placing, GetNextOpponentName());
     } else if (!myPlayerId.empty() && standing.playerId == myPlayerId) {
-      ListEntry(standing.placing, myName + "(you)", true);
+      // The player's own row is marked by its colour; its name keeps the room.
+      ListEntry(standing.placing, myName + "(you)");
     } else {
       ListEntry(standing.placing, standing.displayName.empty() ? kDefaultName : standing.displayName, true);
     }

@@ -64,7 +64,8 @@ class OnlinePlayers : public engine::Component {
   // Real players in the round (the rest of `players` is the cloud's crowd).
   int livePlayers = 0;
   // Lists the placings not shown yet, in the cloud's order: a real player under their own name
-  // and marked as real (their own as "(you)"), the crowd named as the simulated opponents are.
+  // and marked as real (the player's own as "(you)", in its own colour), the crowd named as the
+  // simulated opponents are.
   // The counters show the room's size and the bingos left.
   void ShowLiveStandings(const std::vector<cloud::LiveStanding>& entries, int realPlayers, int roomSize,
                          int bingosLeft);

@@ -318,7 +318,7 @@ TEST_F(LiveRoundScreenTest, PlacingsListRealPlayersMarkedAndTheCrowdAsToday) {
   EXPECT_NE(name(0), "Rosa Real");
   EXPECT_TRUE(real(1));
   EXPECT_EQ(name(1), "Rosa Real");
-  EXPECT_TRUE(real(2));
+  EXPECT_FALSE(real(2));  // the player's own row is gold instead
   EXPECT_EQ(name(2), "Lucky(you)");
   EXPECT_FALSE(real(3));
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(place(i), std::to_string(i + 1));
