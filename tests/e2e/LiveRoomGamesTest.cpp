@@ -1,6 +1,7 @@
 // Real games in one live room: three headless games, on two nodes of one cloud over PostgreSQL
 // and Redis, join the live table, hear the same calls in the same order, claim with auto-daub and
-// see each other's claims among the placings.
+// see each other's claims among the placings; and the live table's choice readable at a phone's
+// and a tablet's size.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -120,6 +121,7 @@ class LiveRoomGamesTest : public ::testing::Test {
            "wait-for Canvas/Lobby/LiveRoomCard 60\n"
            "wait 2\n"
            "screenshot lobby\n"
+           "contrast live-lobby\n"
            "tap Canvas/Lobby/LiveRoomCard\n"
            "wait-for Canvas/Body/ChoosePanel/JoinBtn 30\n"
            "wait 1\n"
@@ -129,12 +131,15 @@ class LiveRoomGamesTest : public ::testing::Test {
            "wait-for Canvas/Body/WaitPanel/CountDownText 30\n"
            "wait 1\n"
            "screenshot table\n"
+           "contrast live-table\n"
            "wait-for Canvas/OnlinePlayers 150\n"
            "wait 8\n"
            "screenshot round\n"
+           "contrast live-round\n"
            "wait-for Canvas/SummaryPanel/Card/ContinueBtn 120\n"
            "wait 2\n"
            "screenshot results\n"
+           "contrast live-results\n"
            "tree Canvas\n";
   }
 
@@ -195,11 +200,37 @@ TEST_F(LiveRoomGamesTest, ThreeGamesOnTwoNodesHearTheSameCallsAndSeeEachOthersCl
       if (j == i) continue;
       EXPECT_EQ(heard[i].realPlacings.count(names[j]), 1u) << names[i] << " did not see " << names[j];
     }
+    // Every text of the live screens stands out from what is under it.
+    EXPECT_EQ(out[i].find("Low contrast on "), std::string::npos) << names[i] << ":\n" << out[i];
     // The results show what the cloud granted.
     EXPECT_NE(out[i].find("Live reward collected"), std::string::npos) << names[i];
   }
   for (int i = 0; i < kPlayers; ++i)
     e2e::KeepShots(dir / ("game" + std::to_string(i) + "-shots"), "live-" + names[i]);
+}
+
+TEST(LiveTableScreen, TheChoiceReadsAtPhoneAndTabletSizes) {
+  std::random_device rd;
+  const fs::path dir = fs::temp_directory_path() / ("bingo-e2e-live-table-" + std::to_string(rd()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "table.script")
+      << "wait 2\n"
+         "contrast live-choice\n"
+         "tap Canvas/Body/ChoosePanel/Cards3\n"
+         "tap Canvas/Body/ChoosePanel/AutoDaubBtn\n"
+         "wait 0.5\n"
+         "expect Canvas/Body/ChoosePanel/CostText 3 cards with auto-daub: 6 tickets\n"
+         "contrast live-choice-three\n";
+  for (const char* size : {"844x390", "2340x1080", "2048x1536"}) {
+    std::string out;
+    ASSERT_EQ(e2e::RunBingo(std::string("--headless --scene LiveRoom --window ") + size + " --script " +
+                                (dir / "table.script").string() + " --data-dir " + (dir / size).string(),
+                            out),
+              0)
+        << out;
+    EXPECT_EQ(out.find("Low contrast on "), std::string::npos) << size << ":\n" << out;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
