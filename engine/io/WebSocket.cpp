@@ -119,7 +119,8 @@ std::unique_ptr<WebSocket> WebSocket::Open(const std::string& url, Options optio
     transport = CurrentTransport();
   }
   std::unique_ptr<WebSocket> socket;
-  std::string why = "this platform has no WebSocket";
+  // The address itself stays out of the reason: it is the caller's to log or not.
+  std::string why = transport ? "not a ws:// or wss:// address" : "this platform has no WebSocket";
   if (transport) {
     try {
       socket = transport->Open(url, options);

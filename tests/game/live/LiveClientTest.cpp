@@ -21,29 +21,13 @@
 #include "support/EngineTest.h"
 #include "support/ws/WebSocketTestServer.h"
 #include "tests/cloud/served/ServedCloud.h"
+#include "tests/game/live/RedirectedTransport.h"
 
 namespace game {
 namespace {
 
 using cloud::LiveMessageCodec;
 using testsupport::WebSocketTestServer;
-
-// The served cloud's transport, except that it names another address as where the cloud is:
-// the live connection then goes to the test's room while logins go to the real cloud.
-class RedirectedTransport : public cloud::HttpTransport {
- public:
-  RedirectedTransport(const std::string& cloudUrl, std::string liveBase)
-      : real_(std::make_shared<cloud::HttplibCloudTransport>(cloudUrl)), liveBase_(std::move(liveBase)) {}
-  void Send(cloud::HttpRequest request, std::function<void(cloud::HttpResponse)> done) override {
-    real_->Send(std::move(request), std::move(done));
-  }
-  void After(double seconds, std::function<void()> fn) override { real_->After(seconds, std::move(fn)); }
-  std::string BaseUrl() const override { return liveBase_.empty() ? real_->BaseUrl() : liveBase_; }
-
- private:
-  std::shared_ptr<cloud::HttplibCloudTransport> real_;
-  std::string liveBase_;
-};
 
 // A live room as the cloud would run it, reduced to what the client must handle: it answers a
 // join with the round so far and a claim with a result; the test calls the balls.
@@ -394,7 +378,7 @@ TEST_F(LiveClientTest, AServedCloudWithoutLiveRoomsEndsInFailed) {
   LiveClient::Get().Join("Live", 1);
   ASSERT_TRUE(RunUntil([] { return LiveClient::Get().state() == LiveClient::State::Failed; }))
       << ::testing::PrintToString(heard.lines);
-  EXPECT_TRUE(log->Contains("LiveClient: the cloud refused the live connection (HTTP 4"));
+  EXPECT_TRUE(log->Contains("LiveClient: the cloud refused the live connection (HTTP 404)"));
   EXPECT_FALSE(log->Contains(ticket));
 }
 
