@@ -217,7 +217,8 @@ void LiveTableController::OnRoundStart(const cloud::RoundStartMessage& start) {
     return;
   }
   SetText(playersText, std::to_string(start.players));
-  SetText(bingosLeftText, std::to_string(start.bingosLeft));
+  // The room draws its pool of placings when the calls begin: before, there is no count yet.
+  SetText(bingosLeftText, start.calling || start.bingosLeft > 0 ? std::to_string(start.bingosLeft) : "-");
   if (!start.cards.empty()) {
     watching_ = false;
     const bool newSeat = seatedRound_ != start.round;

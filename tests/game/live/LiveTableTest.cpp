@@ -188,7 +188,12 @@ TEST_F(LiveTableTest, ARoundStartedWhileJoiningIsWatchedUntilTheNextOne) {
   EXPECT_FALSE(table->watching());
   table->OnRoundStart(Start(6, 1, false, 15000));
   EXPECT_TRUE(table->seated());
+  auto waiting = Start(6, 1, false, 15000);
+  waiting.bingosLeft = 0;  // not drawn before the calls
+  table->OnRoundStart(waiting);
+  EXPECT_EQ(Text(table->bingosLeftText), "-");
   table->OnRoundStart(Start(6, 0, true, 0));  // everyone hears the round begin
+  EXPECT_EQ(Text(table->bingosLeftText), "11");
   Step(0.1);
   EXPECT_EQ(roundLoads, 1);
 }
