@@ -69,6 +69,7 @@ int LiveRoundController::CallsShown() const { return GameController::ballCalledI
 void LiveRoundController::Claim(int card, int pattern) {
   engine::Debug::Log("Live claim: round " + std::to_string(LiveRound::round) + ", card " +
                      std::to_string(card) + ", pattern " + std::to_string(pattern));
+  unanswered_[card] = pattern;
   if (sendClaim) sendClaim(LiveRound::round, card, pattern);
 }
 
@@ -105,9 +106,16 @@ void LiveRoundController::OnLiveState(LiveClient::State state) {
   switch (state) {
     case LiveClient::State::Open:
       Show(connectionPanel, false);
+      if (reconnecting_) {
+        reconnecting_ = false;
+        // An answer may have been lost with the connection.
+        for (auto [card, pattern] : unanswered_)
+          if (sendClaim) sendClaim(LiveRound::round, card, pattern);
+      }
       break;
     case LiveClient::State::Connecting:
     case LiveClient::State::Reconnecting:
+      reconnecting_ = true;
       if (connectionText) connectionText->text = "Connection lost. Reconnecting...";
       Show(connectionPanel, true);
       engine::Debug::Log("Live connection lost, reconnecting");
@@ -167,6 +175,7 @@ void LiveRoundController::OnClaimResult(const cloud::ClaimResultMessage& result)
   engine::Debug::Log("Live claim " +
                      std::string(result.accepted ? "accepted" : "refused (" + result.reason + ")") +
                      ": card " + std::to_string(result.card));
+  unanswered_.erase(result.card);
   if (CardController* card = Card(result.card)) card->OnLiveClaimResult(result);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -70,6 +71,10 @@ class LiveRoundController : public engine::Component, public LiveClient::Listene
   engine::Task CatchUpWhenReady();
 
   static constexpr int kFramesToFindCards = 10;
+  // Claims sent and not answered yet, card -> pattern: sent again once a lost connection is back
+  // (the cloud answers a claim it took before with its placings, so nothing is claimed twice).
+  std::map<int, int> unanswered_;
+  bool reconnecting_ = false;
   bool listening_ = false;
   bool ready_ = false;  // the cards are in place: calls can be shown
   bool ended_ = false;

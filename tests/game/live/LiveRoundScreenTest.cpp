@@ -274,6 +274,27 @@ TEST_F(LiveRoundScreenTest, AClaimMadeBeforeALostAnswerWinsWithItsFirstPlacings)
   EXPECT_EQ(game::Summary::bingoedPositions, (std::vector<int>{5}));
 }
 
+TEST_F(LiveRoundScreenTest, AClaimUnansweredWhenTheConnectionWentIsSentAgainWhenItIsBack) {
+  EnterLiveRound(2);
+  auto cards = Cards();
+  CallAndDaub(cards[0], {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}});
+  CallAndDaub(cards[1], {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}});
+  TapBingo(cards[0]);
+  TapBingo(cards[1]);
+  live->OnClaimResult({kRound, 1, true, "", {3}});
+  ASSERT_EQ(claims.size(), 2u);
+  live->OnLiveState(game::LiveClient::State::Reconnecting);
+  live->OnLiveState(game::LiveClient::State::Open);
+  // Only the claim still waiting goes again; its answer wins the card with the first placings.
+  EXPECT_EQ(claims, (std::vector<SentClaim>{{kRound, 0, 0}, {kRound, 1, 4}, {kRound, 0, 0}}));
+  live->OnClaimResult({kRound, 0, false, "AlreadyClaimed", {2}});
+  EXPECT_TRUE(cards[0]->isCardBingoed);
+  EXPECT_EQ(game::Summary::bingoedPositions, (std::vector<int>{3, 2}));
+  // Open again without a lost connection: nothing more is sent.
+  live->OnLiveState(game::LiveClient::State::Open);
+  EXPECT_EQ(claims.size(), 3u);
+}
+
 TEST_F(LiveRoundScreenTest, AutoDaubCardsClaimByThemselvesWhereverTheyAreShown) {
   EnterLiveRound(4, 4);
   Step(1);  // the card switcher has put the pairs in place
