@@ -37,8 +37,7 @@ void LiveRoundController::Start() {
   if (!sendClaim)
     sendClaim = [](int64_t round, int card, int pattern) { LiveClient::Get().Claim(round, card, pattern); };
   Show(connectionPanel, false);
-  LiveClient::Get().SetListener(this);
-  listening_ = true;
+  listening_.Begin(this);
   StartCoroutine(CatchUpWhenReady());
 }
 
@@ -59,10 +58,7 @@ engine::Task LiveRoundController::CatchUpWhenReady() {
   if (const auto& end = client.RoundEnd(); end && end->round == LiveRound::round) OnRoundEnd(*end);
 }
 
-void LiveRoundController::OnDestroy() {
-  if (listening_) LiveClient::Get().SetListener(nullptr);
-  listening_ = false;
-}
+void LiveRoundController::OnDestroy() { listening_.End(); }
 
 int LiveRoundController::CallsShown() const { return GameController::ballCalledIndex; }
 
@@ -77,8 +73,7 @@ void LiveRoundController::BackToLobby() {
   if (ended_) return;
   ended_ = true;
   engine::Debug::Log("Live round left for the lobby");
-  if (listening_) LiveClient::Get().SetListener(nullptr);
-  listening_ = false;
+  listening_.End();
   LiveClient::Get().Leave();
   LiveRound::Clear();
   GameController::isBallCalling = false;
@@ -206,8 +201,7 @@ void LiveRoundController::EndRound() {
   ended_ = true;
   engine::Debug::Log("Live round " + std::to_string(LiveRound::round) + " over after " +
                      std::to_string(CallsShown()) + " calls");
-  if (listening_) LiveClient::Get().SetListener(nullptr);
-  listening_ = false;
+  listening_.End();
   if (gameController) {
     gameController->FinishRound();
   } else {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "game/live/LiveClient.h"
+#include "game/live/LiveListening.h"
 
 namespace engine {
 class GameObject;
@@ -75,7 +76,7 @@ class LiveRoundController : public engine::Component, public LiveClient::Listene
   // (the cloud answers a claim it took before with its placings, so nothing is claimed twice).
   std::map<int, int> unanswered_;
   bool reconnecting_ = false;
-  bool listening_ = false;
+  LiveListening listening_;
   bool ready_ = false;  // the cards are in place: calls can be shown
   bool ended_ = false;
 };

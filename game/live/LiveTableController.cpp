@@ -38,8 +38,7 @@ void LiveTableController::Start() {
   if (!sendJoin) sendJoin = [](const std::string& room, int cards) { LiveClient::Get().Join(room, cards); };
   if (!sendLeave) sendLeave = [] { LiveClient::Get().Leave(); };
   LiveClient& client = LiveClient::Get();
-  client.SetListener(this);
-  listening_ = true;
+  listening_.Begin(this);
   ShowChoice();
   LiveRound::autoDaub = engine::Prefs::GetInt("liveAutoDaub", 0) == 1;
   SelectCards(std::clamp(static_cast<int>(engine::Prefs::GetInt("liveCards", 1)), 1, kMaxCards));
@@ -48,10 +47,7 @@ void LiveTableController::Start() {
   if (client.state() == LiveClient::State::Failed) ShowNotice("The live room is not open right now.");
 }
 
-void LiveTableController::OnDestroy() {
-  if (listening_) LiveClient::Get().SetListener(nullptr);
-  listening_ = false;
-}
+void LiveTableController::OnDestroy() { listening_.End(); }
 
 void LiveTableController::SelectCards(int cards) {
   if (joined_) return;
@@ -105,8 +101,7 @@ void LiveTableController::Join() {
 void LiveTableController::BackToLobby() {
   if (playing_) return;
   RefundSeat();
-  if (listening_) LiveClient::Get().SetListener(nullptr);
-  listening_ = false;
+  listening_.End();
   if (sendLeave) sendLeave();
   LiveRound::Clear();
   engine::SceneManager::LoadScene(GameState::instance && !GameState::instance->scenes.loby.empty()
@@ -183,8 +178,7 @@ void LiveTableController::PlayRound() {
   if (playing_) return;
   playing_ = true;
   engine::Debug::Log("Live round " + std::to_string(LiveRound::round) + " begins");
-  if (listening_) LiveClient::Get().SetListener(nullptr);
-  listening_ = false;
+  listening_.End();
   engine::SceneManager::LoadScene(GameState::instance && !GameState::instance->scenes.gameplay.empty()
                                       ? GameState::instance->scenes.gameplay
                                       : std::string("GamePlay"));

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "game/live/LiveClient.h"
+#include "game/live/LiveListening.h"
 
 namespace engine {
 class Button;
@@ -98,7 +99,7 @@ class LiveTableController : public engine::Component, public LiveClient::Listene
   int64_t seatedRound_ = 0;
   std::vector<int> watched_;
   double startsAt_ = -1;  // unscaled time of the next round's start; -1 when unknown
-  bool listening_ = false;
+  LiveListening listening_;
   bool playing_ = false;
 };
 
