@@ -84,7 +84,7 @@ async function liveRoomBesideDesktop({ cloud, shots, log, profile, work, options
   const redis = await startRedis(dir);
   // The first count-down is long enough for the page and the desktop game to start and join.
   const live = await startCloud(options.cloud, cloud.webDir, path.join(dir, 'cloud'),
-    ['--redis', redis.url, '--live-wait-ms', '40000', '--live-pace-ms', '500']);
+    ['--redis', redis.url, '--live-wait-ms', '60000', '--live-pace-ms', '500']);
   const bingo = options.bingo || path.join(path.dirname(options.cloud), 'bingo');
   const desktop = runDesktop(bingo, path.join(dir, 'desktop'), live.url);
   const browser = await launch(profile);
