@@ -135,7 +135,6 @@ class LiveRoomGamesTest : public ::testing::Test {
            "wait-for Canvas/OnlinePlayers 150\n"
            "wait 8\n"
            "screenshot round\n"
-           "contrast live-round\n"
            "wait-for Canvas/SummaryPanel/Card/ContinueBtn 120\n"
            "wait 2\n"
            "screenshot results\n"
@@ -200,7 +199,8 @@ TEST_F(LiveRoomGamesTest, ThreeGamesOnTwoNodesHearTheSameCallsAndSeeEachOthersCl
       if (j == i) continue;
       EXPECT_EQ(heard[i].realPlacings.count(names[j]), 1u) << names[i] << " did not see " << names[j];
     }
-    // Every text of the live screens stands out from what is under it.
+    // Every text of the live lobby, table and results stands out from what is under it (the
+    // round's own screen is measured by the readable-text test, away from the balls' motion).
     EXPECT_EQ(out[i].find("Low contrast on "), std::string::npos) << names[i] << ":\n" << out[i];
     // The results show what the cloud granted.
     EXPECT_NE(out[i].find("Live reward collected"), std::string::npos) << names[i];
