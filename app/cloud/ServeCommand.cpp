@@ -20,6 +20,7 @@
 #include "cloud/core/ServicePool.h"
 #include "cloud/core/UtcTime.h"
 #include "cloud/live/LiveHost.h"
+#include "cloud/live/SeededRandom.h"
 #include "cloud/server/CloudServer.h"
 #include "cloud/server/RequestId.h"
 #include "cloud/storage/Storage.h"
@@ -70,6 +71,9 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
   c->add_option("--live-wait-ms", liveWaitMs_,
                 "for tests: milliseconds of count-down before a live round, instead of the rooms' own")
       ->check(CLI::Range(int64_t{1}, int64_t{3600000}));
+  c->add_option("--live-seed", liveSeed_,
+                "for tests: deal the live rooms' calls and cards from this seed, repeatably and not securely")
+      ->check(CLI::Range(int64_t{0}, int64_t{4294967295}));
   c->add_option("--max-live-connections", server_.maxLiveConnections, "live-room WebSockets served at once")
       ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
@@ -245,6 +249,11 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
     options.nodeId = NodeId();
     options.rooms = rooms;
     options.clock = backend_.clock;
+    if (liveSeed_ >= 0) {
+      options.random = cloud::SeededRandom(static_cast<uint32_t>(liveSeed_));
+      std::printf("bingo-cloud: live rooms dealt from seed %lld (for tests only)\n",
+                  static_cast<long long>(liveSeed_));
+    }
     try {
       live = std::make_unique<cloud::LiveHost>(options, backend->OpenStorage(), backend_.redisUrl);
     } catch (const std::exception& error) {

@@ -31,6 +31,7 @@ class ServeCommand {
   std::vector<std::string> liveRooms_ = {"Live"};
   int64_t livePaceMs_ = 0;  // 0: the rooms' own pace; for tests
   int64_t liveWaitMs_ = 0;  // 0: the rooms' own count-down; for tests
+  int64_t liveSeed_ = -1;   // -1: the secure source; for tests, a repeatable deal
   cloud::BackendOptions backend_;
   cloud::ServerOptions server_;
 };

@@ -23,7 +23,10 @@ LiveHost::LiveHost(Options options, std::unique_ptr<Storage> storage, const std:
   node.nodeId = options_.nodeId;
   node.leaseMs = options_.leaseMs;
   node.keyPrefix = options_.keyPrefix;
-  node_ = std::make_unique<LiveNode>(node, options_.rooms, *storage_, *redis_, *subscriber_);
+  node_ = options_.random
+              ? std::make_unique<LiveNode>(node, options_.rooms, *storage_, *redis_, *subscriber_,
+                                           options_.random)
+              : std::make_unique<LiveNode>(node, options_.rooms, *storage_, *redis_, *subscriber_);
 }
 
 LiveHost::~LiveHost() { Stop(); }

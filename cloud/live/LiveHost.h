@@ -13,6 +13,7 @@
 
 #include "cloud/live/ClaimMessage.h"
 #include "cloud/live/JoinMessage.h"
+#include "cloud/live/LiveDealer.h"
 #include "cloud/live/LiveFanOut.h"
 #include "cloud/live/LiveLatency.h"
 #include "cloud/live/LiveMetrics.h"
@@ -49,6 +50,8 @@ class LiveHost {
     int rejoinAfterMs = 1000;
     // Messages a connection may have waiting for the loop; more close it.
     int maxQueuedPerConnection = 32;
+    // Where the rooms draw their calls and cards; empty: SecureRandom (tests give a seeded one).
+    LiveDealer::RandomBelow random;
   };
 
   // Opens two Redis connections (StorageError for a URL that does not read); `storage` is the

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "game/live/LiveRound.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/BetTicketPerCard.h"
@@ -65,6 +66,8 @@ void CardSceneController::Awake() {
 }
 
 void CardSceneController::Start() {
+  // Card selection leads to a round of the game's own: never to a live one left behind.
+  LiveRound::Clear();
   if (GameState::RoomType == RoomTypes::Voyara)
     SetForSpecialRoom();
   else

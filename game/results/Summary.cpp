@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
+#include "game/live/LiveRound.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/SummaryLinks.h"
 #include "game/round/Bag.h"
@@ -160,6 +161,12 @@ void Summary::CalculateFinalScore() {
     nXps = upper;
   } else {
     nXps = static_cast<int>(t);
+  }
+  if (LiveRound::active) {
+    // A live round's winnings for its bingos are the cloud's, granted once there and collected
+    // from the player's inventory; the sheet keeps only what the cards picked up.
+    nBingoTickets = 0;
+    return;
   }
   nBingoTickets = nCardBingoed * cardCost;
   nGems += nBingo;

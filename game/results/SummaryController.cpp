@@ -5,6 +5,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/live/LiveClient.h"
+#include "game/live/LiveRewardCollector.h"
+#include "game/live/LiveRound.h"
 #include "game/lobby/CollectionSelector.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/player/MasterDataSaver.h"
@@ -41,6 +44,14 @@ bool IsRatingDue() { return RateUs::isShowing; }
 }  // namespace
 
 void SummaryController::Start() {
+  liveRound_ = LiveRound::active;
+  if (liveRewardText) liveRewardText->gameObject->SetActive(liveRound_);
+  if (liveRound_) {
+    if (toBingoHint) toBingoHint->SetActive(false);
+    // The round is over: the seat goes; the table joins again for the next one.
+    LiveClient::Get().Leave();
+    CollectLiveReward();
+  }
   FillResults();
   Show(summaryPanel, true);
   Show(chestOpenPromotion, false);
@@ -50,8 +61,9 @@ void SummaryController::Start() {
 
 void SummaryController::FillResults() {
   SetNumber(xpText, Summary::nXps);
-  SetNumber(gemsText, Summary::nGems);
-  SetNumber(bingoTicketText, Summary::nBingoTickets);
+  // A live round's winnings come from the cloud's reward, shown with what the cards picked up.
+  SetNumber(gemsText, Summary::nGems + (liveRound_ ? LiveRound::rewardGems : 0));
+  SetNumber(bingoTicketText, Summary::nBingoTickets + (liveRound_ ? LiveRound::rewardTickets : 0));
   SetNumber(keyText, Summary::nKey);
   SetNumber(noOfBingoText, Summary::nBingo);
   SetNumber(daubsText, Summary::nDaubs);
@@ -60,6 +72,25 @@ void SummaryController::FillResults() {
   if (Summary::nBingo > 0 && noToBingoText) noToBingoText->text = "0";
   if (Summary::nBingo <= 0 && noToBingoText && RoundStanding::closestToGo >= 0)
     noToBingoText->text = std::to_string(RoundStanding::closestToGo);
+}
+
+void SummaryController::CollectLiveReward() {
+  const int tickets = LiveRound::rewardTickets, gems = LiveRound::rewardGems;
+  if (liveRewardText)
+    liveRewardText->text = tickets || gems ? "Collecting your live reward..." : "No live reward this round";
+  auto alive = aliveToken_;
+  LiveRewardCollector::Collect([this, alive](const LiveRewardCollector::Collected& got) {
+    if (alive.expired() || !liveRewardText) return;
+    if (got.items > 0) {
+      auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+      };
+      liveRewardText->text = "Live reward added: " + count(got.tickets, " ticket, ", " tickets, ") +
+                             count(got.gems, " gem", " gems");
+    } else if (LiveRound::rewardTickets || LiveRound::rewardGems) {
+      liveRewardText->text = "Live reward already collected";
+    }
+  });
 }
 
 void SummaryController::ShowCollectedItems() {
@@ -182,6 +213,12 @@ void SummaryController::ContinueLevelup(engine::GameObject* ratingPanel) {
 }
 
 void SummaryController::LoadCardSelection() {
+  if (liveRound_) {
+    // Back at the live table for the next round.
+    LiveRound::Clear();
+    engine::SceneManager::LoadScene("LiveRoom");
+    return;
+  }
   if (!GameState::instance) {
     engine::Debug::LogError("SummaryController: no session to go back to card selection");
     return;

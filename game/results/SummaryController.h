@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -26,6 +28,10 @@ class SummaryController : public engine::Component {
   engine::Text* noToBingoText = nullptr;
   engine::Text* noOfBingoText = nullptr;
   engine::Text* daubsText = nullptr;
+  // After a live round: what the cloud granted and whether it has been collected; hidden
+  // otherwise, when the hint under the placing keeps its place.
+  engine::Text* liveRewardText = nullptr;
+  engine::GameObject* toBingoHint = nullptr;
   engine::GameObject* chestOpenPromotion = nullptr;
   engine::GameObject* chestMissedPanel = nullptr;
   engine::GameObject* lessKeysWarning = nullptr;
@@ -67,6 +73,12 @@ class SummaryController : public engine::Component {
   void SubmitAndGoOn();
   void LoadCardSelection();
   void KeyWarning();
+  void CollectLiveReward();
+
+  bool liveRound_ = false;
+  // Answers that come after the screen has gone are dropped.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::weak_ptr<bool> aliveToken_ = alive_;
 
   // Each step of the way out happens once, however often its button is tapped.
   bool resultsLeft_ = false;

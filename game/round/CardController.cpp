@@ -11,6 +11,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/live/LiveRound.h"
+#include "game/live/LiveRoundController.h"
 #include "game/lobby/SpecialRoomController.h"
 #include "game/results/CardSceneController.h"
 #include "game/results/RoundStandingView.h"
@@ -61,6 +63,8 @@ void CardController::Start() {
     else
       engine::Debug::Log("NO auto Text");
   }
+  if (badTitleTxt) badTitle_ = badTitleTxt->text;
+  if (badHintTxt) badHint_ = badHintTxt->text;
   BuildCells();
   ResetCard();
   SetAPowerup(PowerUp::TreasureChest);
@@ -70,7 +74,10 @@ void CardController::Start() {
 
 void CardController::BuildCells() {
   if (bingoBtn) bingoBtn->onClick.AddListener([this] { OnClickBingoBtn(); });
-  GenerateNumbers();
+  if (LiveRound::active && cardID >= 1 && cardID <= static_cast<int>(LiveRound::cards.size()))
+    UseNumbers(LiveRound::Board(LiveRound::cards[static_cast<size_t>(cardID - 1)]));
+  else
+    GenerateNumbers();
   if (!cellTemplate || !parentPanel) return;
   for (int x = 0; x < columnCount; ++x) {
     for (int y = 0; y < rowCount; ++y) {
@@ -204,6 +211,10 @@ void CardController::OnClickBingoBtn() {
     engine::Debug::Log("Card already bingoed");
     return;
   }
+  if (LiveRound::active) {
+    ClaimLive();
+    return;
+  }
   if (result.CheckIfBingo()) {
     OnBingo();
     CardBingoed(result.CountBingo());
@@ -228,7 +239,62 @@ void CardController::OnBingo() {
   PlaySound(bingoClip);
 }
 
+// A live claim goes to the cloud with the first pattern the card's daubs complete; the card wins
+// only when the cloud accepts it. A claim with no pattern on the card is a bad bingo here, as in
+// every round, and never troubles the cloud.
+void CardController::ClaimLive() {
+  if (isCardBingoed || claimPending_) return;
+  const int pattern = LiveRound::PatternToClaim(result.cells);
+  if (pattern < 0) {
+    engine::Debug::Log("Bad bingo");
+    OnBadBingo();
+    Summary::badBingo += 1;
+    return;
+  }
+  claimPending_ = true;
+  if (LiveRoundController* live = LiveRoundController::Find()) {
+    live->Claim(cardID - 1, pattern);
+  } else {
+    engine::Debug::LogWarning("CardController: a live claim with no live round screen");
+    claimPending_ = false;
+  }
+}
+
+void CardController::OnLiveClaimResult(const cloud::ClaimResultMessage& answer) {
+  claimPending_ = false;
+  if (isCardBingoed) return;
+  // A claim sent again after a lost answer is refused as already made, with the first one's
+  // placings: the card won then.
+  if (answer.accepted || (answer.reason == "AlreadyClaimed" && !answer.placings.empty())) {
+    livePlacings_ = answer.placings;
+    engine::Debug::Log("Good bingo");
+    OnBingo();
+    CardBingoed(std::max(1, static_cast<int>(livePlacings_.size())));
+    return;
+  }
+  ShowRefusal(answer.reason);
+}
+
+std::string CardController::RefusalText(const std::string& reason) {
+  if (reason == "NoBingosLeft") return "No bingos left in this round";
+  if (reason == "RoundNotRunning" || reason == "WrongRound") return "This round is over";
+  if (reason == "BeforeItsBall") return "A number was not called yet";
+  if (reason == "PatternIncomplete") return "The pattern is not complete";
+  if (reason == "NotYourCard") return "This card is not in the round";
+  if (reason == "AlreadyClaimed") return "This card has claimed already";
+  return "The room refused the claim";
+}
+
+void CardController::ShowRefusal(const std::string& reason) {
+  engine::Debug::Log("Live claim refused: " + reason);
+  OnBadBingo();
+  if (badTitleTxt) badTitleTxt->text = "Not accepted";
+  if (badHintTxt) badHintTxt->text = RefusalText(reason);
+}
+
 void CardController::OnBadBingo() {
+  if (badTitleTxt) badTitleTxt->text = badTitle_;
+  if (badHintTxt) badHintTxt->text = badHint_;
   _badTime = 2 * GameController::durationPerBallCall;
   engine::Debug::Log("Bad bingo time: " + std::to_string(_badTime));
   if (badBingoPopup) badBingoPopup->SetActive(true);
@@ -256,6 +322,14 @@ engine::Task CardController::BadBingoCountDown() {
 }
 
 void CardController::TellOnlinePlayers(int nBingo) {
+  if (LiveRound::active) {
+    // The cloud placed the card's bingos; Latest Bingos shows them from its standings.
+    Summary::bingoedPositions.insert(Summary::bingoedPositions.end(), livePlacings_.begin(),
+                                     livePlacings_.end());
+    if (wonPlaceText && !livePlacings_.empty())
+      wonPlaceText->text = RoundStandingView::Ordinal(livePlacings_.front()) + "!";
+    return;
+  }
   engine::GameObject* scripts = engine::GameObject::FindWithTag("GameplayScripts");
   if (!scripts) return;
   if (auto* players = scripts->GetComponent<OnlinePlayers>()) players->PlayerGotBingo(nBingo);
@@ -269,7 +343,13 @@ void CardController::TellOnlinePlayers(int nBingo) {
 // ---------------------------------------------------------------- daubing by itself
 
 // Also the name the auto-bingo check after a power-up is scheduled by.
-void CardController::CheckAutoBingo() { CardRules::CheckAutoBingo(); }
+void CardController::CheckAutoBingo() {
+  if (LiveRound::active) {
+    if (!isCardBingoed && Result::HasPattern(result.cells)) ClaimLive();
+    return;
+  }
+  CardRules::CheckAutoBingo();
+}
 
 void CardController::AutoDaub(int numberCalled) {
   if (!isCardAutoDaubing || isCardBingoed) return;

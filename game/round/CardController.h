@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/live/ClaimResultMessage.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Vector.h"
@@ -58,6 +59,9 @@ class CardController : public engine::Component, public CardRules {
       nullptr;  // on the good-bingo pop-up: the place the card finished, "7th!"; optional
   engine::GameObject* badBingoPopup = nullptr;
   engine::Text* badTimeTxt = nullptr;
+  // The pop-up's title and hint, which also tell why the cloud refused a live claim; optional.
+  engine::Text* badTitleTxt = nullptr;
+  engine::Text* badHintTxt = nullptr;
   engine::Template goodDaubFx;
   engine::Template fullCardFx;
   engine::Template wrongDaubFx;
@@ -86,6 +90,13 @@ class CardController : public engine::Component, public CardRules {
   void OnClickOnBoardBtn(int x, int y);
   void OnBingo() override;
   void OnBadBingo();
+  // --- a live round: the cloud judges the claims
+  // The cloud's answer to this card's claim: the card wins with the placings the cloud gave it,
+  // or the pop-up tells why the claim was refused.
+  void OnLiveClaimResult(const cloud::ClaimResultMessage& result);
+  bool IsClaimPending() const { return claimPending_; }
+  // What a refusal reads as on the card.
+  static std::string RefusalText(const std::string& reason);
 
   // --- what a cell shows, for the screen and its tests
   engine::Image* CellImage(int x, int y) const;
@@ -107,6 +118,12 @@ class CardController : public engine::Component, public CardRules {
   void PlaySound(const engine::AudioClip* clip) const;
   void TellOnlinePlayers(int nBingo) override;
   engine::Task BadBingoCountDown();
+  void ClaimLive();
+  void ShowRefusal(const std::string& reason);
+
+  bool claimPending_ = false;
+  std::vector<int> livePlacings_;   // the placings the cloud gave this card's bingos
+  std::string badTitle_, badHint_;  // the pop-up's own texts
 
   std::array<std::array<int, 5>, 5> cellListeners_{};
   std::array<std::array<engine::Text*, 5>, 5> cellLabels_{};

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/live/LiveRound.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/BetTicketPerCard.h"
@@ -58,6 +59,11 @@ bool GameController::CheckIfBallCalled(int no) {
 }
 
 int GameController::GetCallListLength() { return static_cast<int>(callList.size()); }
+
+int GameController::TotalBalls() {
+  return LiveRound::active ? std::max(GetCallListLength(), static_cast<int>(CallListGenerator::nBallCall))
+                           : GetCallListLength();
+}
 
 void GameController::SetPowerups() {
   singleDaub = MasterDataSaver::singleDaub;
@@ -127,6 +133,16 @@ void GameController::Awake() {
   // would otherwise point at clips it no longer holds). It also never piles up copies.
   acNumbers = engine::Resources::LoadAllClips("AudioNumbers");
 
+  if (LiveRound::active) {
+    // The cloud calls a live round: the list fills as its calls come, and no extra balls are
+    // sold (one player cannot buy balls in a shared round).
+    callList.clear();
+    _extraBallList.clear();
+    _extraBallIndex = 0;
+    isExtraBallTaken = false;
+    ballCalledIndex = 0;
+    return;
+  }
   if (!CallListGenerator::HasValidLists()) {
     // Opened without card selection (straight from the command line): deal a round here.
     engine::Debug::LogWarning("GameController: no call list dealt for this round, dealing one now");
@@ -154,9 +170,9 @@ void GameController::Start() {
 
   SetupBallRow();
   Summary::ChargeRound();
-  StartCallTask(0.5 * durationPerBallCall);
+  if (!LiveRound::active) StartCallTask(0.5 * durationPerBallCall);
 
-  if (onlineplayers) onlineplayers->UpdateBallLeft(GetCallListLength(), 0);
+  if (onlineplayers) onlineplayers->UpdateBallLeft(TotalBalls(), 0);
   StartCoroutine(FindCards());
   BuildBoard();
 }
@@ -274,7 +290,7 @@ void GameController::CallABall() {
 
   const int n = callList[ballCalledIndex];
   ballCalledIndex += 1;
-  if (onlineplayers) onlineplayers->UpdateBallLeft(GetCallListLength(), ballCalledIndex);
+  if (onlineplayers) onlineplayers->UpdateBallLeft(TotalBalls(), ballCalledIndex);
   if (ballCalledIndex == CallListGenerator::nBallCall - 1) StartCoroutine(ClockTicks(1.5));
 
   if (created) {
@@ -296,6 +312,12 @@ void GameController::CallABall() {
     if (card) card->AutoDaub(n);
   if (n >= 1 && n <= static_cast<int>(__allNoItems.size()) && __allNoItems[n - 1])
     __allNoItems[n - 1]->SetAsCalled();
+}
+
+void GameController::AddLiveCall(int number) {
+  if (roundEnding_) return;
+  callList.push_back(number);
+  CallABall();
 }
 
 engine::Task GameController::NumberVoice(int number) {
@@ -419,7 +441,7 @@ void GameController::ShowExtraBallPanel() {
   isBallCalling = false;
   isProcessingExtraBall = false;
   declined_ = false;
-  const bool offer = GameState::RoomType != RoomTypes::Voyara &&
+  const bool offer = GameState::RoomType != RoomTypes::Voyara && !LiveRound::active &&
                      _extraBallIndex + kExtraBallsPerPurchase < static_cast<int>(_extraBallList.size()) &&
                      ballCalledIndex - _extraBallIndex == CallListGenerator::nBallCall;
   if (!offer) {

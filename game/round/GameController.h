@@ -126,6 +126,13 @@ class GameController : public engine::Component {
   // A new time per ball; the ball animations and the power-up cool-down follow it.
   void UpdateBallCallDuration(float newDuration);
   void CallABall();
+  // A live round's next ball, as the cloud called it: added to the call list and called at once.
+  void AddLiveCall(int number);
+  // Ends the round now and opens the results (a live round ends when the cloud says so).
+  void FinishRound() { EndRound(); }
+  // Balls in the round as the balls-left counter counts them: the call list, or a live round's
+  // 25 calls before they are known.
+  static int TotalBalls();
   // One step of the power-up bar, for each proper daub by a tap or an auto-daub.
   void IncreasePowerupBarCompletion();
 

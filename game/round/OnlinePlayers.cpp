@@ -10,6 +10,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/backend/BackendServiceApi.h"
+#include "game/live/LiveRound.h"
 #include "game/results/Summary.h"
 #include "game/round/CallListGenerator.h"
 #include "game/round/GameController.h"
@@ -35,19 +36,19 @@ const std::vector<std::string>& OnlinePlayers::CommonPlayerNames() {
   // Made-up display names, mostly a first name alone as people type them; "Emma" really is
   // there twice, as it would be in a crowd this size.
   static const std::vector<std::string> names = {
-      "Emma",          "Liam",         "Olivia",      "Noah",         "Ava",          "Mia",
-      "Lucas",         "Sophie",       "Ethan",       "Grace",        "Chloe",        "Mason",
-      "Ella",          "Leo",          "Zoe",         "Ruby",         "Oscar",        "Isla",
-      "Jack",          "Lily",         "Henry",       "Nora",         "Amelia",       "Owen",
-      "Hazel",         "Caleb",        "Ivy",         "Julian",       "Stella",       "Finn",
-      "Clara",         "Miles",        "Alice",       "Rosa",         "Hugo",         "Nina",
-      "Felix",         "Maya",         "Theo",        "Elena",        "Kai",          "Lena",
-      "Dora",          "Abby",         "Emma",        "Maria Lopez",  "James Carter", "Anna Novak",
-      "Peter Hill",    "Sara Khan",    "David Brooks", "Linda Moore", "Tom Becker",   "Julia Rossi",
-      "Marco Silva",   "Helen Ward",   "Omar Haddad", "Rita Fischer", "Sam Porter",   "Kate Dawson",
-      "Paul Young",    "Lucy Grant",   "Ben Foster",  "Irene Costa",  "Victor Hale",  "Diana Price",
-      "Martin Ruiz",   "Carla Mendes", "George Lane", "Nadia Petrova", "Alan Reed",   "Molly Shaw",
-      "Eric Olsen",    "Joanna Kerr"};
+      "Emma",        "Liam",         "Olivia",       "Noah",          "Ava",          "Mia",
+      "Lucas",       "Sophie",       "Ethan",        "Grace",         "Chloe",        "Mason",
+      "Ella",        "Leo",          "Zoe",          "Ruby",          "Oscar",        "Isla",
+      "Jack",        "Lily",         "Henry",        "Nora",          "Amelia",       "Owen",
+      "Hazel",       "Caleb",        "Ivy",          "Julian",        "Stella",       "Finn",
+      "Clara",       "Miles",        "Alice",        "Rosa",          "Hugo",         "Nina",
+      "Felix",       "Maya",         "Theo",         "Elena",         "Kai",          "Lena",
+      "Dora",        "Abby",         "Emma",         "Maria Lopez",   "James Carter", "Anna Novak",
+      "Peter Hill",  "Sara Khan",    "David Brooks", "Linda Moore",   "Tom Becker",   "Julia Rossi",
+      "Marco Silva", "Helen Ward",   "Omar Haddad",  "Rita Fischer",  "Sam Porter",   "Kate Dawson",
+      "Paul Young",  "Lucy Grant",   "Ben Foster",   "Irene Costa",   "Victor Hale",  "Diana Price",
+      "Martin Ruiz", "Carla Mendes", "George Lane",  "Nadia Petrova", "Alan Reed",    "Molly Shaw",
+      "Eric Olsen",  "Joanna Kerr"};
   return names;
 }
 
@@ -65,11 +66,45 @@ void OnlinePlayers::Start() {
     Invoke(&OnlinePlayers::TakeLeaderboardNames, 2.0);
   }
   SetupCrowd(engine::Clock::NowUtc().Hour());
+  live = LiveRound::active;
+  if (live) {
+    if (myPlayerId.empty()) myPlayerId = LiveRound::MyPlayerId();
+    Show(OfflineMsgPanel, false);
+    Show(OnlinePanel, true);
+    SetText(cardCaption, "BINGOS LEFT");
+  }
+}
+
+void OnlinePlayers::ShowLiveStandings(const std::vector<cloud::LiveStanding>& entries, int realPlayers,
+                                      int roomSize, int bingosLeft) {
+  livePlayers = realPlayers;
+  players = roomSize;
+  bingoLeft = bingosLeft;
+  SetText(playerText, std::to_string(roomSize));
+  SetText(cardText, std::to_string(bingosLeft));
+  SetText(playerCaption, "PLAYERS (" + std::to_string(realPlayers) + " LIVE)");
+  for (const cloud::LiveStanding& standing : entries) {
+    if (standing.placing <= _bingoPlacedIndx) continue;
+    _bingoPlacedIndx = standing.placing;
+    if (standing.real)
+      engine::Debug::Log("Live placing " + std::to_string(standing.placing) + ": " + standing.displayName +
+                         (standing.playerId == myPlayerId ? " (you)" : ""));
+    if (!standing.real) {
+      ListEntry(standing.placing, GetNextOpponentName());
+    } else if (!myPlayerId.empty() && standing.playerId == myPlayerId) {
+      // The player's own row is marked by its colour; its name keeps the room.
+      ListEntry(standing.placing, myName + "(you)");
+    } else {
+      ListEntry(standing.placing, standing.displayName.empty() ? kDefaultName : standing.displayName, true);
+    }
+  }
 }
 
 int OnlinePlayers::PlayersForHour(int utcHour) {
-  struct Band { int lastHour, from, to; };
-  static constexpr Band kBands[] = {{3, 40, 55},   {5, 25, 35},   {11, 16, 27},
+  struct Band {
+    int lastHour, from, to;
+  };
+  static constexpr Band kBands[] = {{3, 40, 55},  {5, 25, 35},  {11, 16, 27},
                                     {17, 25, 35}, {19, 35, 45}, {23, 40, 55}};
   for (const Band& band : kBands)
     if (utcHour <= band.lastHour) return engine::Random::Range(band.from, band.to);
@@ -91,6 +126,10 @@ void OnlinePlayers::SetupCrowd(int utcHour) {
 
 void OnlinePlayers::UpdateBallLeft(int TotalBalls, int curIndx) {
   SetText(ballLeftText, std::to_string(TotalBalls - curIndx));
+  if (live) {
+    if (curIndx == 4) TakeLeaderboardNames();
+    return;
+  }
   if (curIndx < CallListGenerator::nBallCall) {
     StartCoroutine(BallTask(TotalBalls - curIndx));
   } else if (curIndx == CallListGenerator::nBallCall + 1) {
@@ -114,17 +153,27 @@ void OnlinePlayers::ScheduleForBallLeft(int ballLeft) {
       if (isTimeDurationListEmpty && engine::Random::Range(0, 3) == 2)
         SplitTimeDuration(static_cast<int>(std::ceil(0.5f * eighth)), ballLeft - 15);
       break;
-    case 15: SplitTimeDuration(static_cast<int>(eighth), 5); break;
-    case 10: SplitTimeDuration(static_cast<int>(2 * eighth), 5); break;
-    case 5: SplitTimeDuration(static_cast<int>(3 * eighth), 3); break;
-    case 2: SplitTimeDuration(bingoLeft, 2); break;
-    default: break;
+    case 15:
+      SplitTimeDuration(static_cast<int>(eighth), 5);
+      break;
+    case 10:
+      SplitTimeDuration(static_cast<int>(2 * eighth), 5);
+      break;
+    case 5:
+      SplitTimeDuration(static_cast<int>(3 * eighth), 3);
+      break;
+    case 2:
+      SplitTimeDuration(bingoLeft, 2);
+      break;
+    default:
+      break;
   }
 }
 
 void OnlinePlayers::SplitTimeDuration(int nBingos, int nBalls) {
   if (nBingos <= 0 || nBalls <= 0) return;
-  const float m = GameController::durationPerBallCall * static_cast<float>(nBalls) / static_cast<float>(nBingos);
+  const float m =
+      GameController::durationPerBallCall * static_cast<float>(nBalls) / static_cast<float>(nBingos);
   for (int i = 0; i < nBingos / 2; ++i) {
     const float r = engine::Random::Range(0.01f, m);
     timeDurationList.push_back(m - r);
@@ -162,7 +211,7 @@ void OnlinePlayers::PlayerGotBingo(int noOfBingos) {
   }
 }
 
-void OnlinePlayers::ListEntry(int place, const std::string& name) {
+void OnlinePlayers::ListEntry(int place, const std::string& name, bool real) {
   if (_bingoPlacedIndx > 7 && !_entries.empty()) {
     // Several entries can be listed in one frame (a card with three patterns), so the oldest is
     // tracked here rather than read back from the panel, where a destroyed one lingers a frame.
@@ -176,6 +225,7 @@ void OnlinePlayers::ListEntry(int place, const std::string& name) {
     if (auto* label = pos->GetComponent<engine::Text>()) label->text = std::to_string(place);
   if (engine::GameObject* who = entry->Find("NameText"))
     if (auto* label = who->GetComponent<engine::Text>()) label->text = name;
+  if (engine::GameObject* tag = entry->Find(kLiveTag)) tag->SetActive(real);
   _entries.emplace_back(entry);
 }
 
@@ -183,10 +233,12 @@ std::string OnlinePlayers::GetNextOpponentName() {
   const int a = engine::Random::Range(0, 4);
   const int known = static_cast<int>(_curLBPlayers.size());
   std::string candidate = kDefaultName;
-  if (known >= 1 && a < known / 10) candidate = _curLBPlayers[static_cast<size_t>(engine::Random::Range(0, known))];
+  if (known >= 1 && a < known / 10)
+    candidate = _curLBPlayers[static_cast<size_t>(engine::Random::Range(0, known))];
   if (candidate != myName && candidate != kDefaultName) return candidate;
   if (_commonPlayers.empty()) return kDefaultName;
-  return _commonPlayers[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_commonPlayers.size())))];
+  return _commonPlayers[static_cast<size_t>(
+      engine::Random::Range(0, static_cast<int>(_commonPlayers.size())))];
 }
 
 void OnlinePlayers::TakeLeaderboardNames() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/live/LiveStanding.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -29,6 +30,9 @@ class OnlinePlayers : public engine::Component {
   engine::Text* playerText = nullptr;
   engine::Text* cardText = nullptr;
   engine::Text* ballLeftText = nullptr;
+  // The captions of the two counters; a live round's second counter tells the bingos left.
+  engine::Text* playerCaption = nullptr;
+  engine::Text* cardCaption = nullptr;
 
   // --- state
   std::vector<std::string> _curLBPlayers;
@@ -51,6 +55,24 @@ class OnlinePlayers : public engine::Component {
   void UpdateBallLeft(int TotalBalls, int curIndx);
   // Called by a card when it wins, with its number of patterns.
   void PlayerGotBingo(int noOfBingos);
+
+  // --- a live round: the cloud places every bingo, the real players' and its crowd's
+  // True while the screen plays a live round (set at the start): no simulated bingos then.
+  bool live = false;
+  // The player's account, to tell their own placings from other real players'.
+  std::string myPlayerId;
+  // Real players in the round (the rest of `players` is the cloud's crowd).
+  int livePlayers = 0;
+  // Lists the placings not shown yet, in the cloud's order: a real player under their own name
+  // and marked as real (the player's own as "(you)", in its own colour), the crowd named as the
+  // simulated opponents are.
+  // The counters show the room's size and the bingos left.
+  void ShowLiveStandings(const std::vector<cloud::LiveStanding>& entries, int realPlayers, int roomSize,
+                         int bingosLeft);
+  // The latest placing listed.
+  int PlacingsShown() const { return _bingoPlacedIndx; }
+  // The name of the child of an entry that marks a real player.
+  static constexpr const char* kLiveTag = "LiveTag";
   // The device's UTC time of day in minutes, capped at 1300.
   static int GetCurrentTimeVal();
 
@@ -73,7 +95,7 @@ class OnlinePlayers : public engine::Component {
 
  private:
   engine::Task BallTask(int ballLeft);
-  void ListEntry(int place, const std::string& name);
+  void ListEntry(int place, const std::string& name, bool real = false);
   static std::vector<std::string> GetLeaderboardNames();
 
   std::deque<engine::ObjectRef> _entries;

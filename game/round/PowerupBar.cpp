@@ -11,9 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/rewards/IAPManager.h"
+#include "game/live/LiveRound.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/Summary.h"
+#include "game/rewards/IAPManager.h"
 #include "game/rewards/Offer.h"
 #include "game/round/Bag.h"
 #include "game/round/CardController.h"
@@ -34,25 +35,55 @@ bool IsOfferRunning() { return Offer::isOfferPowerupActive; }
 
 PowerUp PowerUpOfDigit(char digit) {
   switch (digit) {
-    case '1': return PowerUp::SingleDaub;
-    case '2': return PowerUp::DoubleDaub;
-    case '3': return PowerUp::TreasureChest;
-    case '4': return PowerUp::Gem;
-    case '5': return PowerUp::InstantBingo;
-    default: return PowerUp::None;
+    case '1':
+      return PowerUp::SingleDaub;
+    case '2':
+      return PowerUp::DoubleDaub;
+    case '3':
+      return PowerUp::TreasureChest;
+    case '4':
+      return PowerUp::Gem;
+    case '5':
+      return PowerUp::InstantBingo;
+    default:
+      return PowerUp::None;
   }
 }
 
 // A fresh bar bag from the round counters: a few of each kind owned, never more than the stock,
 // so that using everything the bag offers cannot drive a counter below zero.
+// In a live round the cloud accepts only patterns of called numbers: the power-ups that daub a
+// cell whether its number was called (single and double daub) or win the card outright (instant
+// bingo) would make bingos the cloud refuses, so the bar offers only the others there.
+bool OfferedHere(char digit) { return !LiveRound::active || digit == '3' || digit == '4'; }
+
+std::string OnlyOfferedHere(std::string bag) {
+  std::string kept;
+  for (char c : bag)
+    if (c == '0' || OfferedHere(c)) kept += c;
+  return kept;
+}
+
 std::string BagFromStock() {
   std::string bag = "0";
-  if (GameController::singleDaub > 5) bag += "111"; else if (GameController::singleDaub > 0) bag += "1";
-  if (GameController::doubleDaub > 3) bag += "22"; else if (GameController::doubleDaub > 0) bag += "2";
-  if (GameController::treasureChest > 5) bag += "333"; else if (GameController::treasureChest > 0) bag += "3";
-  if (GameController::gemBoost > 3) bag += "44"; else if (GameController::gemBoost > 0) bag += "4";
+  if (GameController::singleDaub > 5)
+    bag += "111";
+  else if (GameController::singleDaub > 0)
+    bag += "1";
+  if (GameController::doubleDaub > 3)
+    bag += "22";
+  else if (GameController::doubleDaub > 0)
+    bag += "2";
+  if (GameController::treasureChest > 5)
+    bag += "333";
+  else if (GameController::treasureChest > 0)
+    bag += "3";
+  if (GameController::gemBoost > 3)
+    bag += "44";
+  else if (GameController::gemBoost > 0)
+    bag += "4";
   if (GameController::instantBingo > 0) bag += "5";
-  return bag;
+  return OnlyOfferedHere(bag);
 }
 
 // One of a kind used up. A counter never goes below zero: a bag filled during the offer can
@@ -106,10 +137,11 @@ void PowerupBar::UpdateCoolDuration(float durationPerBallCall) { coolDuration = 
 
 PowerUp PowerupBar::GetNextPowerup() {
   if (!Bag::IsWellFormed(powerupActSeq, kBarDigits)) {
-    engine::Debug::LogWarning("PowerupBar: bar bag \"" + powerupActSeq.substr(0, 40) + "\" unreadable, emptied");
+    engine::Debug::LogWarning("PowerupBar: bar bag \"" + powerupActSeq.substr(0, 40) +
+                              "\" unreadable, emptied");
     powerupActSeq = "0";
   }
-  if (powerupActSeq == "0") powerupActSeq = IsOfferRunning() ? kOfferBag : BagFromStock();
+  if (powerupActSeq == "0") powerupActSeq = IsOfferRunning() ? OnlyOfferedHere(kOfferBag) : BagFromStock();
   // An empty stock is no fault: the bar simply has nothing to offer.
   if (powerupActSeq.size() < 2) return PowerUp::None;
   return PowerUpOfDigit(Bag::Draw(powerupActSeq, "0", kBarDigits));
@@ -117,12 +149,18 @@ PowerUp PowerupBar::GetNextPowerup() {
 
 int PowerupBar::IconIndexOf(PowerUp powerup) {
   switch (powerup) {
-    case PowerUp::SingleDaub: return 5;
-    case PowerUp::DoubleDaub: return 6;
-    case PowerUp::TreasureChest: return 1;
-    case PowerUp::InstantBingo: return 2;
-    case PowerUp::Gem: return 4;
-    default: return 0;
+    case PowerUp::SingleDaub:
+      return 5;
+    case PowerUp::DoubleDaub:
+      return 6;
+    case PowerUp::TreasureChest:
+      return 1;
+    case PowerUp::InstantBingo:
+      return 2;
+    case PowerUp::Gem:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -182,12 +220,23 @@ void PowerupBar::Update() {
 void PowerupBar::DecreasePowerup(PowerUp powerup) {
   if (IsOfferRunning()) return;
   switch (powerup) {
-    case PowerUp::SingleDaub: UseOne(GameController::singleDaub); break;
-    case PowerUp::DoubleDaub: UseOne(GameController::doubleDaub); break;
-    case PowerUp::TreasureChest: UseOne(GameController::treasureChest); break;
-    case PowerUp::InstantBingo: UseOne(GameController::instantBingo); break;
-    case PowerUp::Gem: UseOne(GameController::gemBoost); break;
-    default: break;
+    case PowerUp::SingleDaub:
+      UseOne(GameController::singleDaub);
+      break;
+    case PowerUp::DoubleDaub:
+      UseOne(GameController::doubleDaub);
+      break;
+    case PowerUp::TreasureChest:
+      UseOne(GameController::treasureChest);
+      break;
+    case PowerUp::InstantBingo:
+      UseOne(GameController::instantBingo);
+      break;
+    case PowerUp::Gem:
+      UseOne(GameController::gemBoost);
+      break;
+    default:
+      break;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/art/BallArt.h"
 #include "game/art/CardArt.h"
+#include "game/live/LiveRoundController.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/CardSceneController.h"
 #include "game/round/AllNumberListItem.h"
@@ -385,10 +386,10 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   // The bad-bingo pop-up catches the card's taps while the penalty counts down.
   auto* bad = b.Panel(root, "BadBingoPopup", {0, 0}, l.cardSize, Palette::Night.WithAlpha(215), 40);
   b.Picture(bad->gameObject, "Icon", CardArt::Get("BadBingo"), {0, 130}, {220, 220})->raycastTarget = false;
-  b.Label(bad->gameObject, "Title", "Not a bingo!", {0, -40}, {l.cardSize.x - 60, 90}, 64, Palette::Text,
-          true);
-  b.Label(bad->gameObject, "Hint", "Wait for the penalty", {0, -110}, {l.cardSize.x - 60, 60}, 38,
-          Palette::Muted);
+  card->badTitleTxt = b.Label(bad->gameObject, "Title", "Not a bingo!", {0, -40}, {l.cardSize.x - 60, 90}, 64,
+                              Palette::Text, true);
+  card->badHintTxt = b.Label(bad->gameObject, "Hint", "Wait for the penalty", {0, -110},
+                             {l.cardSize.x - 60, 60}, 38, Palette::Muted);
   auto* clock = b.Panel(bad->gameObject, "Clock", {0, -220}, {260, 110}, Palette::Red, 55);
   card->badTimeTxt =
       b.Label(clock->gameObject, "BadTimeTxt", "00:00", {0, 0}, {240, 100}, 68, Palette::Text, true);
@@ -651,6 +652,10 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
   RoundHaul* haul = crowd ? crowd->GetComponentInChildren<RoundHaul>(true) : nullptr;
   gc->onlineplayers = scripts->GetComponent<OnlinePlayers>();
   scripts->AddComponent<RoundStandingTracker>()->onlinePlayers = gc->onlineplayers;
+  // A live round hears the cloud; in every other round it switches itself off.
+  auto* live = scripts->AddComponent<LiveRoundController>();
+  live->gameController = gc;
+  live->onlinePlayers = gc->onlineplayers;
 
   // The cards, two to a panel. A panel whose second card is not in play shows its first card in
   // the middle.
@@ -687,6 +692,16 @@ void BuildRound(engine::Scene& scene, const RoundLayout& l) {
           Palette::Text);
   gc->roundOverPanel = roundOver;
   BuildExtraBallOffer(b, canvas, gc);
+
+  // A live round's connection notice: across the top, over the ball row, with the way out.
+  auto* notice = b.Panel(canvas, "LiveConnectionPanel", {0, 462}, {1180, 140}, Palette::Red, 36);
+  live->connectionText = b.Label(notice->gameObject, "Message", "", {-150, 0}, {820, 110}, 44, Palette::Text,
+                                 true, engine::TextAlign::MiddleLeft);
+  b.LabelledButton(
+      notice->gameObject, "LobbyBtn", "Lobby", {420, 0}, {300, 116}, Palette::Night,
+      [live] { live->BackToLobby(); }, 44);
+  notice->gameObject->SetActive(false);
+  live->connectionPanel = notice->gameObject;
 
   Settings* settings = BuildSettingsPanel(b, canvas);
   BuildSettingsButton(b, canvas, l.gearPos, settings);

@@ -6,6 +6,7 @@
 #include "game/rewards/InstallSandboxStore.h"
 #include "game/scenes/CardSelectionScene.h"
 #include "game/scenes/GamePlayScene.h"
+#include "game/scenes/LiveRoomScene.h"
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/SessionObjects.h"
 #include "game/scenes/ShowcaseScene.h"
@@ -24,6 +25,7 @@ void RegisterScenes() {
   SceneManager::RegisterScene("GamePlayTab", BuildGamePlayTab);
   SceneManager::RegisterScene("Summary", BuildSummary);
   SceneManager::RegisterScene("Showcase", BuildShowcase);
+  SceneManager::RegisterScene("LiveRoom", BuildLiveRoom);
 }
 
 void Bootstrap() {

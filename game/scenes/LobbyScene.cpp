@@ -4,6 +4,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
@@ -12,6 +13,7 @@
 #include "game/art/CityArt.h"
 #include "game/art/LobbyArt.h"
 #include "game/art/ThemeArt.h"
+#include "game/live/LiveClient.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/lobby/CollectionSelector.h"
 #include "game/lobby/LevelManager.h"
@@ -243,22 +245,49 @@ void BuildThemeRooms(SceneBuilder& b, GameObject* lobby, RoomSceneController* ro
   }
 }
 
-void BuildCityTourCard(SceneBuilder& b, GameObject* lobby, SpecialRoomController* tour) {
-  auto* card = b.Panel(lobby, "CityTourCard", {476, 8}, {428, 625}, Palette::Panel, 36);
+// The city tour's card beside the theme rooms; with a live room beside it, it gives the lower
+// part of its column to the live room's card.
+void BuildCityTourCard(SceneBuilder& b, GameObject* lobby, SpecialRoomController* tour, bool compact) {
+  const float height = compact ? 395 : 625;
+  const float y = compact ? 123 : 8;
+  auto* card = b.Panel(lobby, "CityTourCard", {476, y}, {428, height}, Palette::Panel, 36);
   auto* button = card->gameObject->AddComponent<engine::Button>();
-  b.Label(card->gameObject, "Title", "City Tour", {0, 255}, {400, 80}, 58, Palette::Gold, true);
-  b.Panel(card->gameObject, "Frame", {0, 60}, {392, 282}, Palette::Gold, 24)->raycastTarget = false;
+  const float top = height / 2;
+  b.Label(card->gameObject, "Title", "City Tour", {0, top - 57}, {400, 80}, 58, Palette::Gold, true);
+  const Vector2 frame = compact ? Vector2{392, 168} : Vector2{392, 282};
+  const float frameY = compact ? top - 190 : 60;
+  b.Panel(card->gameObject, "Frame", {0, frameY}, frame, Palette::Gold, 24)->raycastTarget = false;
   const std::string city =
       SpecialRoomController::_voyaraRooms.empty() ? "" : SpecialRoomController::_voyaraRooms[0];
   auto* preview = Cropped(b, card->gameObject, "Preview", Art(SpecialRoomController::BackgroundPath(city)),
-                          {0, 60}, {378, 268});
+                          {0, frameY}, frame - Vector2{14, 14});
   card->gameObject->AddComponent<LastCity>()->picture = preview;
-  b.Label(card->gameObject, "About", "12 cities, 24 items\nto collect in each", {0, -140}, {400, 110}, 36,
-          Palette::Muted, true);
-  auto* pill = b.Panel(card->gameObject, "Explore", {0, -245}, {300, 90}, Palette::Green, 45);
+  if (!compact)
+    b.Label(card->gameObject, "About", "12 cities, 24 items\nto collect in each", {0, -140}, {400, 110}, 36,
+            Palette::Muted, true);
+  auto* pill = b.Panel(card->gameObject, "Explore", {0, -top + 67}, {300, 90}, Palette::Green, 45);
   pill->raycastTarget = false;
   b.Label(pill->gameObject, "Label", "Explore", {0, 0}, {280, 80}, 44, Palette::TextOn(Palette::Green), true);
   b.OnClick(button, [tour] { tour->LoadVoyara(); });
+}
+
+// The live room: real players share its calls. Shown only when the game talks to a served cloud
+// that has live rooms.
+void BuildLiveCard(SceneBuilder& b, GameObject* lobby) {
+  auto* card = b.Panel(lobby, "LiveRoomCard", {476, -196}, {428, 224}, Palette::Panel, 36);
+  auto* button = card->gameObject->AddComponent<engine::Button>();
+  auto* rim = b.Panel(card->gameObject, "Rim", {0, 0}, {428, 224}, Palette::Red, 36);
+  rim->outline = 5;
+  rim->raycastTarget = false;
+  auto* dot = b.Panel(card->gameObject, "LiveDot", {-178, 62}, {34, 34}, Palette::Red, 17);
+  dot->shape = engine::Image::Shape::Ellipse;
+  dot->raycastTarget = false;
+  b.Label(card->gameObject, "Title", "Live Room", {22, 62}, {330, 70}, 50, Palette::Gold, true);
+  b.Label(card->gameObject, "About", "Real players, same calls", {0, 5}, {400, 46}, 32, Palette::Text, true);
+  auto* pill = b.Panel(card->gameObject, "Join", {0, -62}, {300, 80}, Palette::Green, 40);
+  pill->raycastTarget = false;
+  b.Label(pill->gameObject, "Label", "Join", {0, 0}, {280, 72}, 42, Palette::TextOn(Palette::Green), true);
+  b.OnClick(button, [] { engine::SceneManager::LoadScene("LiveRoom"); });
 }
 
 // --- the city tour
@@ -430,7 +459,9 @@ void BuildRoomSelection(engine::Scene& scene) {
   // The button opens the share pop-up, built further down so that it lies over the lobby.
 
   SpecialRoomController* tour = BuildCityTourPanel(b, canvas);
-  BuildCityTourCard(b, lobby, tour);
+  const bool live = LiveClient::Available();
+  BuildCityTourCard(b, lobby, tour, live);
+  if (live) BuildLiveCard(b, lobby);
   rooms->spRoomCtrl = tour;
   rooms->shareBtn = share;
   rooms->shareImageAnim = shareGlow;

@@ -33,6 +33,7 @@ class BingoEntryView : public engine::Component {
   engine::Image* avatar = nullptr;
   engine::Text* position = nullptr;
   engine::Text* name = nullptr;
+  engine::GameObject* liveTag = nullptr;
 
   void Start() override {
     const std::string who = name ? name->text : std::string();
@@ -53,6 +54,13 @@ class BingoEntryView : public engine::Component {
     if (position) position->color = place >= 1 && place <= 3 ? Palette::Ink : Palette::Text;
     if (row && mine) row->color = Palette::Gold.WithAlpha(200);
     if (name && mine) name->color = Palette::Ink;
+    // A real player's name makes room for the tag.
+    if (name && liveTag && liveTag->activeSelf()) {
+      auto& rect = name->transform();
+      const float cut = liveTag->transform().sizeDelta.x + 8;
+      rect.sizeDelta = {rect.sizeDelta.x - cut, rect.sizeDelta.y};
+      rect.anchoredPosition = {rect.anchoredPosition.x - cut / 2, rect.anchoredPosition.y};
+    }
   }
 };
 
@@ -103,13 +111,33 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   view->name->alignment = engine::TextAlign::MiddleLeft;
   // One size for the whole list: a long name is cut with "…" rather than shrunk on its own.
   view->name->ellipsis = true;
+
+  // A real player of a live room wears a tag at the row's end; the simulated crowd never does.
+  const float tagWidth = 74;
+  GameObject* tag = entry->AddChild(OnlinePlayers::kLiveTag);
+  tag->transform().anchoredPosition = {width / 2 - tagWidth / 2 - 6, 0};
+  tag->transform().sizeDelta = {tagWidth, kEntryHeight - 14};
+  auto* tagFace = tag->AddComponent<engine::Image>();
+  tagFace->color = Palette::Green;
+  tagFace->cornerRadius = (kEntryHeight - 14) / 2;
+  tagFace->raycastTarget = false;
+  GameObject* tagText = tag->AddChild("Label");
+  tagText->transform().sizeDelta = {tagWidth - 10, kEntryHeight - 18};
+  auto* tagLabel = tagText->AddComponent<engine::Text>();
+  tagLabel->text = "LIVE";
+  tagLabel->fontSize = 22;
+  tagLabel->bold = true;
+  tagLabel->color = Palette::TextOn(Palette::Green);
+  tag->SetActive(false);
+  view->liveTag = tag;
   return entry;
 }
 
 // One counter of the crowd: a picture and a big number side by side, the caption under both
 // across the whole box so that it keeps a readable size on a small screen.
 engine::Text* Counter(SceneBuilder& b, GameObject* parent, const std::string& name,
-                      const std::string& caption, const std::string& sprite, Vector2 pos, Vector2 size) {
+                      const std::string& caption, const std::string& sprite, Vector2 pos, Vector2 size,
+                      engine::Text** captionLabel) {
   auto* box = b.Panel(parent, name, pos, size, Palette::Panel, 28);
   box->raycastTarget = false;
   const float captionHeight = std::max(30.0f, size.y * 0.3f);
@@ -123,8 +151,8 @@ engine::Text* Counter(SceneBuilder& b, GameObject* parent, const std::string& na
   auto* number = b.Label(box->gameObject, name == "Players" ? "PlayersText" : "CardsText", "0",
                          {textLeft + textWidth / 2, rowY}, {textWidth, size.y - captionHeight - 4},
                          (size.y - captionHeight) * 0.62f, Palette::Gold, true);
-  b.Label(box->gameObject, "Caption", caption, {0, -size.y / 2 + captionHeight / 2 + 4},
-          {size.x - 20, captionHeight}, captionHeight * 0.8f, Palette::Muted, true);
+  *captionLabel = b.Label(box->gameObject, "Caption", caption, {0, -size.y / 2 + captionHeight / 2 + 4},
+                          {size.x - 20, captionHeight}, captionHeight * 0.8f, Palette::Muted, true);
   return number;
 }
 
@@ -154,14 +182,17 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   float y = top - 134;
   if (inner >= 360) {
     const Vector2 box{(inner - 16) / 2, 110};
-    players->playerText =
-        Counter(b, online, "Players", "PLAYERS", "Opponents/Crowd", {-box.x / 2 - 8, y - 55}, box);
-    players->cardText = Counter(b, online, "Cards", "CARDS", "Opponents/Cards", {box.x / 2 + 8, y - 55}, box);
+    players->playerText = Counter(b, online, "Players", "PLAYERS", "Opponents/Crowd",
+                                  {-box.x / 2 - 8, y - 55}, box, &players->playerCaption);
+    players->cardText = Counter(b, online, "Cards", "CARDS", "Opponents/Cards", {box.x / 2 + 8, y - 55}, box,
+                                &players->cardCaption);
     y -= 110;
   } else {
     const Vector2 box{inner, 84};
-    players->playerText = Counter(b, online, "Players", "PLAYERS", "Opponents/Crowd", {0, y - 42}, box);
-    players->cardText = Counter(b, online, "Cards", "CARDS", "Opponents/Cards", {0, y - 136}, box);
+    players->playerText = Counter(b, online, "Players", "PLAYERS", "Opponents/Crowd", {0, y - 42}, box,
+                                  &players->playerCaption);
+    players->cardText =
+        Counter(b, online, "Cards", "CARDS", "Opponents/Cards", {0, y - 136}, box, &players->cardCaption);
     y -= 178;
   }
   const float titleY = y - 30;

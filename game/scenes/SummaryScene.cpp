@@ -1,13 +1,5 @@
 #include "game/scenes/SummaryScene.h"
 
-#include "game/backend/LB.h"
-#include "game/scenes/LeaderboardPanel.h"
-#include "game/social/RateUs.h"
-#include "game/scenes/RatePanel.h"
-#include "game/scenes/CollectionPanel.h"
-#include "game/scenes/ShopPanel.h"
-#include "game/rewards/IAPManager.h"
-
 #include <string>
 
 #include "engine/assets/Resources.h"
@@ -18,9 +10,16 @@
 #include "game/art/ArtBook.h"
 #include "game/art/RewardArt.h"
 #include "game/art/SetupArt.h"
+#include "game/backend/LB.h"
 #include "game/results/RoundStandingView.h"
 #include "game/results/SummaryController.h"
+#include "game/rewards/IAPManager.h"
+#include "game/scenes/CollectionPanel.h"
+#include "game/scenes/LeaderboardPanel.h"
+#include "game/scenes/RatePanel.h"
 #include "game/scenes/SceneBuilder.h"
+#include "game/scenes/ShopPanel.h"
+#include "game/social/RateUs.h"
 #include "game/ui/AnimationManager.h"
 #include "game/ui/Palette.h"
 
@@ -89,6 +88,10 @@ void BuildResultsPanel(SceneBuilder& b, GameObject* canvas, SummaryController* s
   auto* standing = panel->AddComponent<RoundStandingView>();
   standing->placeText = b.Label(card, "PlaceText", "", {0, -230}, {1240, 54}, 40, Palette::Gold, true);
   standing->toBingoText = b.Label(card, "ToBingoHint", "", {0, -282}, {1240, 46}, 32, Palette::Muted);
+  screen->toBingoHint = standing->toBingoText->gameObject;
+  screen->liveRewardText =
+      b.Label(card, "LiveRewardText", "", {0, -282}, {1240, 46}, 34, Palette::Text, true);
+  screen->liveRewardText->gameObject->SetActive(false);
   auto* cont =
       b.LabelledButton(card, "ContinueBtn", "Continue", {0, -375}, {440, 120}, Palette::Green, nullptr, 48);
   b.OnClick(cont, [screen, cont] { screen->OnClickSummaryContinueBtnManual(cont); });
@@ -121,8 +124,9 @@ void BuildChestPanel(SceneBuilder& b, GameObject* canvas, SummaryController* scr
   screen->lessKeysWarning = warning->gameObject;
 
   // Keys can be bought with gems right here, from the header's corner.
-  b.LabelledButton(card, "GetKeysBtn", "Get keys", {480, 380 - 65}, {220, 96}, Palette::Orange,
-                   [screen] { IAPManager::Open(screen->iappanel, 3); }, 36);
+  b.LabelledButton(
+      card, "GetKeysBtn", "Get keys", {480, 380 - 65}, {220, 96}, Palette::Orange,
+      [screen] { IAPManager::Open(screen->iappanel, 3); }, 36);
   auto* open =
       b.LabelledButton(card, "OpenBtn", "Open", {-220, -295}, {400, 120}, Palette::Green, nullptr, 48);
   b.OnClick(open, [screen, open] { screen->OnClickChestOpenBtn(open); });

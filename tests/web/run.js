@@ -4,6 +4,7 @@
 //
 //   node tests/web/run.js --web build-web/site --cloud build/bingo-cloud [--shots DIR] [--only phone]
 //     [--story TEXT]   only the stories whose name holds TEXT
+//     [--bingo FILE]   the desktop game that plays beside the page (default: beside --cloud)
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -14,10 +15,11 @@ const { startCloud } = require('./lib/cloud');
 const { downloadSize } = require('./lib/figures');
 const flows = require('./lib/flows');
 const webapp = require('./lib/webapp');
+const live = require('./lib/live');
 
 function options() {
   const args = process.argv.slice(2);
-  const o = { web: 'build-web/site', cloud: 'build/bingo-cloud', shots: '', only: '', story: '' };
+  const o = { web: 'build-web/site', cloud: 'build/bingo-cloud', bingo: '', shots: '', only: '', story: '' };
   for (let i = 0; i < args.length; i += 2) {
     const name = args[i].replace(/^--/, '');
     if (!(name in o)) throw new Error('unknown option ' + args[i]);
@@ -25,6 +27,8 @@ function options() {
   }
   o.web = path.resolve(o.web);
   o.cloud = path.resolve(o.cloud);
+  // The desktop game beside the page in the live room: beside bingo-cloud unless named.
+  o.bingo = path.resolve(o.bingo || path.join(path.dirname(o.cloud), 'bingo'));
   return o;
 }
 
@@ -72,7 +76,7 @@ async function main() {
     await run('phone: a round with eight cards (frame time, memory)', async () => {
       await flows.eightCards({ cloud, shots, log, figures, profile: freshProfile(work, 'eight') });
     });
-    const story = (name, fn) => run(name, () => fn({ cloud, shots, log, figures, work,
+    const story = (name, fn) => run(name, () => fn({ cloud, shots, log, figures, work, options: o,
       profile: freshProfile(work, name.replace(/\W+/g, '-').slice(0, 40)) }));
     await story('phone 915x412: a name typed on an Android keyboard, done presses Go', webapp.compositionTyping);
     await story('phone: two tabs of one profile', webapp.twoTabs);
@@ -84,6 +88,7 @@ async function main() {
     await story('phone: the pinned clock and zone', webapp.pinnedClock);
     await story('phones 844x390 and 640x360: touch areas of every control', webapp.hitAreas);
     await story('phone: figures on a slowed CPU and network', webapp.phoneFigures);
+    await story('phone: a live room beside a desktop game', live.liveRoomBesideDesktop);
   } finally {
     await cloud.stop();
   }

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
+#include "game/live/LiveRound.h"
 #include "game/player/PlayerData.h"
 #include "game/results/SummaryController.h"
 #include "game/round/RoundStanding.h"
@@ -122,6 +123,39 @@ TEST_F(SummaryScreenTest, WithoutChestsOneContinueSubmitsOnceAndGoesBackToCardSe
   EXPECT_FALSE(log->Contains("already submitted"));
   Frames(1);
   EXPECT_EQ(ActiveScene(), "CardSelection");
+}
+
+TEST_F(SummaryScreenTest, ALiveRoundShowsTheCloudsRewardAndGoesBackToTheLiveTable) {
+  RegisterMarker("LiveRoom");
+  game::LiveRound::ResetStatics();
+  game::LiveRound::active = true;
+  game::LiveRound::rewardTickets = 6;
+  game::LiveRound::rewardGems = 2;
+  Round r;
+  r.cards = 2, r.gems = 1, r.xps = 12, r.bingos = 2,
+  r.ticketsWon = 0;  // the live sheet keeps no bingo tickets
+  Open(r);
+  // The sheet's pick-ups with the cloud's reward; the reward itself is collected from the cloud.
+  EXPECT_EQ(TextAt("SummaryPanel/Card/Gems/Value"), "3");
+  EXPECT_EQ(TextAt("SummaryPanel/Card/Tickets/Value"), "6");
+  EXPECT_TRUE(Shown("SummaryPanel/Card/LiveRewardText"));
+  EXPECT_FALSE(Shown("SummaryPanel/Card/ToBingoHint"));
+  EXPECT_FALSE(screen->OnClickSummaryContinueBtn());
+  // Submitting the round adds the sheet's gems and none of the reward's tickets or gems.
+  EXPECT_EQ(MasterDataSaver::nGems, 101);
+  EXPECT_EQ(MasterDataSaver::nBingoTickets, 10 - 2);
+  Frames(1);
+  EXPECT_EQ(ActiveScene(), "LiveRoom");
+  EXPECT_FALSE(game::LiveRound::active);
+  game::LiveRound::ResetStatics();
+}
+
+TEST_F(SummaryScreenTest, AfterAnyOtherRoundTheLiveRewardLineStaysHidden) {
+  game::LiveRound::ResetStatics();
+  Round r;
+  Open(r);
+  EXPECT_FALSE(Shown("SummaryPanel/Card/LiveRewardText"));
+  EXPECT_TRUE(Shown("SummaryPanel/Card/ToBingoHint"));
 }
 
 TEST_F(SummaryScreenTest, TheAutoDaubCardsAreChargedWithTheRound) {

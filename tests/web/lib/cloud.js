@@ -33,7 +33,8 @@ function servesWeb(binary) {
   }
 }
 
-async function startCloud(binary, webDir, dataDir) {
+// `extra` are more serve options (a story's live rooms: --redis and their pace).
+async function startCloud(binary, webDir, dataDir, extra = []) {
   fs.mkdirSync(dataDir, { recursive: true });
   if (!servesWeb(binary)) throw new Error(`${binary} cannot serve the browser build (build it first: cmake --build --preset default)`);
   let child = null, output = '', port = 0;
@@ -48,7 +49,7 @@ async function startCloud(binary, webDir, dataDir) {
       if (child) return;
       if (folder) cloud.webDir = folder;
       child = spawn(binary, ['serve', '--db', path.join(dataDir, 'cloud.db'), '--listen', `127.0.0.1:${port}`,
-        '--web', cloud.webDir, '--no-access-log', '--clock', kClock], { stdio: ['ignore', 'pipe', 'pipe'] });
+        '--web', cloud.webDir, '--no-access-log', '--clock', kClock, ...extra], { stdio: ['ignore', 'pipe', 'pipe'] });
       const listening = new Promise((resolve, reject) => {
         const onData = (d) => {
           output += d;

@@ -1,0 +1,115 @@
+// A live round's reward, granted by the cloud into the player's inventory, collected by the game
+// once: the real in-process cloud over its database, the grant written as the live room writes it.
+#include <string>
+
+#include "cloud/live/LiveReward.h"
+#include "cloud/live/LiveRewardGrant.h"
+#include "cloud/live/LiveRoundState.h"
+#include "cloud/storage/SqliteStorage.h"
+#include "game/backend/LiveCloudFixture.h"
+#include "game/live/LiveRewardCollector.h"
+
+namespace {
+
+class LiveRewardCollectorTest : public lbtest::LiveCloudFixture {
+ protected:
+  void SetUp() override {
+    LiveCloudFixture::SetUp();
+    game::LiveRewardCollector::ResetStatics();
+    ASSERT_TRUE(LogIn());
+    player = client().PlayerId();
+    ASSERT_FALSE(player.empty());
+  }
+
+  // The room's end of round: the player's card 0 took placings 1 and 4, card 1 placing 9, another
+  // player's card placing 2; the tickets cost 2 a card.
+  void GrantRound(int64_t roundNo) {
+    cloud::LiveRoundState round;
+    round.roomId = "Live";
+    round.roundNo = roundNo;
+    round.status = cloud::LiveRoundState::Status::Finished;
+    round.ticketsPerCard = 2;
+    round.standings = {{1, true, player, "Me", 0},
+                       {2, true, "0000000000000BAD", "Other", 0},
+                       {3, false, "", "", -1},
+                       {4, true, player, "Me", 0},
+                       {9, true, player, "Me", 1}};
+    auto storage = cloud::SqliteStorage::Open(dataDir + "/cloud.db");
+    storage->Transaction([&] { cloud::LiveRewardGrant::Grant(*storage, round, now.load() / 1'000'000); });
+  }
+
+  // Collects and waits for the answers; -1 when nothing was heard.
+  int CollectItems() {
+    int items = -1;
+    game::LiveRewardCollector::Collect(
+        [&](const game::LiveRewardCollector::Collected& c) { items = c.items; });
+    Until([&] { return items >= 0; });
+    return items;
+  }
+
+  std::string player;
+};
+
+TEST_F(LiveRewardCollectorTest, EachRewardIsAddedOnceAndSaved) {
+  const cloud::LiveReward first = cloud::LiveReward::ForCard({1, 4}, 2);
+  const cloud::LiveReward second = cloud::LiveReward::ForCard({9}, 2);
+  ASSERT_GT(first.tickets + second.tickets, 0);
+  game::MasterDataSaver::nBingoTickets = 5;
+  game::MasterDataSaver::nGems = 7;
+  GrantRound(3);
+  EXPECT_EQ(CollectItems(), 2);
+  EXPECT_EQ(game::MasterDataSaver::nBingoTickets, 5 + first.tickets + second.tickets);
+  EXPECT_EQ(game::MasterDataSaver::nGems, 7 + first.gems + second.gems);
+  // Saved with the values at once.
+  EXPECT_EQ(engine::Prefs::GetInt("nBingoTickets", -1), game::MasterDataSaver::nBingoTickets);
+
+  // Again, and the same round granted again (a second node finishing it): nothing more.
+  GrantRound(3);
+  EXPECT_EQ(CollectItems(), 0);
+  EXPECT_EQ(game::MasterDataSaver::nBingoTickets, 5 + first.tickets + second.tickets);
+
+  // The next round's reward is its own.
+  GrantRound(4);
+  EXPECT_EQ(CollectItems(), 2);
+  EXPECT_EQ(game::MasterDataSaver::nBingoTickets, 5 + 2 * (first.tickets + second.tickets));
+}
+
+TEST_F(LiveRewardCollectorTest, TwoCollectsAtOnceAddTheRewardOnce) {
+  game::MasterDataSaver::nBingoTickets = 0;
+  GrantRound(8);
+  int a = -1, b = -1;
+  game::LiveRewardCollector::Collect([&](const auto& c) { a = c.items; });
+  game::LiveRewardCollector::Collect([&](const auto& c) { b = c.items; });
+  ASSERT_TRUE(Until([&] { return a >= 0 && b >= 0; }));
+  EXPECT_EQ(a + b, 2);
+  const cloud::LiveReward first = cloud::LiveReward::ForCard({1, 4}, 2);
+  const cloud::LiveReward second = cloud::LiveReward::ForCard({9}, 2);
+  EXPECT_EQ(game::MasterDataSaver::nBingoTickets, first.tickets + second.tickets);
+}
+
+TEST(LiveRewardAmounts, OnlyAReadableRewardCounts) {
+  struct Case {
+    const char* annotation;
+    bool readable;
+    int tickets, gems;
+  };
+  const Case cases[] = {
+      {R"({"room":"Live","round":3,"card":0,"points":1900,"tickets":4,"gems":2})", true, 4, 2},
+      {R"({"tickets":0,"gems":0})", true, 0, 0},
+      {R"({"tickets":-4,"gems":2})", false, 0, 0},
+      {R"({"tickets":"4","gems":2})", false, 0, 0},
+      {R"({"tickets":99999999999,"gems":2})", false, 0, 0},
+      {R"({"gems":2})", false, 0, 0},
+      {"not json", false, 0, 0},
+      {"[4,2]", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int tickets = 0, gems = 0;
+    EXPECT_EQ(game::LiveRewardCollector::ReadAmounts(c.annotation, tickets, gems), c.readable)
+        << c.annotation;
+    EXPECT_EQ(tickets, c.tickets) << c.annotation;
+    EXPECT_EQ(gems, c.gems) << c.annotation;
+  }
+}
+
+}  // namespace
