@@ -32,8 +32,15 @@ void LiveFanOut::PublishAction(const std::string& roomId, const LiveAction& acti
 }
 
 void LiveFanOut::Subscribe(const std::vector<std::string>& roomIds) {
-  for (const auto& roomId : roomIds)
-    redis_.Command({"SUBSCRIBE", Channel(roomId, "room"), Channel(roomId, "actions")});
+  if (roomIds.empty()) return;
+  // One command for every channel: SUBSCRIBE answers once per channel, and a command sent while
+  // an earlier one's answers still wait to be read would be held back unsent behind them.
+  std::vector<std::string> command{"SUBSCRIBE"};
+  for (const auto& roomId : roomIds) {
+    command.push_back(Channel(roomId, "room"));
+    command.push_back(Channel(roomId, "actions"));
+  }
+  redis_.Command(command);
 }
 
 namespace {
