@@ -25,7 +25,7 @@
 // runs 10,000 players in 100 rooms over 4 nodes.
 //
 //   live_load [--full] [--players N] [--rooms N] [--nodes N] [--rounds N] [--pace-ms MS]
-//             [--wait-ms MS] [--threads N] [--node-threads N] [--seconds S]
+//             [--wait-ms MS] [--threads N] [--node-threads N] [--seconds S] [--details]
 
 #include <hiredis/hiredis.h>
 #include <httplib.h>
@@ -84,6 +84,7 @@ struct Settings {
   int nodeThreads = 2;      // each node's socket threads
   double seconds = 240;     // the rooms' rounds at most, after every join
   int connectAtOnce = 200;  // WebSocket openings in flight at once
+  bool details = false;     // list the players who did not play their rounds; keep the nodes' logs
 };
 
 int64_t SystemMicros() {
@@ -134,6 +135,7 @@ class Nodes {
   Nodes(const Settings& s, const std::string& postgresUrl, const std::string& redisUrl,
         const std::vector<std::string>& rooms) {
     folder_ = testsupport::ChildProcess::MakeTempFolder("bingo_live_load_");
+    keepLogs_ = s.details;
     std::string roomList;
     for (const auto& room : rooms) roomList += (roomList.empty() ? "" : ",") + room;
     const int perNode = s.players / s.nodes + 64;
@@ -178,7 +180,12 @@ class Nodes {
     for (auto& node : nodes_) node->Stop(SIGTERM, 20);
     nodes_.clear();
     std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    if (folder_.empty()) return;
+    if (keepLogs_) {
+      std::printf("(the nodes' logs are kept in %s)\n", folder_.c_str());
+    } else if (!folder_.empty()) {
+      std::filesystem::remove_all(folder_, ignored);
+    }
     folder_.clear();
   }
   const std::vector<int>& ports() const { return ports_; }
@@ -200,6 +207,7 @@ class Nodes {
                              testsupport::ChildProcess::ReadFile(log));
   }
   std::string folder_;
+  bool keepLogs_ = false;
   std::vector<std::string> logs_;
   std::vector<int> ports_;
   std::vector<std::unique_ptr<testsupport::ChildProcess>> nodes_;
@@ -328,6 +336,7 @@ class LivePlayer : public std::enable_shared_from_this<LivePlayer> {
     });
   }
   bool open() const { return open_; }
+  bool Done() const { return finished_; }
 
   // Read once every socket has closed (no handler runs any more).
   Tally tally;
@@ -880,6 +889,8 @@ int main(int argc, char** argv) {
       s.nodeThreads = number(1, 64);
     } else if (arg == "--seconds") {
       s.seconds = std::clamp(std::atof(value().c_str()), 5.0, 1800.0);
+    } else if (arg == "--details") {
+      s.details = true;
     } else if (arg == "--help") {
       Usage();
       return 0;
@@ -981,6 +992,7 @@ int main(int argc, char** argv) {
     // The rounds: every player joins its room and plays until it has played its rounds.
     std::vector<double> cpuBefore;
     for (int n = 0; n < nodes.count(); ++n) cpuBefore.push_back(ProcFigures::CpuSeconds(nodes.Pid(n)));
+    const double ownCpuBefore = ProcFigures::CpuSeconds(getpid());
     const int openCount = shared.opened.load();
     auto roundsStart = Clock::now();
     for (auto& player : players) player->Join();
@@ -989,6 +1001,7 @@ int main(int argc, char** argv) {
     const double roundsSeconds = Seconds(Clock::now() - roundsStart);
     std::vector<double> cpuAfter;
     for (int n = 0; n < nodes.count(); ++n) cpuAfter.push_back(ProcFigures::CpuSeconds(nodes.Pid(n)));
+    const double ownCpu = ProcFigures::CpuSeconds(getpid()) - ownCpuBefore;
     std::vector<long> rssBusy;
     for (int n = 0; n < nodes.count(); ++n) rssBusy.push_back(ProcFigures::RssBytes(nodes.Pid(n)));
 
@@ -1049,6 +1062,19 @@ int main(int argc, char** argv) {
     const double callingSeconds = shared.lastEndUs > shared.firstCallUs
                                       ? static_cast<double>(shared.lastEndUs - shared.firstCallUs) / 1e6
                                       : roundsSeconds;
+    if (s.details) {
+      size_t k = 0;
+      for (int p = 0; p < s.players; ++p) {
+        if (tickets[static_cast<size_t>(p)].empty()) continue;
+        const auto& player = players[k++];
+        if (player->Done()) continue;
+        std::printf("player %d room %d:", p, p % s.rooms);
+        for (const auto& [round, seen] : player->rounds)
+          std::printf(" [round %lld cards %zu calls %zu ended %d]", static_cast<long long>(round),
+                      seen.cards.size(), seen.calls.size(), seen.ended ? 1 : 0);
+        std::printf("\n");
+      }
+    }
     std::printf(
         "\n### rounds\n\n%s in %.1f s; %ld rounds ended across the rooms' players\n",
         allPlayed ? "every player played its rounds" : "NOT every player played its rounds (time limit)",
@@ -1085,6 +1111,8 @@ int main(int argc, char** argv) {
                   static_cast<double>(rssBusy[static_cast<size_t>(n)]) / 1048576.0);
     }
 
+    std::printf("\nthe players themselves (this program, %d threads): %.2f CPU s, %.0f %% of a core\n",
+                s.threads, ownCpu, 100.0 * ownCpu / roundsSeconds);
     std::printf("\n### check\n\n");
     std::printf("calls heard %ld, standings %ld, roundStarts %ld, roundEnds %ld, undecodable %ld\n",
                 tally.callsHeard, tally.standings, tally.roundStarts, tally.roundEnds, tally.undecodable);
