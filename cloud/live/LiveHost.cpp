@@ -54,10 +54,12 @@ void LiveHost::Stop() {
 
 bool LiveHost::Queue(Action action) {
   std::lock_guard lock(mutex_);
-  int& queued = queued_[action.key];
-  bool limited = action.kind == Action::Kind::Join || action.kind == Action::Kind::Claim;
-  if (limited && queued >= options_.maxQueuedPerConnection) return false;
-  ++queued;
+  // A player's own messages are limited; the connection's coming and going never is.
+  if (action.Limited()) {
+    int& queued = queued_[action.key];
+    if (queued >= options_.maxQueuedPerConnection) return false;
+    ++queued;
+  }
   actions_.push_back(std::move(action));
   return true;
 }
@@ -101,6 +103,7 @@ void LiveHost::ApplyQueued() {
     std::lock_guard lock(mutex_);
     actions.swap(actions_);
     for (const auto& action : actions) {
+      if (!action.Limited()) continue;
       auto found = queued_.find(action.key);
       if (found != queued_.end() && --found->second <= 0) queued_.erase(found);
     }
@@ -121,11 +124,16 @@ void LiveHost::Loop() {
   while (!stopping_) {
     ApplyQueued();
     std::vector<LiveFanOut::Delivery> deliveries;
+    const int64_t stepped = SteadyMs();
     try {
       deliveries = node_->Step(Now(), options_.stepWaitMs);
     } catch (const std::exception& error) {
       CloudLog::Warning("live: the rooms' step failed: " + std::string(error.what()));
     }
+    // A step waits for the fan-out; one that could not (Redis away) is not run again at once.
+    const int64_t spent = SteadyMs() - stepped;
+    if (deliveries.empty() && spent < options_.stepWaitMs)
+      std::this_thread::sleep_for(std::chrono::milliseconds(options_.stepWaitMs - spent));
     for (const auto& delivery : deliveries) Deliver(delivery);
     AskAgain(Now());
     int64_t held = 0;

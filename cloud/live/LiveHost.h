@@ -90,6 +90,7 @@ class LiveHost {
     LiveConnection* key = nullptr;
     JoinMessage join;
     ClaimMessage claim;
+    bool Limited() const { return kind == Kind::Join || kind == Kind::Claim; }
   };
   // What the loop knows of one connection.
   struct Seated {

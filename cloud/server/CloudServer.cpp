@@ -298,6 +298,9 @@ struct CloudServer::State : ConnectionHost {
   std::atomic<int> open{0};
   std::atomic<int> refusing{0};
   std::atomic<int> metricsOpen{0};
+  // Live sockets (counted apart), and the live rooms they reach (none: the rooms are off).
+  std::atomic<int> liveOpen{0};
+  LiveHost* live = nullptr;
 
   net::io_context io;
   std::optional<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
@@ -313,8 +316,6 @@ struct CloudServer::State : ConnectionHost {
   std::mutex sessionsMutex;
   std::unordered_map<std::string, std::string> playerOfTicket;  // by the ticket's hash
 
-  LiveHost* live = nullptr;
-  std::atomic<int> liveOpen{0};
 
   State(std::function<void(const std::function<void(CloudService&)>&)> l, size_t atOnce, ServerOptions o)
       : lend(std::move(l)),

@@ -31,7 +31,7 @@ namespace cloud {
 // Once open it reads the player's messages one after the other and hands them to the node's
 // live loop; what the loop hands back waits in a queue of at most 256 messages or 256 KiB and
 // goes out one write at a time. A client that lets the queue fill is closed ("too slow"), never
-// waited for. Beast pings after 15 s of silence and closes after 30 s with no answer.
+// waited for; the socket's own send buffer is kept small so the queue is where it fills. Beast pings after 15 s of silence and closes after 30 s with no answer.
 template <class Stream>
 class LiveSession : public LiveConnection,
                     public Connection,
@@ -41,6 +41,7 @@ class LiveSession : public LiveConnection,
  public:
   static constexpr size_t kMaxQueuedMessages = 256;
   static constexpr size_t kMaxQueuedBytes = 256 * 1024;
+  static constexpr int kSendBufferBytes = 64 * 1024;
 
   // `unregister` is told once, from the destructor.
   LiveSession(Stream&& stream, LiveHost& host, std::function<void(const Connection*)> unregister)
@@ -65,6 +66,11 @@ class LiveSession : public LiveConnection,
     request_ = std::move(request);
     // The WebSocket keeps its own deadlines from here on.
     Lowest().expires_never();
+    // A fixed send buffer rather than one the system grows to megabytes: what a client does not
+    // read piles up in the session's queue, where it is bounded, and thousands of connections
+    // cost little memory in the kernel.
+    boost::beast::error_code ignored;
+    Lowest().socket().set_option(boost::asio::socket_base::send_buffer_size(kSendBufferBytes), ignored);
     websocket::stream_base::timeout timeout;
     timeout.handshake_timeout = std::chrono::seconds(10);
     timeout.idle_timeout = std::chrono::seconds(30);  // a ping at half of it
@@ -137,6 +143,7 @@ class LiveSession : public LiveConnection,
   }
 
   void OnAccept(boost::beast::error_code ec) {
+    request_.reset();  // not kept for the connection's life
     if (ec) return CloseSocket();  // Beast has answered a handshake it could not take
     open_ = true;
     attached_ = true;

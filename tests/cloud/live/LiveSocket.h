@@ -10,6 +10,10 @@
 
 #include "cloud/live/LiveMessage.h"
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace cloud {
 
 // A player's WebSocket to a served node's live rooms, for tests: Beast's client on a loopback
@@ -22,6 +26,8 @@ class LiveSocket {
     std::vector<std::string> subprotocols;
     // The socket's receive buffer (0: the system's), small for a client that stops reading.
     int receiveBufferBytes = 0;
+    // TLS, trusting the authority in this PEM file (empty: plain).
+    std::string tlsCaFile = "";
   };
   static std::vector<std::string> Offer(const std::string& ticket) {
     return {"bingo-live.1", "ticket." + ticket};
@@ -57,6 +63,9 @@ class LiveSocket {
 
  private:
   struct Impl;
+  template <class Stream>
+  struct StreamImpl;
+  std::unique_ptr<boost::asio::ssl::context> tls_;
   std::unique_ptr<Impl> impl_;
   int status_ = 0;
   std::string body_;
