@@ -141,33 +141,25 @@ class Nodes {
     const int perNode = s.players / s.nodes + 64;
     for (int i = 0; i < s.nodes; ++i) {
       std::string log = folder_ + "/node" + std::to_string(i) + ".log";
-      std::vector<std::string> argv{BINGO_CLOUD_BINARY,
-                                    "serve",
-                                    "--listen",
-                                    "127.0.0.1:0",
-                                    "--no-access-log",
-                                    "--player-rate",
-                                    "0",
-                                    "--address-rate",
-                                    "0",
-                                    "--max-connections",
-                                    std::to_string(perNode),
-                                    "--max-live-connections",
-                                    std::to_string(perNode),
-                                    "--io-threads",
-                                    std::to_string(s.nodeThreads),
-                                    "--clock",
-                                    "2027-03-10T14:00:00Z",
-                                    "--postgres",
-                                    postgresUrl,
-                                    "--redis",
-                                    redisUrl,
-                                    "--live-rooms",
-                                    roomList,
-                                    "--live-pace-ms",
-                                    std::to_string(s.paceMs),
-                                    "--live-wait-ms",
-                                    std::to_string(s.waitMs)};
+      // Option and value pairs; a pinned clock, no rate limits, room for every player's socket.
+      const std::vector<std::pair<std::string, std::string>> options{
+          {"--listen", "127.0.0.1:0"},
+          {"--player-rate", "0"},
+          {"--address-rate", "0"},
+          {"--max-connections", std::to_string(perNode)},
+          {"--max-live-connections", std::to_string(perNode)},
+          {"--io-threads", std::to_string(s.nodeThreads)},
+          {"--clock", "2027-03-10T14:00:00Z"},
+          {"--postgres", postgresUrl},
+          {"--redis", redisUrl},
+          {"--live-rooms", roomList},
+          {"--live-pace-ms", std::to_string(s.paceMs)},
+          {"--live-wait-ms", std::to_string(s.waitMs)}};
+      std::vector<std::string> argv{BINGO_CLOUD_BINARY, "serve", "--no-access-log"};
+      for (const auto& [option, value] : options) {
+        argv.push_back(option);
+        argv.push_back(value);
+      }
       auto node = std::make_unique<testsupport::ChildProcess>();
       node->Start(argv, {log, false, SIGTERM});
       logs_.push_back(log);
@@ -179,11 +171,11 @@ class Nodes {
   void Stop() {
     for (auto& node : nodes_) node->Stop(SIGTERM, 20);
     nodes_.clear();
-    std::error_code ignored;
     if (folder_.empty()) return;
     if (keepLogs_) {
       std::printf("(the nodes' logs are kept in %s)\n", folder_.c_str());
-    } else if (!folder_.empty()) {
+    } else {
+      std::error_code ignored;
       std::filesystem::remove_all(folder_, ignored);
     }
     folder_.clear();
@@ -305,11 +297,10 @@ int64_t SentAtUs(std::string_view text) {
 // the socket's strand.
 class LivePlayer : public std::enable_shared_from_this<LivePlayer> {
  public:
-  LivePlayer(net::io_context& ioc, Shared& shared, int index, std::string ticket, int port, std::string room,
-             int cards, bool tester, int rounds)
+  LivePlayer(net::io_context& ioc, Shared& shared, std::string ticket, int port, std::string room, int cards,
+             bool tester, int rounds)
       : ws_(net::make_strand(ioc)),
         shared_(shared),
-        index_(index),
         ticket_(std::move(ticket)),
         port_(port),
         room_(std::move(room)),
@@ -335,7 +326,6 @@ class LivePlayer : public std::enable_shared_from_this<LivePlayer> {
       self->ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {});
     });
   }
-  bool open() const { return open_; }
   bool Done() const { return finished_; }
 
   // Read once every socket has closed (no handler runs any more).
@@ -617,7 +607,6 @@ class LivePlayer : public std::enable_shared_from_this<LivePlayer> {
   std::map<std::pair<int64_t, int>, std::deque<Pending>> pending_;
   std::function<void()> then_;
   Shared& shared_;
-  const int index_;
   const std::string ticket_;
   const int port_;
   const std::string room_;
@@ -953,7 +942,7 @@ int main(int argc, char** argv) {
       const int node = nodeOf[static_cast<size_t>(p)];
       const int cards = 1 + static_cast<int>(dice() % 4);
       players.push_back(std::make_shared<LivePlayer>(
-          ioc, shared, p, tickets[static_cast<size_t>(p)], nodes.ports()[static_cast<size_t>(node)],
+          ioc, shared, tickets[static_cast<size_t>(p)], nodes.ports()[static_cast<size_t>(node)],
           roomNames[static_cast<size_t>(p % s.rooms)], cards, p % 10 == 0, s.rounds));
       ++perNode[static_cast<size_t>(node)];
     }
