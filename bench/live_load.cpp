@@ -674,7 +674,8 @@ class FloorSubscriber : public std::enable_shared_from_this<FloorSubscriber> {
   }
 
   std::vector<float> latencyMs;
-  long received = 0, lost = 0, reordered = 0;
+  std::atomic<long> received{0};  // also read by the publisher's thread, to stop waiting
+  long lost = 0, reordered = 0;
 
  private:
   void Subscribed(bool ok) {
@@ -813,7 +814,7 @@ void RedisFloor(const std::string& name, const std::string& socketPath, int subs
   }();
   auto receivedAll = [&] {
     long sum = 0;
-    for (auto& s : subs) sum += s->received;  // read racily: only to stop waiting
+    for (auto& s : subs) sum += s->received.load();
     return sum >= wanted;
   };
   WaitFor(receivedAll, 30);
@@ -826,7 +827,7 @@ void RedisFloor(const std::string& name, const std::string& socketPath, int subs
   long received = 0, lost = 0, reordered = 0;
   for (auto& s : subs) {
     all.insert(all.end(), s->latencyMs.begin(), s->latencyMs.end());
-    received += s->received, lost += s->lost, reordered += s->reordered;
+    received += s->received.load(), lost += s->lost, reordered += s->reordered;
   }
   const double maxMs = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
   const double p50 = Percentile(all, 0.5), p99 = Percentile(all, 0.99);
