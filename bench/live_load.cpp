@@ -9,9 +9,10 @@
 //   - call fan-out: from a call's `sentAtUs` (the calling node's system clock when it published
 //     the call) to each player's receipt of it (this machine's system clock), p50/p99/max;
 //   - claims: every player judges its own cards from the calls it heard and claims a complete
-//     pattern at once; one player in ten also makes a claim the cloud must refuse (a pattern
-//     still two numbers short) and claims its won card a second time. Accepted and refused
-//     claims per second, their answers' round trip, the refusals by reason;
+//     pattern at once; one player in ten also makes claims the cloud must refuse (patterns
+//     still two numbers short, one a round or --wrong-claims N) and claims its won card a second
+//     time. Accepted and refused claims per second, their answers' round trip, the refusals by
+//     reason;
 //   - CPU per node over the rooms' rounds (/proc/PID/stat);
 //   - the check: every player's calls in each round one by one, 1, 2, 3, ... with nothing lost,
 //     repeated or re-ordered, and the same numbers as every other player of the room heard;
@@ -25,7 +26,8 @@
 // runs 10,000 players in 100 rooms over 4 nodes.
 //
 //   live_load [--full] [--players N] [--rooms N] [--nodes N] [--rounds N] [--pace-ms MS]
-//             [--wait-ms MS] [--threads N] [--node-threads N] [--seconds S] [--details]
+//             [--wait-ms MS] [--threads N] [--node-threads N] [--seconds S] [--wrong-claims N]
+//             [--details]
 
 #include <hiredis/hiredis.h>
 #include <httplib.h>
@@ -84,6 +86,7 @@ struct Settings {
   int nodeThreads = 2;      // each node's socket threads
   double seconds = 240;     // the rooms' rounds at most, after every join
   int connectAtOnce = 200;  // WebSocket openings in flight at once
+  int wrongClaims = 1;      // a tester's wrong claims a round (one player in ten is a tester)
   bool details = false;     // list the players who did not play their rounds; keep the nodes' logs
 };
 
@@ -247,7 +250,7 @@ struct RoundSeen {
   int callsBeforeStart = 0;  // calls heard before the round's roundStart
   std::vector<cloud::LiveCard> cards;
   std::vector<char> claimed;  // a genuine claim was sent for the card
-  bool wrongSent = false;
+  int wrongSent = 0;          // wrong claims sent (a tester's)
   bool ended = false;
 };
 
@@ -298,14 +301,15 @@ int64_t SentAtUs(std::string_view text) {
 class LivePlayer : public std::enable_shared_from_this<LivePlayer> {
  public:
   LivePlayer(net::io_context& ioc, Shared& shared, std::string ticket, int port, std::string room, int cards,
-             bool tester, int rounds)
+             int wrongClaims, int rounds)
       : ws_(net::make_strand(ioc)),
         shared_(shared),
         ticket_(std::move(ticket)),
         port_(port),
         room_(std::move(room)),
         cards_(cards),
-        tester_(tester),
+        tester_(wrongClaims > 0),
+        wrongClaims_(wrongClaims),
         rounds_(rounds) {}
 
   // Opens the socket; `then` runs (on the strand) once it is open or has failed.
@@ -513,7 +517,7 @@ class LivePlayer : public std::enable_shared_from_this<LivePlayer> {
   }
 
   // Claims what the calls complete on this player's cards, as a fair client does; a tester
-  // also claims a pattern two numbers short, once a round.
+  // also claims patterns two numbers short (its wrong claims of the round, from the third call).
   void Judge(int64_t round, RoundSeen& seen) {
     const int called = static_cast<int>(seen.calls.size());
     for (size_t c = 0; c < seen.cards.size(); ++c) {
@@ -526,13 +530,20 @@ class LivePlayer : public std::enable_shared_from_this<LivePlayer> {
           break;
         }
       }
-      if (tester_ && !seen.wrongSent && c == 0 && called >= 3) {
-        for (int pattern = 0; pattern < cloud::LivePatterns::kCount; ++pattern) {
-          const uint32_t missing = cloud::LivePatterns::Cells(pattern) & ~marked;
-          if (__builtin_popcount(missing) < 2) continue;
-          seen.wrongSent = true;
-          SendClaim(round, 0, pattern, false);
-          break;
+      if (tester_ && c == 0 && called >= 3) {
+        const int perCall = std::max(1, (wrongClaims_ + 19) / 20);
+        for (int sent = 0; sent < perCall && seen.wrongSent < wrongClaims_; ++sent) {
+          // The next pattern still two numbers short, in turn.
+          bool found = false;
+          for (int k = 0; k < cloud::LivePatterns::kCount && !found; ++k) {
+            const int pattern = (seen.wrongSent + k) % cloud::LivePatterns::kCount;
+            const uint32_t missing = cloud::LivePatterns::Cells(pattern) & ~marked;
+            if (__builtin_popcount(missing) < 2) continue;
+            found = true;
+            ++seen.wrongSent;
+            SendClaim(round, 0, pattern, false);
+          }
+          if (!found) break;
         }
       }
     }
@@ -612,6 +623,7 @@ class LivePlayer : public std::enable_shared_from_this<LivePlayer> {
   const std::string room_;
   const int cards_;
   const bool tester_;
+  const int wrongClaims_;  // a round's wrong claims, spread over its calls
   const int rounds_;
   int played_ = 0;
   bool open_ = false;
@@ -848,7 +860,7 @@ void RedisFloor(const std::string& name, const std::string& socketPath, int subs
 void Usage() {
   std::printf(
       "live_load [--full] [--players N] [--rooms N] [--nodes N] [--rounds N] [--pace-ms MS] [--wait-ms MS]\n"
-      "          [--threads N] [--node-threads N] [--seconds S]\n");
+      "          [--threads N] [--node-threads N] [--seconds S] [--wrong-claims N] [--details]\n");
 }
 
 }  // namespace
@@ -879,6 +891,8 @@ int main(int argc, char** argv) {
       s.nodeThreads = number(1, 64);
     } else if (arg == "--seconds") {
       s.seconds = std::clamp(std::atof(value().c_str()), 5.0, 1800.0);
+    } else if (arg == "--wrong-claims") {
+      s.wrongClaims = number(1, 200);
     } else if (arg == "--details") {
       s.details = true;
     } else if (arg == "--help") {
@@ -944,7 +958,7 @@ int main(int argc, char** argv) {
       const int cards = 1 + static_cast<int>(dice() % 4);
       players.push_back(std::make_shared<LivePlayer>(
           ioc, shared, tickets[static_cast<size_t>(p)], nodes.ports()[static_cast<size_t>(node)],
-          roomNames[static_cast<size_t>(p % s.rooms)], cards, p % 10 == 0, s.rounds));
+          roomNames[static_cast<size_t>(p % s.rooms)], cards, p % 10 == 0 ? s.wrongClaims : 0, s.rounds));
       ++perNode[static_cast<size_t>(node)];
     }
     const int count = static_cast<int>(players.size());
