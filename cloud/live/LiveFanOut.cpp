@@ -32,15 +32,15 @@ void LiveFanOut::PublishAction(const std::string& roomId, const LiveAction& acti
 }
 
 void LiveFanOut::Subscribe(const std::vector<std::string>& roomIds) {
-  if (roomIds.empty()) return;
-  // One command for every channel: SUBSCRIBE answers once per channel, and a command sent while
-  // an earlier one's answers still wait to be read would be held back unsent behind them.
-  std::vector<std::string> command{"SUBSCRIBE"};
+  // One command for every channel: its first confirmation is the command's answer and the others
+  // wait to be read with the messages. (A second command sent while confirmations wait would be
+  // answered by one of them, and left unsent.)
+  std::vector<std::string> command = {"SUBSCRIBE"};
   for (const auto& roomId : roomIds) {
     command.push_back(Channel(roomId, "room"));
     command.push_back(Channel(roomId, "actions"));
   }
-  redis_.Command(command);
+  if (command.size() > 1) redis_.Command(command);
 }
 
 namespace {

@@ -133,6 +133,25 @@ TEST_F(LiveNodesTest, MessagesReachTheOtherNodesInTheOrderTheyWerePublished) {
   EXPECT_FALSE(in.Receive(50)) << "nothing else came, and waiting ended";
 }
 
+TEST_F(LiveNodesTest, ASubscriberHearsEveryRoomItFollows) {
+  auto publisher = Connect();
+  auto subscriber = Connect();
+  LiveFanOut out(*publisher);
+  LiveFanOut in(*subscriber);
+  const std::vector<std::string> rooms = {"Live", "Second", "Third"};
+  in.Subscribe(rooms);
+  for (const auto& room : rooms) out.Publish(room, {"", CallMessage{1, 1, 7}});
+  out.PublishAction("Third",
+                    LiveAction{LiveAction::Kind::Leave, "00000000000000AA", "", JoinMessage{"Third", 1}});
+  std::vector<std::string> heard;
+  while (auto delivery = in.Receive(5000)) {
+    heard.push_back(delivery->roomId + (delivery->isAction ? " action" : " message"));
+    if (heard.size() == rooms.size() + 1) break;
+  }
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"Live message", "Second message", "Third message", "Third action"}));
+}
+
 TEST_F(LiveNodesTest, ANodeFollowingManyRoomsHearsEachOfThem) {
   auto publisher = Connect();
   auto subscriber = Connect();

@@ -634,5 +634,33 @@ TEST_F(LiveServedTest, OverTlsTheSocketAndItsTicketCheckAreTheSame) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(LiveServedTest, OneNodeOverSqliteRunsTheRoomsWithRedisBesideIt) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("live_sqlite_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  {
+    ServeProcess node;
+    ASSERT_TRUE(
+        node.Start({"--db", (dir / "cloud.db").string(), "--redis", HostedStores::Redis().Url(), "--clock",
+                    kClock, "--live-pace-ms", "50", "--live-wait-ms", "300", "--live-rooms", "Live,Second"}))
+        << node.output();
+    nodes.push_back(&node);
+    LiveTable ann(node.port(), Login(node.port(), "ann-device", "Annabel"));
+    LiveTable ben(node.port(), Login(node.port(), "ben-device", "Benedict"));
+    ann.Join(2, "Second");
+    ben.Join(1, "Second");
+    ASSERT_TRUE(Play({&ann, &ben}, [&] { return !ann.ends.empty() && !ben.ends.empty(); })) << node.output();
+    EXPECT_EQ(Faults({&ann, &ben}), "");
+    const int64_t round = ann.ends.begin()->first;
+    EXPECT_EQ(ann.callsOf[round], ben.callsOf[round]);
+    const std::string page = Metrics(node.port());
+    EXPECT_EQ(Metric(page, "bingo_live_rooms"), 2) << page;
+    EXPECT_EQ(Metric(page, "bingo_live_rooms_held"), 2) << page;
+    nodes.clear();
+    EXPECT_EQ(node.StopWith(SIGTERM), 0);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace cloud
