@@ -182,6 +182,10 @@ TEST(LiveRoundStateJsonTest, TheRoundKeepsThePayoutItOpenedWith) {
       EXPECT_NE(error.find("payout"), std::string::npos) << c.what << ": " << error;
     }
   }
+  auto text5 = nlohmann::json::parse(text);
+  text5["payout"] = "five";
+  EXPECT_FALSE(LiveRoundStateJson::Read(text5.dump(), nullptr).has_value())
+      << "a payout that is not a number";
 }
 
 TEST(LiveCrowdTest, ThePoolIsDrawnForTheRoomAndSpreadOverTheSecondHalf) {
