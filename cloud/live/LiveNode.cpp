@@ -157,11 +157,17 @@ std::vector<LiveFanOut::Delivery> LiveNode::Step(int64_t nowMicros, int waitMs) 
   for (const auto& settings : rooms_) {
     try {
       StepRoom(settings, nowMicros);
+      if (paused_.erase(settings.roomId) > 0)
+        CloudLog::Info("live room " + settings.roomId + ": node " + options_.nodeId +
+                       " reaches Redis and the database again");
     } catch (const StorageError& error) {
       // Redis or the database away. Without a renewed lease this node cannot know it still holds
-      // the room, so it stops running it; the stored round waits for whoever holds it next.
-      CloudLog::Warning("live room " + settings.roomId + " paused on node " + options_.nodeId + ": " +
-                        error.what());
+      // the room, so it stops running it; the stored round waits for whoever holds it next. Said
+      // once per outage, not at every step.
+      if (paused_.insert(settings.roomId).second) {
+        CloudLog::Warning("live room " + settings.roomId + " paused on node " + options_.nodeId + ": " +
+                          error.what());
+      }
       held_.erase(settings.roomId);
     }
   }
@@ -181,10 +187,15 @@ std::vector<LiveFanOut::Delivery> LiveNode::Step(int64_t nowMicros, int waitMs) 
         deliveries.push_back(std::move(*delivery));
       }
     }
+    if (fanOutDown_) {
+      fanOutDown_ = false;
+      CloudLog::Info("live fan-out on node " + options_.nodeId + " is back");
+    }
   } catch (const StorageError& error) {
     // Subscribed again on the next step; what was missed meanwhile, players catch up on by
     // joining again.
-    CloudLog::Warning("live fan-out on node " + options_.nodeId + ": " + error.what());
+    if (!fanOutDown_) CloudLog::Warning("live fan-out on node " + options_.nodeId + ": " + error.what());
+    fanOutDown_ = true;
     subscribed_ = false;
   }
   return deliveries;

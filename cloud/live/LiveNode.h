@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ class LiveNode {
   std::map<std::string, Held> held_;
   std::vector<std::string> roomIds_;
   bool subscribed_ = false;
+  // What is away now, said once when it goes and once when it is back.
+  std::set<std::string> paused_;
+  bool fanOutDown_ = false;
   LiveMetrics metrics_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -332,6 +333,31 @@ TEST_F(TwoNodesTest, PlayersOnBothNodesHearOneRoundAndItGoesOnWhenItsNodeStops) 
     EXPECT_EQ(indexes[i], static_cast<int>(i) + 1) << "no call repeated or skipped";
   EXPECT_EQ(heard, std::vector<int>(waiting.calls.begin(), waiting.calls.begin() + heard.size()))
       << "the calls drawn when the round opened, in their order";
+}
+
+TEST_F(TwoNodesTest, AnOutageOfRedisIsLoggedOnceAndSoIsItsEnd) {
+  Pump(kStart, [&] { return Running() == 1; });
+  ASSERT_EQ(Running(), 1);
+  std::vector<std::string> lines;
+  CloudLog::SetSink([&](CloudLogLevel, std::string_view line) { lines.emplace_back(line); });
+  auto count = [&](const std::string& part) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  };
+  HostedStores::Redis().Stop();
+  Pump(kStart + 1'000'000, [] { return false; });  // a hundred steps of each node
+  EXPECT_EQ(Running(), 0) << "without its lease renewed a node runs nothing";
+  EXPECT_EQ(count("paused on node"), 2) << "once per node and room";
+  EXPECT_EQ(count("live fan-out on node"), 2) << "once per node";
+
+  HostedStores::Redis().Start();
+  Pump(kStart + 2'000'000,
+       [&] { return Running() == 1 && count("reaches Redis and the database again") == 2; });
+  EXPECT_EQ(Running(), 1);
+  EXPECT_EQ(count("reaches Redis and the database again"), 2) << "each node says it is back";
+  EXPECT_EQ(count("is back"), 2);
+  EXPECT_EQ(count("paused on node"), 2) << "nothing more said meanwhile";
+  CloudLog::Silence();
 }
 
 TEST_F(TwoNodesTest, ARoomIsRunAgainAfterRedisLostItsTokens) {
