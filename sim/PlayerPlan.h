@@ -34,6 +34,7 @@ struct PlayerPlan {
   double buySpecialOfferOne = 0;
   bool powerupOffer = false;
   bool liveCards = false;               // cards dealt at random as a live room deals them, not planned
+  int livePayout = 0;                   // live cards: a win's price back this many times (0: the rooms')
 };
 
 }  // namespace sim

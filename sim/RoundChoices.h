@@ -22,6 +22,7 @@ struct RoundChoices {
   // whether it runs at the start); it ends at that moment, as the trusted clock's tick ends it.
   double powerupOfferLeft = 0;
   bool liveCards = false;      // cards dealt at random as a live room deals them, not planned
+  int livePayout = 0;          // live cards: a win's price back this many times (0: the rooms' rule)
 };
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include "cloud/live/LiveDealer.h"
 #include "engine/core/Random.h"
+#include "game/results/Summary.h"
 #include "game/round/OnlinePlayers.h"
 
 namespace sim {
@@ -17,7 +18,11 @@ void SimCard::DealAtRandom() {
 }
 
 void SimCard::TellOnlinePlayers(int nBingo) {
-  if (players) players->PlayerGotBingo(nBingo);
+  if (!players) return;
+  const size_t before = game::Summary::bingoedPositions.size();
+  players->PlayerGotBingo(nBingo);
+  const auto& all = game::Summary::bingoedPositions;
+  placings.insert(placings.end(), all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
 }
 
 }  // namespace sim

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "game/round/CardRules.h"
 
 namespace game {
@@ -14,6 +16,8 @@ class SimCard : public game::CardRules {
  public:
   game::OnlinePlayers* players = nullptr;
   int cardID = 1;
+  // The placings of this card's bingos in the round, in order (empty until it wins).
+  std::vector<int> placings;
 
   // Numbers as the cloud deals a live room's card: five of each group's range at random, nothing
   // planned (the win/lose bag is not drawn).

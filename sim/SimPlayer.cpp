@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 
+#include "cloud/live/LiveRoomSettings.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
 #include "engine/io/Clock.h"
@@ -380,8 +381,13 @@ class Life {
   // One round if the player can pay for it; false when the tickets do not reach.
   bool PlayRound(int day, int r) {
     const bool city = plan_.room == "city" || (plan_.room == "mixed" && r % 2 == 1);
-    const int perCard = city ? std::clamp(plan_.bet, 2, 4) : 1;
-    int cards = SimPlayer::UnlockedCards(MDS::level, plan_.cards, city);
+    // A live room (cards dealt at random, outside the city tour) has its own price and deals at
+    // most its own number of cards to a player.
+    const bool live = plan_.liveCards && !city;
+    const cloud::LiveRoomSettings liveRoom;
+    const int perCard = city ? std::clamp(plan_.bet, 2, 4) : live ? liveRoom.ticketsPerCard : 1;
+    const int wantedCards = live ? std::min(plan_.cards, liveRoom.maxCardsPerPlayer) : plan_.cards;
+    int cards = SimPlayer::UnlockedCards(MDS::level, wantedCards, city);
     auto cost = [&](int n) { return n * perCard + (plan_.payAutoDaub && n > 1 ? n - 1 : 0); };
     Account a;
     const int level = MDS::level;
@@ -389,7 +395,7 @@ class Life {
     while (cards > 0 && MDS::nBingoTickets < cost(cards))
       cards = SimPlayer::UnlockedCards(MDS::level, cards - 1, city);
     if (cards == 0 && plan_.buyTickets) {
-      const int wanted = SimPlayer::UnlockedCards(MDS::level, plan_.cards, city);
+      const int wanted = SimPlayer::UnlockedCards(MDS::level, wantedCards, city);
       if (BuyTickets(a, cost(wanted) - MDS::nBingoTickets)) cards = wanted;
     }
     a.AddTo(stats_, day, level);
@@ -408,6 +414,7 @@ class Life {
     choices.buyKeys = plan_.buyKeys;
     choices.idleManualCards = plan_.idleManualCard;
     choices.liveCards = plan_.liveCards;
+    choices.livePayout = plan_.livePayout;
     choices.ballCallSpeed = speed_;
     SimRound::EnterCardSelection(choices);
     // Card selection counts down five to nine seconds into the round.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cloud/live/LiveReward.h"
+#include "cloud/live/LiveRoomSettings.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
@@ -104,6 +106,16 @@ RoundSheet SimRound::Play(const RoundChoices& choices, bool dealt) {
     if (choices_.usePowerups) ConsumePowerup();
   }
   endTime_ = now_;
+  // A live room pays its winning cards by its own rule, as the cloud grants it.
+  if (choices_.liveCards && !choices_.cityTour) {
+    const int payout =
+        choices_.livePayout > 0 ? choices_.livePayout : cloud::LiveRoomSettings{}.winningCardPayout;
+    Summary::nBingoTickets = 0;
+    for (int i = 0; i < nCards_; ++i)
+      Summary::nBingoTickets +=
+          cloud::LiveReward::ForCard(cards_[static_cast<size_t>(i)].placings, Summary::cardCost, payout)
+              .tickets;
+  }
 
   // The results screen: chests first when there are any, then the submission.
   beforeChests_ = RoundSheet::FromSummary();
@@ -182,6 +194,7 @@ void SimRound::StartRound() {
     // The game's rule: the last `autoDaubCards` cards auto-daub.
     card.isCardAutoDaubing = !choices_.idleManualCards || nCards_ - card.cardID < choices_.autoDaubCards;
     card._collectionItem.clear();
+    card.placings.clear();
     if (choices_.liveCards) {
       card.DealAtRandom();
     } else {

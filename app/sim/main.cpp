@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "cloud/live/LiveReward.h"
+#include "cloud/live/LiveRoomSettings.h"
 #include "engine/core/Debug.h"
 #include "sim/Report.h"
 #include "sim/SimPlayer.h"
@@ -140,7 +142,8 @@ Json PlanJson(const sim::PlayerPlan& p) {
           {"buyMonthlyOffer", p.buyMonthlyOffer},
           {"buySpecialOfferOne", p.buySpecialOfferOne},
           {"powerupOffer", p.powerupOffer},
-          {"liveCards", p.liveCards}};
+          {"liveCards", p.liveCards},
+          {"livePayout", p.livePayout > 0 ? p.livePayout : cloud::LiveRoomSettings{}.winningCardPayout}};
 }
 
 }  // namespace
@@ -190,6 +193,12 @@ int main(int argc, char** argv) {
       "--idle-manual-card", plan.idleManualCard,
       "Leave the card without auto-daub undaubed (as a player who only watches the auto-daub cards)");
   app.add_flag("--live-cards", plan.liveCards, "Cards dealt at random as live rooms deal them, not planned");
+  app.add_option(
+         "--live-payout", plan.livePayout,
+         "With --live-cards: a winning card brings its price back this many times (0: the live rooms' "
+         "rule, " +
+             std::to_string(cloud::LiveRoomSettings{}.winningCardPayout) + ")")
+      ->check(CLI::Range(0, cloud::LiveReward::kMaxPayout));
   app.add_option("--play-hour", plan.playHour, "UTC hour each day's play starts")->check(CLI::Range(0, 23));
   app.add_option("--call-speed", plan.ballCallSpeed,
                  "Ball-call speed setting, 0 (relaxed) to 4 (-1: the game's)")

@@ -1,5 +1,7 @@
 #include "cloud/live/LiveReward.h"
 
+#include <algorithm>
+
 namespace cloud {
 
 int64_t LiveReward::PlacingPoints(int placing) {
@@ -10,11 +12,11 @@ int64_t LiveReward::PlacingPoints(int placing) {
   return 703 - 3 * int64_t{placing};
 }
 
-LiveReward LiveReward::ForCard(const std::vector<int>& placings, int ticketsPerCard) {
+LiveReward LiveReward::ForCard(const std::vector<int>& placings, int ticketsPerCard, int winningCardPayout) {
   LiveReward reward;
   if (placings.empty()) return reward;
   for (int placing : placings) reward.points += PlacingPoints(placing);
-  reward.tickets = ticketsPerCard;
+  if (ticketsPerCard > 0) reward.tickets = ticketsPerCard * std::clamp(winningCardPayout, 1, kMaxPayout);
   reward.gems = static_cast<int>(placings.size());
   return reward;
 }

@@ -25,7 +25,8 @@ std::vector<RoundEndMessage::Reward> LiveRewardGrant::Grant(Storage& storage, co
 
   std::vector<RoundEndMessage::Reward> rewards;
   for (const auto& key : cards) {
-    const LiveReward reward = LiveReward::ForCard(placings[key], round.ticketsPerCard);
+    const LiveReward reward =
+        LiveReward::ForCard(placings[key], round.ticketsPerCard, round.winningCardPayout);
     auto account = storage.FindAccountByPlayerId(key.first);
     if (!account) {
       CloudLog::Warning("live round reward for an unknown player skipped");

@@ -6,6 +6,7 @@
 #include "cloud/core/CloudLog.h"
 #include "cloud/live/LiveCrowd.h"
 #include "cloud/live/LivePatterns.h"
+#include "cloud/live/LiveReward.h"
 #include "cloud/live/LiveRewardGrant.h"
 #include "cloud/live/LiveRoundStateJson.h"
 #include "cloud/storage/Storage.h"
@@ -110,6 +111,7 @@ bool LiveRoom::OpenRound(int64_t roundNo, const std::vector<LiveNextSeat>& seats
   next.paceMicros = settings_.paceMicros;
   next.size = settings_.size;
   next.ticketsPerCard = settings_.ticketsPerCard;
+  next.winningCardPayout = std::clamp(settings_.winningCardPayout, 1, LiveReward::kMaxPayout);
   next.calls = LiveDealer::DealCalls(random_);
   for (const auto& seat : seats) {
     if (static_cast<int>(next.seats.size()) < settings_.size) {

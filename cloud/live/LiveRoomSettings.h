@@ -15,6 +15,11 @@ struct LiveRoomSettings {
   // The count-down between two rounds.
   int64_t waitingMicros = 30'000'000;
   int ticketsPerCard = 1;
+  // A winning card brings back its price this many times. Cards dealt at random win about one
+  // time in eight, where the theme rooms' planned cards win about one in two and bring their
+  // price back once: five times keeps a player who plays only live rooms in tickets over a week
+  // of play, where once runs them out on their second day (README, "Live rooms").
+  int winningCardPayout = 5;
   int maxCardsPerPlayer = 4;
 };
 

@@ -24,6 +24,9 @@ struct LiveRoundState {
   int64_t paceMicros = 0;
   int size = 0;
   int ticketsPerCard = 1;
+  // A winning card brings back its price this many times, as the room's rule was when the round
+  // opened (a round stored without it paid its price back once).
+  int winningCardPayout = 1;
   // The 25 calls in calling order (secret until called), and how many were called.
   std::vector<int> calls;
   int calledCount = 0;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cloud/live/LiveDealer.h"
+#include "cloud/live/LiveReward.h"
 
 namespace cloud {
 namespace {
@@ -51,6 +52,7 @@ std::string LiveRoundStateJson::Write(const LiveRoundState& s) {
   j["pace"] = s.paceMicros;
   j["size"] = s.size;
   j["ticketsPerCard"] = s.ticketsPerCard;
+  j["payout"] = s.winningCardPayout;
   j["calls"] = s.calls;
   j["called"] = s.calledCount;
   Json seats = Json::array();
@@ -107,6 +109,7 @@ std::optional<LiveRoundState> LiveRoundStateJson::Read(const std::string& text, 
     s.paceMicros = j.at("pace").get<int64_t>();
     s.size = j.at("size").get<int>();
     s.ticketsPerCard = j.at("ticketsPerCard").get<int>();
+    s.winningCardPayout = j.value("payout", 1);
     s.calls = j.at("calls").get<std::vector<int>>();
     s.calledCount = j.at("called").get<int>();
     for (const auto& seat : j.at("seats")) {
@@ -149,6 +152,7 @@ std::optional<LiveRoundState> LiveRoundStateJson::Read(const std::string& text, 
     s.fence = j.at("fence").get<int64_t>();
 
     Require(s.paceMicros > 0, "no pace");
+    Require(s.winningCardPayout >= 1 && s.winningCardPayout <= LiveReward::kMaxPayout, "payout out of range");
     Require(s.calls.size() == static_cast<size_t>(LiveDealer::kCalls), "not 25 calls");
     std::set<int> distinct(s.calls.begin(), s.calls.end());
     Require(distinct.size() == s.calls.size() && *distinct.begin() >= 1 && *distinct.rbegin() <= 75,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/live/LiveRoomSettings.h"
 #include "engine/core/Debug.h"
 #include "game/backend/Resultlb.h"
 #include "game/round/EconomyController.h"
@@ -198,6 +199,46 @@ TEST_F(SimulatorTest, LiveCardsAreDealtAtRandomAndWinWithoutThePlannedBag) {
   EXPECT_LT(ratio(live), 0.3);
   EXPECT_GT(ratio(live), 0.0);
   EXPECT_TRUE(sim::Simulator::Play(run) == live) << "as repeatable as any run";
+}
+
+TEST_F(SimulatorTest, LiveCardsArePaidAndDealtByTheLiveRoomsRule) {
+  sim::Simulator::Run run = SmallRun(1);
+  run.players = 20;
+  run.plan.cards = 8;
+  run.plan.extraBallPurchases = 0;
+  const cloud::LiveRoomSettings room;
+  auto won = [](const SimStats& s) {
+    int64_t n = 0;
+    for (int d = 0; d < s.days(); ++d) n += s.Day(d, SimStats::kCardsWon);
+    return n;
+  };
+  auto cardsByCount = [](const SimStats& s, int count) {
+    int64_t n = 0;
+    for (int d = 0; d < s.days(); ++d) n += s.Day(d, SimStats::kCardsByCount + count);
+    return n;
+  };
+  const SimStats planned = sim::Simulator::Play(run);
+  EXPECT_EQ(planned.Flowed(SimStats::kTickets, SimStats::kWins, false), won(planned))
+      << "a theme room's winning card brings its price back once";
+
+  run.plan.liveCards = true;
+  const SimStats live = sim::Simulator::Play(run);
+  ASSERT_GT(won(live), 0);
+  EXPECT_EQ(live.Flowed(SimStats::kTickets, SimStats::kWins, false),
+            won(live) * room.ticketsPerCard * room.winningCardPayout);
+  EXPECT_EQ(live.Flowed(SimStats::kTickets, SimStats::kRoundCost, true), [&] {
+    int64_t cards = 0;
+    for (int d = 0; d < live.days(); ++d) cards += live.Day(d, SimStats::kCards);
+    return cards * room.ticketsPerCard;
+  }()) << "every card at the live room's price";
+  EXPECT_EQ(cardsByCount(live, 8) + cardsByCount(live, 6), 0) << "no more cards than the room deals";
+  EXPECT_GT(cardsByCount(live, room.maxCardsPerPlayer), 0);
+
+  // A payout to try in place of the rooms' rule.
+  run.plan.livePayout = 2;
+  const SimStats tried = sim::Simulator::Play(run);
+  ASSERT_GT(won(tried), 0);
+  EXPECT_EQ(tried.Flowed(SimStats::kTickets, SimStats::kWins, false), won(tried) * room.ticketsPerCard * 2);
 }
 
 TEST_F(SimulatorTest, CountsEveryRoundAtALevelAndKeepsLevelsApart) {

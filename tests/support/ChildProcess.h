@@ -31,6 +31,8 @@ class ChildProcess {
   // Sends `signal` and waits up to `seconds` for the exit, then kills it. Safe when not running.
   void Stop(int signal = 15, double seconds = 10);
   bool Running() const { return pid_ > 0; }
+  // The running program's process id (-1 when none), for reading its figures in /proc.
+  pid_t Pid() const { return pid_; }
   // Sends `signal` and returns at once (SIGSTOP and SIGCONT stall and resume the program).
   void Signal(int signal);
 

@@ -153,6 +153,36 @@ TEST_F(LiveNodesTest, ASubscriberHearsEveryRoomItFollows) {
             (std::vector<std::string>{"Live message", "Second message", "Third message", "Third action"}));
 }
 
+TEST_F(LiveNodesTest, ANodeFollowingManyRoomsHearsEachOfThem) {
+  auto publisher = Connect();
+  auto subscriber = Connect();
+  LiveFanOut out(*publisher);
+  LiveFanOut in(*subscriber);
+  std::vector<std::string> rooms;
+  for (int r = 0; r < 12; ++r) rooms.push_back("room-" + std::to_string(r));
+  in.Subscribe(rooms);
+  // Every room's channels are followed before anything is published to them.
+  auto channels =
+      publisher->Command({"PUBSUB", "NUMSUB", "bingo:live:{room-11}:room", "bingo:live:{room-11}:actions"});
+  ASSERT_EQ(channels.list.size(), 4u);
+  EXPECT_EQ(channels.list[1].integer, 1);
+  EXPECT_EQ(channels.list[3].integer, 1);
+
+  for (int r = 11; r >= 0; --r) out.Publish(rooms[static_cast<size_t>(r)], {"", CallMessage{1, 1, r + 1}});
+  out.PublishAction("room-7",
+                    LiveAction{LiveAction::Kind::Leave, "00000000000000AA", "", JoinMessage{"room-7", 1}});
+  for (int r = 11; r >= 0; --r) {
+    auto delivery = in.Receive(5000);
+    ASSERT_TRUE(delivery) << rooms[static_cast<size_t>(r)];
+    EXPECT_EQ(delivery->roomId, rooms[static_cast<size_t>(r)]);
+    EXPECT_EQ(std::get<CallMessage>(delivery->outgoing.message).number, r + 1);
+  }
+  auto action = in.Receive(5000);
+  ASSERT_TRUE(action) << "a room's actions are followed too";
+  EXPECT_TRUE(action->isAction);
+  EXPECT_EQ(action->roomId, "room-7");
+}
+
 TEST_F(LiveNodesTest, ARedisThatIsAwayFailsTheCallAndIsReachedAgainAfterwards) {
   auto redis = Connect();
   LiveRoomLease lease(*redis, "Live", "node-a");

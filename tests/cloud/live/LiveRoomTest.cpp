@@ -66,6 +66,7 @@ class LiveRoomTest : public ::testing::TestWithParam<Kind> {
     settings.waitingMicros = 30'000'000;
     settings.size = 40;
     settings.ticketsPerCard = 2;
+    settings.winningCardPayout = 3;
   }
   void TearDown() override {
     rooms.clear();
@@ -323,7 +324,7 @@ TEST_P(LiveRoomTest, RewardsAreGrantedOnceWhateverIsRetried) {
   ASSERT_EQ(ends[0].rewards.size(), 2u);
   EXPECT_EQ(ends[0].rewards[0].playerId, kAnn);
   EXPECT_EQ(ends[0].rewards[0].points, 1000);
-  EXPECT_EQ(ends[0].rewards[0].tickets, 2) << "the ticket price of the room";
+  EXPECT_EQ(ends[0].rewards[0].tickets, 6) << "the room's ticket price, three times";
   EXPECT_EQ(ends[0].rewards[0].gems, 1);
   EXPECT_EQ(ends[0].rewards[1].points, 980);
 
@@ -384,6 +385,26 @@ TEST_P(LiveRoomTest, AnotherNodeCarriesTheRoundOnFromStorageAndTheOldOneStops) {
   EXPECT_EQ(heard, std::vector<int>(kCalls.begin(), kCalls.begin() + heard.size()))
       << "no call repeated, skipped or re-ordered";
   EXPECT_EQ(storage->GetLiveRewards("Live", 1).size(), 1u);
+}
+
+TEST_P(LiveRoomTest, ARoundPaysByTheRuleItOpenedWithOnEveryNode) {
+  LiveRoom& first = SeatedRound();
+  CallUpTo(first, 8);
+  ClaimOne(first, kAnn, 0, kMiddleLine, first.Round().CallDueAt(8));
+
+  // A node set to pay otherwise takes the room over: the round keeps its own rule, the next one
+  // opens with the new node's.
+  settings.winningCardPayout = 7;
+  LiveRoom& second = Node(first.Round().CallDueAt(9) - 1000);
+  auto ends = OfType<RoundEndMessage>(RunToEnd(second), "");
+  ASSERT_EQ(ends.size(), 1u);
+  ASSERT_EQ(ends[0].rewards.size(), 1u);
+  EXPECT_EQ(ends[0].rewards[0].tickets, 2 * 3);
+  auto rows = storage->GetLiveRewards("Live", 1);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].tickets, 2 * 3) << "what is granted is what was announced";
+  EXPECT_EQ(second.Round().roundNo, 2);
+  EXPECT_EQ(second.Round().winningCardPayout, 7);
 }
 
 TEST_P(LiveRoomTest, ANodeTakingOverTellsEveryoneTheRoundAsStoredSoACallStoredButNeverSentIsHeard) {

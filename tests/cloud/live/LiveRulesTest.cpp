@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -7,6 +9,7 @@
 #include "cloud/live/LiveDealer.h"
 #include "cloud/live/LivePatterns.h"
 #include "cloud/live/LiveReward.h"
+#include "cloud/live/LiveRoundStateJson.h"
 #include "cloud/live/SecureRandom.h"
 
 namespace cloud {
@@ -105,13 +108,84 @@ TEST(LiveRewardTest, PlacingsEarnTheGamesPoints) {
   };
   const Case cases[] = {{1, 1000}, {5, 920}, {6, 850}, {15, 760}, {16, 700}, {30, 630}, {31, 610}, {0, 0}};
   for (const auto& c : cases) EXPECT_EQ(LiveReward::PlacingPoints(c.placing), c.points) << c.placing;
+}
 
-  LiveReward twoBingos = LiveReward::ForCard({1, 7}, 3);
-  EXPECT_EQ(twoBingos.points, 1000 + 840);
-  EXPECT_EQ(twoBingos.tickets, 3) << "a winning card's tickets back at its price";
-  EXPECT_EQ(twoBingos.gems, 2) << "a gem per bingo";
-  LiveReward none = LiveReward::ForCard({}, 3);
-  EXPECT_EQ(none.points + none.tickets + none.gems, 0);
+TEST(LiveRewardTest, AWinningCardBringsItsPriceBackByThePayout) {
+  struct Case {
+    const char* what;
+    std::vector<int> placings;
+    int ticketsPerCard;
+    int payout;
+    LiveReward reward;
+  };
+  const Case cases[] = {
+      {"a losing card", {}, 1, 5, {0, 0, 0}},
+      {"a losing card in a dear room", {}, 4, 5, {0, 0, 0}},
+      {"the first bingo", {1}, 1, 5, {1000, 5, 1}},
+      {"two bingos on one card: points and a gem each, tickets once", {1, 7}, 1, 5, {1000 + 840, 5, 2}},
+      {"three bingos far down", {16, 30, 31}, 1, 5, {700 + 630 + 610, 5, 3}},
+      {"the price counts", {6}, 3, 5, {850, 15, 1}},
+      {"the price once, as the theme rooms pay", {2}, 2, 1, {980, 2, 1}},
+      {"a payout below once still gives the price back", {2}, 2, 0, {980, 2, 1}},
+      {"a payout beyond the largest is held to it", {2}, 1, 1000, {980, LiveReward::kMaxPayout, 1}},
+      {"a card bought for nothing brings no tickets", {3}, 0, 5, {960, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    const LiveReward got = LiveReward::ForCard(c.placings, c.ticketsPerCard, c.payout);
+    EXPECT_EQ(got.points, c.reward.points) << c.what;
+    EXPECT_EQ(got.tickets, c.reward.tickets) << c.what;
+    EXPECT_EQ(got.gems, c.reward.gems) << c.what;
+  }
+}
+
+TEST(LiveRoundStateJsonTest, TheRoundKeepsThePayoutItOpenedWith) {
+  LiveRoundState round;
+  round.roomId = "Live";
+  round.roundNo = 4;
+  round.paceMicros = 4'500'000;
+  round.size = 40;
+  round.ticketsPerCard = 2;
+  round.winningCardPayout = 5;
+  for (int n = 1; n <= 25; ++n) round.calls.push_back(3 * n);
+  const std::string text = LiveRoundStateJson::Write(round);
+  auto back = LiveRoundStateJson::Read(text, nullptr);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->winningCardPayout, 5);
+  EXPECT_EQ(back->ticketsPerCard, 2);
+
+  struct Case {
+    const char* what;
+    std::optional<int> payout;  // nullopt: the field left out
+    std::optional<int> read;    // nullopt: refused
+  };
+  const Case cases[] = {
+      {"a round stored before rooms had a payout paid the price back once", std::nullopt, 1},
+      {"once", 1, 1},
+      {"the largest", LiveReward::kMaxPayout, LiveReward::kMaxPayout},
+      {"nothing back", 0, std::nullopt},
+      {"negative", -3, std::nullopt},
+      {"beyond the largest", LiveReward::kMaxPayout + 1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto j = nlohmann::json::parse(text);
+    if (c.payout) {
+      j["payout"] = *c.payout;
+    } else {
+      j.erase("payout");
+    }
+    std::string error;
+    auto read = LiveRoundStateJson::Read(j.dump(), &error);
+    ASSERT_EQ(read.has_value(), c.read.has_value()) << c.what << ": " << error;
+    if (read) {
+      EXPECT_EQ(read->winningCardPayout, *c.read) << c.what;
+    } else {
+      EXPECT_NE(error.find("payout"), std::string::npos) << c.what << ": " << error;
+    }
+  }
+  auto text5 = nlohmann::json::parse(text);
+  text5["payout"] = "five";
+  EXPECT_FALSE(LiveRoundStateJson::Read(text5.dump(), nullptr).has_value())
+      << "a payout that is not a number";
 }
 
 TEST(LiveCrowdTest, ThePoolIsDrawnForTheRoomAndSpreadOverTheSecondHalf) {
