@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kPayout = 5;
+
 class LiveRewardCollectorTest : public lbtest::LiveCloudFixture {
  protected:
   void SetUp() override {
@@ -22,13 +24,14 @@ class LiveRewardCollectorTest : public lbtest::LiveCloudFixture {
   }
 
   // The room's end of round: the player's card 0 took placings 1 and 4, card 1 placing 9, another
-  // player's card placing 2; the tickets cost 2 a card.
+  // player's card placing 2; the tickets cost 2 a card and a winning card pays them back kPayout times.
   void GrantRound(int64_t roundNo) {
     cloud::LiveRoundState round;
     round.roomId = "Live";
     round.roundNo = roundNo;
     round.status = cloud::LiveRoundState::Status::Finished;
     round.ticketsPerCard = 2;
+    round.winningCardPayout = kPayout;
     round.standings = {{1, true, player, "Me", 0},
                        {2, true, "0000000000000BAD", "Other", 0},
                        {3, false, "", "", -1},
@@ -51,8 +54,8 @@ class LiveRewardCollectorTest : public lbtest::LiveCloudFixture {
 };
 
 TEST_F(LiveRewardCollectorTest, EachRewardIsAddedOnceAndSaved) {
-  const cloud::LiveReward first = cloud::LiveReward::ForCard({1, 4}, 2);
-  const cloud::LiveReward second = cloud::LiveReward::ForCard({9}, 2);
+  const cloud::LiveReward first = cloud::LiveReward::ForCard({1, 4}, 2, kPayout);
+  const cloud::LiveReward second = cloud::LiveReward::ForCard({9}, 2, kPayout);
   ASSERT_GT(first.tickets + second.tickets, 0);
   game::MasterDataSaver::nBingoTickets = 5;
   game::MasterDataSaver::nGems = 7;
@@ -82,8 +85,8 @@ TEST_F(LiveRewardCollectorTest, TwoCollectsAtOnceAddTheRewardOnce) {
   game::LiveRewardCollector::Collect([&](const auto& c) { b = c.items; });
   ASSERT_TRUE(Until([&] { return a >= 0 && b >= 0; }));
   EXPECT_EQ(a + b, 2);
-  const cloud::LiveReward first = cloud::LiveReward::ForCard({1, 4}, 2);
-  const cloud::LiveReward second = cloud::LiveReward::ForCard({9}, 2);
+  const cloud::LiveReward first = cloud::LiveReward::ForCard({1, 4}, 2, kPayout);
+  const cloud::LiveReward second = cloud::LiveReward::ForCard({9}, 2, kPayout);
   EXPECT_EQ(game::MasterDataSaver::nBingoTickets, first.tickets + second.tickets);
 }
 
