@@ -1,14 +1,17 @@
 #include "game/live/LiveRewardCollector.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <vector>
 
 #include "cloud/client/Client.h"
 #include "cloud/core/CloudError.h"
 #include "cloud/core/ConsumeResult.h"
 #include "cloud/core/ItemInstance.h"
 #include "engine/core/Debug.h"
+#include "engine/io/Prefs.h"
 #include "game/backend/CloudService.h"
 #include "game/player/MasterDataSaver.h"
 
@@ -45,6 +48,25 @@ bool LiveRewardCollector::ReadAmounts(const std::string& annotation, int& ticket
   return true;
 }
 
+std::set<std::string> LiveRewardCollector::AddedNotConsumed() {
+  std::set<std::string> ids;
+  const nlohmann::json list =
+      nlohmann::json::parse(engine::Prefs::GetString(kAddedKey, "[]"), nullptr, false);
+  if (!list.is_array()) return ids;
+  for (const auto& id : list)
+    if (id.is_string()) ids.insert(id.get<std::string>());
+  return ids;
+}
+
+void LiveRewardCollector::KeepAddedNotConsumed(const std::set<std::string>& ids) {
+  if (ids.empty()) {
+    engine::Prefs::DeleteKey(kAddedKey);
+  } else {
+    engine::Prefs::SetString(kAddedKey,
+                             nlohmann::json(std::vector<std::string>(ids.begin(), ids.end())).dump());
+  }
+}
+
 void LiveRewardCollector::Collect(std::function<void(const Collected&)> done) {
   cloud::Client* client = CloudService::Get();
   if (!client || !client->IsLoggedIn()) return;
@@ -61,9 +83,22 @@ void LiveRewardCollector::Collect(std::function<void(const Collected&)> done) {
         auto pending = std::make_shared<Pending>();
         pending->done = done;
         std::vector<cloud::ItemInstance> rewards;
-        for (const auto& item : items)
-          if (item.itemId == kItemId && item.remainingUses > 0 && !InFlight().count(item.itemInstanceId))
-            rewards.push_back(item);
+        std::set<std::string> unused;
+        for (const auto& item : items) {
+          if (item.itemId != kItemId || item.remainingUses <= 0) continue;
+          unused.insert(item.itemInstanceId);
+          if (!InFlight().count(item.itemInstanceId)) rewards.push_back(item);
+        }
+        // An item added here whose consume was answered after all (the answer lost, or the game
+        // closed before it came) is no longer among the unused ones: it is done.
+        std::set<std::string> added = AddedNotConsumed();
+        const size_t before = added.size();
+        for (auto it = added.begin(); it != added.end();)
+          it = unused.count(*it) || InFlight().count(*it) ? std::next(it) : added.erase(it);
+        if (added.size() != before) {
+          KeepAddedNotConsumed(added);
+          engine::Prefs::Save();
+        }
         pending->left = static_cast<int>(rewards.size()) + 1;
         cloud::Client* client = CloudService::Get();
         for (const auto& item : rewards) {
@@ -77,25 +112,51 @@ void LiveRewardCollector::Collect(std::function<void(const Collected&)> done) {
             pending->Answered();
             continue;
           }
-          InFlight().insert(item.itemInstanceId);
           const std::string id = item.itemInstanceId;
+          InFlight().insert(id);
+          // The reward is added and marked as added in one save before the cloud is asked to
+          // consume it, so a game closed meanwhile neither loses it nor adds it again.
+          if (!added.count(id)) {
+            added.insert(id);
+            KeepAddedNotConsumed(added);
+            MasterDataSaver::nBingoTickets += tickets;
+            MasterDataSaver::nGems += gems;
+            MasterDataSaver::saveDataToPlayerPref(true);
+            engine::Debug::Log("Live reward collected: " + std::to_string(tickets) + " tickets, " +
+                               std::to_string(gems) + " gems");
+          }
+          pending->collected.items += 1;
+          pending->collected.tickets += tickets;
+          pending->collected.gems += gems;
           client->ConsumeItem(
               id, 1,
-              [pending, id, tickets, gems](const cloud::ConsumeResult&) {
+              [pending, id](const cloud::ConsumeResult&) {
                 InFlight().erase(id);
-                MasterDataSaver::nBingoTickets += tickets;
-                MasterDataSaver::nGems += gems;
-                MasterDataSaver::saveDataToPlayerPref(true);
-                engine::Debug::Log("Live reward collected: " + std::to_string(tickets) + " tickets, " +
-                                   std::to_string(gems) + " gems");
-                pending->collected.items += 1;
-                pending->collected.tickets += tickets;
-                pending->collected.gems += gems;
+                auto ids = AddedNotConsumed();
+                ids.erase(id);
+                KeepAddedNotConsumed(ids);
+                engine::Prefs::Save();
                 pending->Answered();
               },
-              [pending, id](const cloud::CloudError& error) {
+              [pending, id, tickets, gems](const cloud::CloudError& error) {
                 InFlight().erase(id);
-                engine::Debug::Log("Live reward " + id + " not collected: " + error.code);
+                if (error.code == "ItemNotFound" || error.code == "NotEnoughUses") {
+                  // Unused when the inventory was read, used up now: another copy of the game
+                  // collected it meanwhile, so it is taken back here.
+                  auto ids = AddedNotConsumed();
+                  ids.erase(id);
+                  KeepAddedNotConsumed(ids);
+                  MasterDataSaver::nBingoTickets = std::max(0, MasterDataSaver::nBingoTickets - tickets);
+                  MasterDataSaver::nGems = std::max(0, MasterDataSaver::nGems - gems);
+                  MasterDataSaver::saveDataToPlayerPref(true);
+                  pending->collected.items -= 1;
+                  pending->collected.tickets -= tickets;
+                  pending->collected.gems -= gems;
+                  engine::Debug::Log("Live reward " + id + " was collected elsewhere: " + error.code);
+                } else {
+                  // Added and kept; the next collect asks the cloud to consume it again.
+                  engine::Debug::Log("Live reward " + id + " not consumed yet: " + error.code);
+                }
                 pending->Answered();
               });
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace game {
@@ -8,13 +9,17 @@ namespace game {
 // Collects the rewards of live rounds: the cloud grants each winning card's reward once, in its
 // database, as an inventory item "liveRoundReward" whose annotation carries the amounts. Each
 // such item is consumed through the cloud, and only a consume the cloud answered adds its
-// tickets and gems to the player's values, which are saved at once. An item consumed before (by
-// another copy of the game, or a retry whose first answer was lost) is refused by the cloud and
-// adds nothing, so a reward is never added twice. Rewards of rounds whose results were never
-// shown (the game was closed) are collected the next time.
+// An unused item's tickets and gems are added to the player's values, with its id under
+// "liveRewardsAdded", in one save; then the cloud is asked to consume it, and the id goes once
+// it has. So a game closed at any point neither loses a reward nor adds it twice: an id still
+// listed is consumed without being added again, and one whose item is used up is done. A
+// consume refused because the item was used up meanwhile (another copy of the game collected it)
+// takes the amounts back. Rewards of rounds whose results were never shown are collected the
+// next time.
 class LiveRewardCollector {
  public:
   static constexpr const char* kItemId = "liveRoundReward";
+  static constexpr const char* kAddedKey = "liveRewardsAdded";
 
   struct Collected {
     int items = 0;
@@ -29,6 +34,10 @@ class LiveRewardCollector {
   static bool ReadAmounts(const std::string& annotation, int& tickets, int& gems);
 
   static void ResetStatics();
+
+ private:
+  static std::set<std::string> AddedNotConsumed();
+  static void KeepAddedNotConsumed(const std::set<std::string>& ids);
 };
 
 }  // namespace game

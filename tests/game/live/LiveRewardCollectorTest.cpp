@@ -1,13 +1,18 @@
 // A live round's reward, granted by the cloud into the player's inventory, collected by the game
 // once: the real in-process cloud over its database, the grant written as the live room writes it.
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "cloud/core/ItemInstance.h"
 #include "cloud/live/LiveReward.h"
 #include "cloud/live/LiveRewardGrant.h"
 #include "cloud/live/LiveRoundState.h"
 #include "cloud/storage/SqliteStorage.h"
+#include "engine/io/Prefs.h"
 #include "game/backend/LiveCloudFixture.h"
 #include "game/live/LiveRewardCollector.h"
+#include "game/player/MasterDataSaver.h"
 
 namespace {
 
@@ -88,6 +93,45 @@ TEST_F(LiveRewardCollectorTest, TwoCollectsAtOnceAddTheRewardOnce) {
   const cloud::LiveReward first = cloud::LiveReward::ForCard({1, 4}, 2, kPayout);
   const cloud::LiveReward second = cloud::LiveReward::ForCard({9}, 2, kPayout);
   EXPECT_EQ(game::MasterDataSaver::nBingoTickets, first.tickets + second.tickets);
+}
+
+TEST_F(LiveRewardCollectorTest, AGameClosedBeforeTheConsumeWasAnsweredNeitherLosesNorDoublesIt) {
+  const cloud::LiveReward first = cloud::LiveReward::ForCard({1, 4}, 2, kPayout);
+  const cloud::LiveReward second = cloud::LiveReward::ForCard({9}, 2, kPayout);
+  GrantRound(5);
+  std::vector<std::string> ids;
+  bool read = false;
+  client().GetUserInventory(
+      [&](const std::vector<cloud::ItemInstance>& items) {
+        for (const auto& item : items)
+          if (item.itemId == game::LiveRewardCollector::kItemId) ids.push_back(item.itemInstanceId);
+        read = true;
+      },
+      nullptr);
+  ASSERT_TRUE(Until([&] { return read; }));
+  ASSERT_EQ(ids.size(), 2u);
+  // What the last run left when it was closed between its save and the cloud's answer: the
+  // amounts added and both ids listed, the items still unused in the cloud.
+  const int held = 5 + first.tickets + second.tickets;
+  game::MasterDataSaver::nBingoTickets = held;
+  engine::Prefs::SetString(game::LiveRewardCollector::kAddedKey, nlohmann::json(ids).dump());
+  EXPECT_EQ(CollectItems(), 2);
+  EXPECT_EQ(game::MasterDataSaver::nBingoTickets, held);
+  EXPECT_FALSE(engine::Prefs::HasKey(game::LiveRewardCollector::kAddedKey));
+  // Both are consumed in the cloud now.
+  EXPECT_EQ(CollectItems(), 0);
+  EXPECT_EQ(game::MasterDataSaver::nBingoTickets, held);
+}
+
+TEST_F(LiveRewardCollectorTest, AListedRewardAlreadyConsumedIsDoneWithoutBeingAddedAgain) {
+  GrantRound(6);
+  ASSERT_EQ(CollectItems(), 2);
+  const int held = game::MasterDataSaver::nBingoTickets;
+  // The consume's answer was lost after the cloud applied it: the ids are still listed.
+  engine::Prefs::SetString(game::LiveRewardCollector::kAddedKey, R"(["gone-1","gone-2"])");
+  EXPECT_EQ(CollectItems(), 0);
+  EXPECT_EQ(game::MasterDataSaver::nBingoTickets, held);
+  EXPECT_FALSE(engine::Prefs::HasKey(game::LiveRewardCollector::kAddedKey));
 }
 
 TEST(LiveRewardAmounts, OnlyAReadableRewardCounts) {
