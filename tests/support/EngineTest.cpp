@@ -1,7 +1,9 @@
 #include "support/EngineTest.h"
 
+#include <chrono>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "engine/core/Input.h"
 #include "engine/core/MainThread.h"
@@ -57,6 +59,16 @@ void EngineTest::TearDown() {
 
 void EngineTest::Frames(int n) {
   for (int i = 0; i < n; ++i) engine->Tick();
+}
+
+bool EngineTest::FramesUntil(const std::function<bool()>& done, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 void EngineTest::Step(double seconds) {

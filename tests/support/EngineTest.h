@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ class EngineTest : public ::testing::Test {
   // Advances whole frames of kFrame until the given game-independent time has passed.
   void Step(double seconds);
   void Frames(int n);
+  // Runs frames until `done` holds, for at most `seconds` of real time (for answers that come from
+  // real servers, sockets or threads); false when it never did.
+  bool FramesUntil(const std::function<bool()>& done, double seconds);
   // Presses and releases at the centre of the object found by path, like a finger, then runs a frame.
   // Fails the test when no active object has that path.
   void Tap(const std::string& path);

@@ -64,16 +64,7 @@ class WebSocketTest : public testsupport::EngineTest {
     EngineTest::TearDown();
   }
 
-  // Runs frames until `done` holds, for at most `seconds` of real time.
-  bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
+  bool RunUntil(const std::function<bool()>& done, double seconds = 20) { return FramesUntil(done, seconds); }
 
   std::string Cert() const { return (folder / "cert.pem").string(); }
   std::string Key() const { return (folder / "key.pem").string(); }

@@ -121,15 +121,7 @@ class LiveClientServedTest : public testsupport::EngineTest {
     EngineTest::TearDown();
   }
 
-  bool RunUntil(const std::function<bool()>& done, double seconds = 60) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
+  bool RunUntil(const std::function<bool()>& done, double seconds = 60) { return FramesUntil(done, seconds); }
 
   // Both players join; answers the first round that both hold cards in, once the game is in it.
   int64_t BothJoin() {
