@@ -36,7 +36,9 @@ void bingo_persist();
 // No more copies: this tab handed the profile to another one (the copy under way finishes).
 void bingo_storage_stop();
 
-// Web Audio
+// Web Audio. The sounds come in a pack after the first frame; the page knows them all from the
+// start (its index): the length of a sound in the pack, -1 for a file the pack does not hold.
+double bingo_sound_length(const char* path);
 int bingo_audio_load(const char* path, double lengthSeconds);
 int bingo_audio_play(int clip, double volume, int loop);
 void bingo_audio_stop(int voice);

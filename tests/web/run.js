@@ -78,6 +78,7 @@ async function main() {
     await story('phone: two tabs of one profile', webapp.twoTabs);
     await story('phone 640x360: a reload in the middle of a round', webapp.reloadMidRound);
     await story('phone: the portrait overlay pauses the round', webapp.portraitPause);
+    await story('phone: the sounds come after the first frame', webapp.soundsAfterFirstFrame);
     await story('phone: a screen reader follows and plays', webapp.screenReader);
     await story('phone: an offline start from the service worker, then the sync', webapp.offlineStart);
     await story('phone: a new release replaces the cache', webapp.newRelease);
@@ -93,6 +94,8 @@ async function main() {
   const d = figures.download;
   log(`download: ${d.files.map((f) => `${f.name} ${kb(f.raw)}/${kb(f.gzip)}`).join(', ')}`);
   log(`download in all before the first frame: ${mb(d.raw)} MB raw, ${mb(d.gzip)} MB gzip, ${mb(d.br)} MB brotli`);
+  log(`after the first frame (${d.after.files.map((f) => f.name).join(', ')}): ${mb(d.after.raw)} MB raw, ` +
+      `${mb(d.after.gzip)} MB gzip, ${mb(d.after.br)} MB brotli`);
   if (figures.phone) {
     const p = figures.phone;
     log(`phone, CPU slowed 4x, fast 3G: first frame ${p.first.firstFrame} ms on the first visit ` +

@@ -381,6 +381,82 @@ mergeInto(LibraryManager.library, {
     BingoStorage.stopped = true;
   },
 
+  // ---------------------------------------------------------------- the sound pack
+  // The sounds are not in the first download: they come in one pack after the first frame
+  // (Module.bingoSoundsArrived, called by the page). The start page's index (path -> [offset,
+  // size, seconds]) names them from the start, as empty files in their folders, so the game finds
+  // every clip and knows how long it plays; what it plays before the pack is there stays silent.
+  $BingoSounds: {
+    index: null,
+    state: 'none',  // no pack in this build; 'waiting', 'arrived' or 'failed'
+    prepare: function () {
+      const index = Module.bingoSoundIndex;
+      if (!index || typeof index !== 'object') return;
+      BingoSounds.index = index;
+      BingoSounds.state = 'waiting';
+      Object.keys(index).forEach(function (path) {
+        try {
+          FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+          FS.writeFile(path, new Uint8Array(0));
+        } catch (e) {
+          console.warn('Audio: no place for ' + path + ' (' + e + ')');
+        }
+      });
+      Module.bingoSoundsArrived = BingoSounds.arrived;
+      Module.bingoSoundsFailed = BingoSounds.failed;
+    },
+    holds: function (path) {
+      return !!BingoSounds.index && Object.prototype.hasOwnProperty.call(BingoSounds.index, path);
+    },
+    arrived: function (buffer) {
+      const S = BingoSounds, A = BingoAudio;
+      if (!S.index || S.state === 'arrived') return false;
+      const pack = new Uint8Array(buffer);
+      const paths = Object.keys(S.index);
+      const bad = paths.filter(function (p) {
+        const at = S.index[p];
+        return !(at[0] >= 0 && at[1] > 0 && at[0] + at[1] <= pack.length);
+      });
+      if (bad.length) {
+        // Not this release's pack (or cut short): the game stays silent rather than play noise.
+        console.warn('Audio: the sound pack does not hold ' + bad.length + ' of its ' + paths.length +
+                     ' sounds; the game plays without sound');
+        S.failed();
+        return false;
+      }
+      S.state = 'arrived';
+      paths.forEach(function (p) {
+        const at = S.index[p];
+        try {
+          FS.writeFile(p, pack.subarray(at[0], at[0] + at[1]));
+        } catch (e) {
+          console.warn('Audio: could not keep ' + p + ' (' + e + ')');
+        }
+      });
+      A.clips.forEach(function (clip) {
+        if (clip.buffer || clip.bytes || !S.holds(clip.path)) return;
+        try {
+          clip.bytes = FS.readFile(clip.path);
+        } catch (e) {
+          return;
+        }
+        A.decode(clip);
+      });
+      A.report();
+      return true;
+    },
+    failed: function () {
+      if (BingoSounds.state === 'waiting') BingoSounds.state = 'failed';
+      BingoAudio.report();
+    },
+  },
+  bingo_sound_length__deps: ['$BingoSounds', '$BingoAudio', '$FS'],
+  bingo_sound_length__postset: 'addOnPreRun(function () { BingoSounds.prepare(); });',
+  bingo_sound_length: function (path) {
+    const name = UTF8ToString(path);
+    return BingoSounds.holds(name) ? Number(BingoSounds.index[name][2]) || 0 : -1;
+  },
+
   // ---------------------------------------------------------------- audio
   // Browsers start sound only after the player touched the page: until then voices play silently
   // (they still take their time), and looping ones (music) start audibly at the first touch.
@@ -397,7 +473,8 @@ mergeInto(LibraryManager.library, {
       const A = BingoAudio;
       Module.bingoAudio = { state: A.ctx ? A.ctx.state : 'none', clips: A.clips.length,
                             decoded: A.clips.filter(function (c) { return !!c.buffer; }).length,
-                            started: A.started || 0 };
+                            waiting: A.clips.filter(function (c) { return !c.buffer && !c.bytes; }).length,
+                            started: A.started || 0, pack: BingoSounds.state };
     },
     unlock: function () {
       const A = BingoAudio;
@@ -426,6 +503,11 @@ mergeInto(LibraryManager.library, {
         clip.buffer = buffer;
         clip.bytes = null;
         A.report();
+        // Music asked for while its sound was still on the way starts now.
+        Object.keys(A.voices).forEach(function (key) {
+          const v = A.voices[key];
+          if (A.clips[v.clip] === clip && v.loop && !v.source && !v.stopped) A.start(v);
+        });
       }, function (e) {
         console.warn('Audio: cannot decode ' + clip.path + ' (' + e + ')');
       });
@@ -447,7 +529,7 @@ mergeInto(LibraryManager.library, {
       A.report();
     },
   },
-  bingo_audio_load__deps: ['$BingoAudio', '$FS'],
+  bingo_audio_load__deps: ['$BingoAudio', '$BingoSounds', '$FS'],
   bingo_audio_load: function (path, seconds) {
     const A = BingoAudio;
     if (!A.listening) {
@@ -463,9 +545,12 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       return -1;
     }
+    // A sound of the pack that has not arrived: known, silent until its bytes come.
+    if (bytes.length === 0 && BingoSounds.holds(name)) bytes = null;
     const clip = { path: name, seconds: seconds, bytes: bytes, buffer: null, decoding: false };
     A.clips.push(clip);
     A.decode(clip);
+    A.report();
     return A.clips.length - 1;
   },
   bingo_audio_play__deps: ['$BingoAudio'],

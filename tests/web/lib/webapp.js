@@ -303,6 +303,101 @@ async function portraitPause({ cloud, shots, log, profile }) {
   }
 }
 
+// The sounds come after the first frame, in a pack of their own: held back here, the round plays
+// silently (every clip it asks for is skipped, nothing fails), and once the pack is let through
+// the clips decode and the next calls are heard. A pack that does not match its index leaves the
+// game silent, with no error.
+async function soundsAfterFirstFrame({ cloud, shots, log, profile }) {
+  const browser = await launch(profile);
+  try {
+    const held = [];
+    let spoil = true;
+    const prepare = async (page) => {
+      await page.setRequestInterception(true);
+      page.on('request', (r) => {
+        if (!/\/sounds\.[0-9a-f]+\.data$/.test(new URL(r.url()).pathname)) return r.continue();
+        if (spoil) return r.respond({ status: 200, contentType: 'application/octet-stream', body: Buffer.from('OggS') });
+        held.push(r);
+        return undefined;
+      });
+    };
+    const audio = async (g) => (await g.state()).audio;
+    // No service worker here (offline=0): every visit asks the network, where the pack is held.
+    const round = (cards) => `${cloud.url}?scene=GamePlay&cards=${cards}&offline=0`;
+    const g = await GamePage.open(browser, devices.phone, round(1), shots, log, prepare);
+    await g.waitForScene('GamePlay', 30);
+    let call = null;
+    for (const until = Date.now() + 10000; !call && Date.now() < until; await sleep(200)) {
+      call = (await g.tree()).find((n) => n.label && n.label.endsWith('/LatestCall/Face/Number'));
+    }
+    if (!call) throw new Error('the round shows no latest call');
+    const face = await g.rect(call.label.replace(/\/Number$/, ''));
+    const touch = () => g.page.touchscreen.tap(face.x + face.w / 2, face.y + face.h / 2);
+    const calls = async (n) => {
+      const seen = new Set();
+      for (const until = Date.now() + 30000; seen.size < n && Date.now() < until; await sleep(100)) {
+        const t = await g.label(call.label);
+        if (t) seen.add(t);
+      }
+      if (seen.size < n) throw new Error(`only ${seen.size} balls were called in ${n === 1 ? 'the' : 'a'} silent round`);
+      return seen.size;
+    };
+
+    // A pack that is not this release's: the game stays silent and says so, without an error.
+    await g.page.waitForFunction(() => window.bingoTest.state().audio.pack === 'failed', { timeout: 30000 });
+    await touch();
+    await g.timeFactor(8);
+    await calls(2);
+    const spoilt = await audio(g);
+    if (spoilt.started !== 0 || spoilt.decoded !== 0) throw new Error(`a spoilt pack played: ${JSON.stringify(spoilt)}`);
+    if (!g.messages.some((m) => /the sound pack does not hold/.test(m))) throw new Error('the spoilt pack was not reported');
+    g.check();
+
+    // The pack held back: the round plays silently, every clip it asks for skipped.
+    spoil = false;
+    await g.page.goto(GamePage.pinned(round(2)), { waitUntil: 'load' });
+    await g.waitForScene('GamePlay', 30);
+    await g.page.waitForFunction(() => window.bingoTest.state().firstFrameAt > 0, { timeout: 30000 });
+    for (const until = Date.now() + 10000; !held.length && Date.now() < until;) await sleep(100);
+    if (held.length !== 1) throw new Error(`the page asked for the sound pack ${held.length} times after its first frame`);
+    await touch();
+    await g.timeFactor(8);
+    const called = await calls(4);
+    const silent = await audio(g);
+    log(`   before the pack: ${JSON.stringify(silent)} while ${called} balls were called`);
+    if (silent.pack !== 'waiting') throw new Error(`the pack reads as ${silent.pack} while it is held back`);
+    if (silent.state !== 'running') throw new Error(`sound is ${silent.state} after the first touch`);
+    if (silent.clips < 10 || silent.waiting !== silent.clips) {
+      throw new Error(`the game should know its clips and wait for all of them: ${JSON.stringify(silent)}`);
+    }
+    if (silent.started !== 0) throw new Error(`${silent.started} sounds started with no sound pack`);
+    g.check();
+
+    // Let through: the clips decode and the next calls are heard.
+    held[0].continue();
+    let heard = null;
+    for (const until = Date.now() + 30000; Date.now() < until; await sleep(200)) {
+      const a = await audio(g);
+      if (a.pack === 'arrived' && a.decoded === a.clips && a.started > 0) {
+        heard = a;
+        break;
+      }
+    }
+    if (!heard) throw new Error(`no sound after the pack arrived: ${JSON.stringify(await audio(g))}`);
+    log(`   after the pack: ${JSON.stringify(heard)}`);
+    const timing = await g.page.evaluate(() => {
+      const entry = performance.getEntriesByType('resource').find((e) => /\/sounds\.[0-9a-f]+\.data$/.test(e.name));
+      return { asked: entry ? entry.startTime : -1, firstFrame: window.bingoTest.state().firstFrameAt };
+    });
+    if (!(timing.asked >= timing.firstFrame)) {
+      throw new Error(`the sound pack was asked for at ${timing.asked} ms, before the first frame at ${timing.firstFrame} ms`);
+    }
+    g.check();
+  } finally {
+    await browser.close();
+  }
+}
+
 // What a screen reader gets, read from Chromium's accessibility tree: the buttons by their labels,
 // a button pressed through it, and a call announced in the polite live region.
 async function screenReader({ cloud, shots, log, profile }) {
@@ -518,4 +613,4 @@ async function phoneFigures({ cloud, shots, log, profile, figures }) {
 }
 
 module.exports = { compositionTyping, twoTabs, reloadMidRound, offlineStart, newRelease, portraitPause,
-  screenReader, phoneFigures, pinnedClock, hitAreas };
+  soundsAfterFirstFrame, screenReader, phoneFigures, pinnedClock, hitAreas };
