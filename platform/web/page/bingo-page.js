@@ -151,13 +151,29 @@
       order.push(e);
     });
     Object.keys(kept).forEach(function (k) { kept[k].remove(); });
-    order.forEach(function (e) { mirrorRoot.appendChild(e); });  // reading order: the game's order
+    // Reading order is the game's order. Elements already in place stay where they are: one moved
+    // in the page would lose the focus.
+    let at = mirrorRoot.firstElementChild;
+    order.forEach(function (e) {
+      if (e === at) at = at.nextElementSibling;
+      else mirrorRoot.insertBefore(e, at);
+    });
+    // The page's focus follows the keyboard's focus in the game, so a screen reader says the
+    // widget (a card's cell: "B 7, daubed"). Only from where the game's keys come from: never out
+    // of the text field or the page's own buttons.
+    const focusedAt = view.items.findIndex(function (item) { return item.focused; });
+    const active = document.activeElement;
+    const ours = !active || active === document.body || active === canvas || mirrorRoot.contains(active);
+    if (focusedAt >= 0 && ours && active !== order[focusedAt]) order[focusedAt].focus({ preventScroll: true });
     const news = view.live.join('. ');
     if (news !== announced) {
       announced = news;
       announce.textContent = news;
     }
   }
+
+  // The screen reader hears where a key moved the focus at once, not at the next look.
+  window.addEventListener('keyup', function () { setTimeout(mirror, 50); }, true);
 
   // ---- the tests' questions (they only read, but for the time factor)
   window.bingoTest = {

@@ -440,6 +440,60 @@ async function screenReader({ cloud, shots, log, profile }) {
     if (!live) throw new Error(`no polite live region announces the call (it holds "${said}")`);
     if (!/to go/.test(said)) throw new Error(`the announcement "${said}" does not say how many to go`);
     log(`   announced: "${said}"`);
+
+    // The keyboard's focus on a card's cell: the accessibility tree's focus is that cell, named by
+    // its letter, number and state. A called number pressed through the screen reader is daubed,
+    // and says so when the focus comes to it.
+    await g.timeFactor(1);  // the round keeps going while the keys walk
+    const cellName = /^([BINGO]) (\d+)(, .*)?$/;
+    // The page itself counts as focused too; the node that holds the focus is the one inside it.
+    const focusedNode = (ns) => ns.filter((n) => (n.properties || []).some((p) => p.name === 'focused' && p.value.value === true))
+      .filter((n) => !(n.role && n.role.value === 'RootWebArea')).pop();
+    const focusedName = async () => {
+      const n = focusedNode(await tree());
+      return n && n.role && n.role.value === 'button' && n.name ? n.name.value : '';
+    };
+    const tabTo = async (wanted, what) => {
+      const seen = [];
+      for (let i = 0; i < 80; ++i) {
+        await g.page.keyboard.press('Tab');
+        let name = '';
+        for (const until = Date.now() + 3000; Date.now() < until; await sleep(50)) {
+          name = await focusedName();
+          if (name && name !== seen[seen.length - 1]) break;
+        }
+        seen.push(name);
+        if (wanted(name)) return name;
+      }
+      throw new Error(`Tab never brought the focus to ${what}; it went through ${JSON.stringify(seen)}`);
+    };
+    const first = await tabTo((n) => cellName.test(n), 'a cell');
+    const [, letter, number] = cellName.exec(first);
+    if ('BINGO'[Math.floor((Number(number) - 1) / 15)] !== letter) throw new Error(`the cell "${first}" has the wrong letter`);
+    log(`   the keyboard's focus on a cell reads "${first}"`);
+
+    // Calls as the live region says them, until one is on the card and not daubed yet.
+    const cells = async () => named(await tree(), 'button').filter((n) => n && cellName.test(n));
+    const calls = new Set();
+    let target = null;
+    await g.timeFactor(4);
+    for (const until = Date.now() + 60000; !target && Date.now() < until; await sleep(100)) {
+      const m = /([BINGO]) (\d+)/.exec(await g.page.$eval('#announce', (e) => e.textContent));
+      if (m) calls.add(`${m[1]} ${m[2]}`);
+      target = (await cells()).find((n) => calls.has(n.split(',')[0]) && !/, (daubed|wrong daub)$/.test(n));
+    }
+    await g.timeFactor(1);
+    if (!target) throw new Error(`none of the calls ${JSON.stringify([...calls])} is on a card`);
+    await g.page.evaluate((name) => {
+      const b = [...document.querySelectorAll('#screen button')].find((e) => e.textContent === name);
+      b.click();
+    }, target);
+    const daubed = `${target.split(',')[0]}, daubed`;
+    for (const until = Date.now() + 10000; !(await cells()).includes(daubed); await sleep(100)) {
+      if (Date.now() > until) throw new Error(`"${target}" pressed through the screen reader is not "${daubed}"`);
+    }
+    await tabTo((n) => n === daubed, `"${daubed}"`);
+    log(`   pressed "${target}" through the screen reader; the focus on it reads "${daubed}"`);
     g.check();
   } finally {
     await browser.close();
