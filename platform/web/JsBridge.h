@@ -9,7 +9,11 @@ extern "C" {
 int bingo_canvas_width();
 int bingo_canvas_height();
 double bingo_pixel_ratio();
-void bingo_draw(const void* ops, int count, const char* strings, uint32_t clear);
+// With rects (x, y, w, h each), only those areas are cleared and drawn; without, the whole canvas.
+void bingo_draw(const void* ops, int count, const char* strings, uint32_t clear, const float* rects,
+                int rectCount);
+// Tests: draws the whole frame aside and compares it with the canvas (drawn in parts).
+void bingo_check_frame(const void* ops, int count, const char* strings, uint32_t clear);
 void bingo_sprite_upload(int id, const void* rgba, int width, int height);
 void bingo_sprite_forget(int id);
 // Fonts: the width of one line and the font's ascent and descent at a pixel size.

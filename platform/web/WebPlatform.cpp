@@ -36,7 +36,10 @@ WebPlatform* WebPlatform::Current() { return g_current; }
 
 void WebPlatform::ReadCanvasSize() {
   const int w = std::max(1, bingo_canvas_width()), h = std::max(1, bingo_canvas_height());
-  if (w != width_ || h != height_) renderer_.Invalidate();  // a resized canvas is blank
+  if (w != width_ || h != height_) {
+    renderer_.Invalidate();  // a resized canvas is blank
+    renderer_.SetCanvasSize(w, h);
+  }
   width_ = w;
   height_ = h;
   input_.SetPixelRatio(bingo_pixel_ratio());

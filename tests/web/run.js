@@ -79,6 +79,7 @@ async function main() {
     await story('phone 640x360: a reload in the middle of a round', webapp.reloadMidRound);
     await story('phone: the portrait overlay pauses the round', webapp.portraitPause);
     await story('phone: the sounds come after the first frame', webapp.soundsAfterFirstFrame);
+    await story('phone: an eight-card round drawn only where it changed', webapp.partialFrames);
     await story('phone: a screen reader follows and plays', webapp.screenReader);
     await story('phone: an offline start from the service worker, then the sync', webapp.offlineStart);
     await story('phone: a new release replaces the cache', webapp.newRelease);

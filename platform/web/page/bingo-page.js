@@ -180,6 +180,10 @@
     timeFactor: function (factor) {
       if (game) game._bingo_test_time_factor(factor);
     },
+    // Every frame drawn in parts is drawn whole aside and compared (state().frameChecks).
+    checkFrames: function (on) {
+      if (game) game._bingo_test_check_frames(on ? 1 : 0);
+    },
     rect: function (path) {
       return game ? JSON.parse(game.ccall('bingo_test_rect', 'string', ['string'], [path])) : null;
     },
@@ -201,6 +205,7 @@
       s.wasmBytes = game.HEAPU8 ? game.HEAPU8.length : 0;
       s.audio = game.bingoAudio || { state: 'none', clips: 0, decoded: 0, waiting: 0, started: 0, pack: 'none' };
       s.draws = game.bingoDraws || 0;
+      s.frameChecks = game.bingoFrameChecks || { frames: 0, differing: 0, worstPixels: 0 };
       s.stopped = stopped;
       s.release = site.release;
       s.fullFonts = fullFonts;

@@ -398,6 +398,42 @@ async function soundsAfterFirstFrame({ cloud, shots, log, profile }) {
   }
 }
 
+// An eight-card round draws most frames only where they changed; each such frame, drawn whole
+// aside by the page, must look the same, daubs and their bursts included.
+async function partialFrames({ cloud, shots, log, profile }) {
+  const browser = await launch(profile);
+  try {
+    const g = await GamePage.open(browser, devices.phone, cloud.url + '?scene=GamePlay&cards=8&offline=0', shots, log);
+    await g.waitForScene('GamePlay', 30);
+    await g.page.waitForFunction(() => window.bingoTest.state().firstFrameAt > 0, { timeout: 30000 });
+    await g.page.evaluate(() => window.bingoTest.checkFrames(true));
+    await g.timeFactor(8);
+    const cells = (await g.tree()).filter((n) => n.button && /\/Cell$/.test(n.button)).slice(0, 12);
+    let s = null;
+    for (let k = 0, until = Date.now() + 60000; Date.now() < until; ++k) {
+      // Taps on cells: daubs, wrong marks and their bursts are drawn in parts too.
+      const cell = cells[k % Math.max(1, cells.length)];
+      if (cell) {
+        const r = await g.rect(cell.button);
+        if (r && r.w > 0) await g.page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+      }
+      await sleep(250);
+      s = await g.state();
+      if (s.frameChecks.frames >= 120) break;
+    }
+    await g.page.evaluate(() => window.bingoTest.checkFrames(false));
+    const c = s.frameChecks;
+    log(`   ${s.framesDrawn} frames drawn, ${s.partialFrames} of them in parts; ${c.frames} compared with the whole ` +
+        `frame, ${c.differing} differed (at most ${c.worstPixels} pixels${c.where ? ', the last at ' + c.where : ''})`);
+    if (c.frames < 30) throw new Error(`only ${c.frames} frames were drawn in parts`);
+    if (c.differing !== 0) throw new Error(`${c.differing} frames drawn in parts differ from the whole frame`);
+    await g.shot('eight-cards-in-parts');
+    g.check();
+  } finally {
+    await browser.close();
+  }
+}
+
 // What a screen reader gets, read from Chromium's accessibility tree: the buttons by their labels,
 // a button pressed through it, and a call announced in the polite live region.
 async function screenReader({ cloud, shots, log, profile }) {
@@ -667,4 +703,4 @@ async function phoneFigures({ cloud, shots, log, profile, figures }) {
 }
 
 module.exports = { compositionTyping, twoTabs, reloadMidRound, offlineStart, newRelease, portraitPause,
-  soundsAfterFirstFrame, screenReader, phoneFigures, pinnedClock, hitAreas };
+  soundsAfterFirstFrame, partialFrames, screenReader, phoneFigures, pinnedClock, hitAreas };
