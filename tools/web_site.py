@@ -203,8 +203,8 @@ def main():
 
     with open(os.path.join(a.page, 'index.html'), encoding='utf-8') as f:
         page = f.read()
-    for logical in ['bingo-page.css', 'bingo-page.js', 'fonts/DejaVuSans-First.ttf', 'fonts/DejaVuSans-Bold-First.ttf',
-                    'icons/icon-192.png']:
+    for logical in ['bingo-page.css', 'bingo-page.js', 'bingo.js', 'bingo.wasm', 'fonts/DejaVuSans-First.ttf',
+                    'fonts/DejaVuSans-Bold-First.ttf', 'icons/icon-192.png']:
         page = page.replace(f'"{logical}"', f'"{files[logical]}"')
     table = json.dumps({'release': release, 'files': files, 'sounds': sounds}, separators=(',', ':'))
     page = page.replace('<!-- @FILES@ -->', f'<script>window.bingoSite = {table};</script>')

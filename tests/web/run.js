@@ -101,8 +101,14 @@ async function main() {
     const p = figures.phone;
     log(`phone, CPU slowed 4x, fast 3G: first frame ${p.first.firstFrame} ms on the first visit ` +
         `(${kb(p.first.bytes)} over the network), ${p.repeat.firstFrame} ms on a repeat visit (${kb(p.repeat.bytes)})`);
+    log(`first visit, what the first frame waited for (ms after the start): ` +
+        p.first.arrived.map(([name, at]) => `${name} ${at}`).join(', '));
     log(`main thread busy: ${p.idle} % on the idle start screen (${p.idleDraws} frames drawn in 2 s), ` +
         `${p.round[2]} % in an eight-card round at 2 canvas pixels per CSS pixel, ${p.round[3]} % at 3`);
+    const s = p.slow;
+    log(`eight-card round, CPU slowed 4x: main thread ${s.share} % busy, ${s.fps} frames per second shown ` +
+        `(95th percentile between frames ${s.p95} ms, longest ${s.longest} ms, ${s.over20} of ${s.gaps} over 20 ms), ` +
+        `${s.drawnPerSecond} frames a second drawn by the game, ${s.partial} % of them only where they changed`);
   }
   for (const [device, t] of Object.entries(figures.startup || {})) {
     log(`${device}: first frame ${t.firstFrame} ms, start screen ready ${t.loginShown} ms, ` +

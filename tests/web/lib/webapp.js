@@ -673,7 +673,17 @@ async function phoneFigures({ cloud, shots, log, profile, figures }) {
       await page.goto(GamePage.pinned(cloud.url), { waitUntil: 'load' });
       await page.waitForFunction(() => window.bingoTest && window.bingoTest.state().firstFrameAt > 0, { timeout: 120000 });
       const s = await page.evaluate(() => window.bingoTest.state());
-      return { firstFrame: Math.round(s.firstFrameAt), bytes };
+      // What the first frame waited for: when each file of the start had arrived.
+      const arrived = await page.evaluate((at) => {
+        const short = (url) => new URL(url).pathname.replace(/^\//, '').replace(/\.[0-9a-f]{10}\./, '.') || 'index.html';
+        const nav = performance.getEntriesByType('navigation')[0];
+        const out = [['index.html', Math.round(nav.responseEnd)]];
+        for (const e of performance.getEntriesByType('resource')) {
+          if (e.startTime <= at && !/\/v1\//.test(e.name)) out.push([short(e.name), Math.round(e.responseEnd)]);
+        }
+        return out;
+      }, s.firstFrameAt);
+      return { firstFrame: Math.round(s.firstFrameAt), bytes, arrived };
     };
     const first = await visit();
     await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 120000 });
@@ -696,7 +706,39 @@ async function phoneFigures({ cloud, shots, log, profile, figures }) {
       await sleep(3000);
       round[dpr] = await mainThreadShare(page, 5);
     }
-    figures.phone = { first, repeat, idle, idleDraws, round };
+    // The same round (at the page's own pixel ratio) with the CPU slowed four times: how busy the
+    // main thread is, and the frames the browser showed in five seconds.
+    await page.goto(GamePage.pinned(cloud.url + '?scene=GamePlay&cards=8'), { waitUntil: 'load' });
+    await page.waitForFunction(() => window.bingoTest && window.bingoTest.state().scene === 'GamePlay', { timeout: 30000 });
+    await sleep(3000);
+    await page.emulateCPUThrottling(4);
+    await sleep(1000);
+    const slowShare = await mainThreadShare(page, 5);
+    const drawnBefore = await page.evaluate(() => window.bingoTest.state().draws);
+    const times = await page.evaluate(() => new Promise((done) => {
+      const t = [];
+      const frame = (now) => {
+        t.push(now);
+        if (now - t[0] < 5000) requestAnimationFrame(frame);
+        else done(t);
+      };
+      requestAnimationFrame(frame);
+    }));
+    const after = await page.evaluate(() => window.bingoTest.state());
+    await page.emulateCPUThrottling(1);
+    const gaps = times.slice(1).map((x, i) => x - times[i]).sort((a, b) => a - b);
+    const span = (times[times.length - 1] - times[0]) / 1000;
+    const slow = {
+      share: slowShare,
+      fps: Math.round(((times.length - 1) / span) * 10) / 10,
+      p95: Math.round(gaps[Math.floor(gaps.length * 0.95)] * 10) / 10,
+      longest: Math.round(gaps[gaps.length - 1] * 10) / 10,
+      over20: gaps.filter((g) => g > 20).length,
+      gaps: gaps.length,
+      drawnPerSecond: Math.round(((after.draws - drawnBefore) / span) * 10) / 10,
+      partial: after.framesDrawn ? Math.round((after.partialFrames / after.framesDrawn) * 100) : 0,
+    };
+    figures.phone = { first, repeat, idle, idleDraws, round, slow };
   } finally {
     await browser.close();
   }
