@@ -480,7 +480,10 @@ async function screenReader({ cloud, shots, log, profile }) {
     // The keyboard's focus on a card's cell: the accessibility tree's focus is that cell, named by
     // its letter, number and state. A called number pressed through the screen reader is daubed,
     // and says so when the focus comes to it.
-    await g.timeFactor(1);  // the round keeps going while the keys walk
+    // A new round of one card, its whole call list ahead, at the round's own pace while keys walk.
+    await g.page.goto(GamePage.pinned(cloud.url + '?scene=GamePlay&cards=1'), { waitUntil: 'load' });
+    await g.waitForScene('GamePlay', 30);
+    await g.page.waitForFunction(() => document.querySelectorAll('#screen button').length > 20, { timeout: 30000 });
     const cellName = /^([BINGO]) (\d+)(, .*)?$/;
     // The page itself counts as focused too; the node that holds the focus is the one inside it.
     const focusedNode = (ns) => ns.filter((n) => (n.properties || []).some((p) => p.name === 'focused' && p.value.value === true))
@@ -512,7 +515,7 @@ async function screenReader({ cloud, shots, log, profile }) {
     const cells = async () => named(await tree(), 'button').filter((n) => n && cellName.test(n));
     const calls = new Set();
     let target = null;
-    await g.timeFactor(4);
+    await g.timeFactor(2);
     for (const until = Date.now() + 60000; !target && Date.now() < until; await sleep(100)) {
       const m = /([BINGO]) (\d+)/.exec(await g.page.$eval('#announce', (e) => e.textContent));
       if (m) calls.add(`${m[1]} ${m[2]}`);
