@@ -189,8 +189,17 @@ mergeInto(LibraryManager.library, {
   },
   bingo_pixel_ratio__deps: ['$BingoCanvas'],
   bingo_pixel_ratio: function () {
-    const c = BingoCanvas.canvas();
-    return c.clientWidth > 0 ? c.width / c.clientWidth : (window.devicePixelRatio || 1);
+    // Asked every frame; the page's layout is read again only when the canvas or the window
+    // changed size (reading clientWidth may lay the page out).
+    const B = BingoCanvas, c = B.canvas();
+    const key = c.width + 'x' + c.height + ':' + window.innerWidth + 'x' + window.innerHeight;
+    if (B.ratioKey !== key) {
+      const shown = c.clientWidth;
+      if (shown <= 0) return window.devicePixelRatio || 1;  // not laid out yet: asked again
+      B.ratioKey = key;
+      B.ratio = c.width / shown;
+    }
+    return B.ratio;
   },
 
   bingo_draw__deps: ['$BingoCanvas'],
