@@ -94,7 +94,7 @@ void CanvasRenderer::Render(const DrawList& list, Color clear) {
   strings_.push_back('\0');
   // A new picture under an old id, or a new clear colour, changes pixels no operation tells of.
   if (same_ && !uploaded_ && Pack(clear) == Pack(shownClear_)) {
-    const std::vector<Rect> changed = FrameDiff::Changed(shownItems_, items_);
+    const std::vector<Rect>& changed = diff_.Changed(shownItems_, items_);
     if (changed.empty()) return;  // the canvas shows this frame already
     const float area = FrameDiff::Area(changed);
     if (canvasArea_ <= 0 || area <= kWholeFrameShare * canvasArea_) {

@@ -100,6 +100,7 @@ class CanvasRenderer : public FontMeasure {
   std::vector<FrameDiff::Item> shownItems_;
   Color shownClear_;
   std::vector<float> partial_, rects_;
+  FrameDiff diff_;
   float canvasArea_ = 0;
   bool checkFrames_ = false;
   uint64_t partialFrames_ = 0;

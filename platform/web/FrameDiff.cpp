@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -39,25 +38,29 @@ float FrameDiff::Area(const std::vector<Rect>& rects) {
   return a;
 }
 
-std::vector<Rect> FrameDiff::Changed(const std::vector<Item>& before, const std::vector<Item>& after) {
-  // Where each hash occurs in the old frame, in order.
-  std::unordered_map<uint64_t, std::vector<std::size_t>> at;
-  at.reserve(before.size());
-  for (std::size_t i = 0; i < before.size(); ++i) at[before[i].hash].push_back(i);
-  std::unordered_map<uint64_t, std::size_t> used;  // how many of a hash's places are behind us
+const std::vector<Rect>& FrameDiff::Changed(const std::vector<Item>& before, const std::vector<Item>& after) {
+  // Where each hash occurs in the old frame, in order: runs of one hash in a sorted list.
+  places_.clear();
+  for (std::size_t i = 0; i < before.size(); ++i)
+    places_.emplace_back(before[i].hash, static_cast<uint32_t>(i));
+  std::sort(places_.begin(), places_.end());
+  skipped_.assign(places_.size(), 0);
 
-  std::vector<Rect> changed;
+  changed_.clear();
   const auto add = [&](const Rect& r) {
-    if (r.w > 0 && r.h > 0) changed.push_back(r);
+    if (r.w > 0 && r.h > 0) changed_.push_back(r);
   };
   std::size_t i = 0;  // the next unpaired operation of the old frame
   for (const Item& item : after) {
-    auto found = at.find(item.hash);
     std::size_t p = before.size();
-    if (found != at.end()) {
-      std::size_t& k = used[item.hash];
-      while (k < found->second.size() && found->second[k] < i) ++k;
-      if (k < found->second.size() && found->second[k] - i <= kLookAhead) p = found->second[k];
+    auto run = std::lower_bound(places_.begin(), places_.end(), std::make_pair(item.hash, uint32_t{0}));
+    if (run != places_.end() && run->first == item.hash) {
+      const std::size_t first = static_cast<std::size_t>(run - places_.begin());
+      std::size_t k = first + skipped_[first];
+      while (k < places_.size() && places_[k].first == item.hash && places_[k].second < i) ++k;
+      skipped_[first] = static_cast<uint32_t>(k - first);
+      if (k < places_.size() && places_[k].first == item.hash && places_[k].second - i <= kLookAhead)
+        p = places_[k].second;
     }
     if (p == before.size()) {
       add(item.box);  // new, or moved, or changed
@@ -67,7 +70,12 @@ std::vector<Rect> FrameDiff::Changed(const std::vector<Item>& before, const std:
     ++i;                                    // paired
   }
   for (; i < before.size(); ++i) add(before[i].box);
+  Merge();
+  return changed_;
+}
 
+void FrameDiff::Merge() {
+  std::vector<Rect>& changed = changed_;
   // Many small changes (a row of balls rolling on, a new screen coming in): those whose centres
   // share a cell of a coarse grid over them become one first.
   constexpr std::size_t kManyChanges = 48;
@@ -75,21 +83,21 @@ std::vector<Rect> FrameDiff::Changed(const std::vector<Item>& before, const std:
   if (changed.size() > kManyChanges) {
     Rect all = changed.front();
     for (const Rect& r : changed) all = Union(all, r);
-    std::vector<Rect> cells;
-    std::vector<int> cellOf(kGridColumns * kGridRows, -1);
+    cells_.clear();
+    cellOf_.assign(kGridColumns * kGridRows, -1);
     for (const Rect& r : changed) {
       const Vector2 c = r.Center();
       const int gx = std::clamp(static_cast<int>((c.x - all.x) / all.w * kGridColumns), 0, kGridColumns - 1);
       const int gy = std::clamp(static_cast<int>((c.y - all.y) / all.h * kGridRows), 0, kGridRows - 1);
-      int& at = cellOf[gy * kGridColumns + gx];
+      int& at = cellOf_[gy * kGridColumns + gx];
       if (at < 0) {
-        at = static_cast<int>(cells.size());
-        cells.push_back(r);
+        at = static_cast<int>(cells_.size());
+        cells_.push_back(r);
       } else {
-        cells[at] = Union(cells[at], r);
+        cells_[at] = Union(cells_[at], r);
       }
     }
-    changed.swap(cells);
+    changed.swap(cells_);
   }
   // Overlapping or touching rectangles become one where that adds little (the four sides of a
   // ring stay four); then, while too many, the two whose union grows least.
@@ -121,7 +129,6 @@ std::vector<Rect> FrameDiff::Changed(const std::vector<Item>& before, const std:
     changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bestB));
   }
   for (Rect& r : changed) r = Whole(r);
-  return changed;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Vector.h"
@@ -22,11 +23,20 @@ class FrameDiff {
   // At most this many rectangles come back; more are merged.
   static constexpr std::size_t kMaxRects = 12;
 
-  // The changed areas as whole-pixel rectangles (none when the frames draw the same).
-  static std::vector<Rect> Changed(const std::vector<Item>& before, const std::vector<Item>& after);
+  // The changed areas as whole-pixel rectangles (none when the frames draw the same). Keeps its
+  // working space from one frame to the next: a frame asks for no memory.
+  const std::vector<Rect>& Changed(const std::vector<Item>& before, const std::vector<Item>& after);
   // Whether a box meets any of the rectangles.
   static bool Meets(const Rect& box, const std::vector<Rect>& rects);
   static float Area(const std::vector<Rect>& rects);
+
+ private:
+  void Merge();
+
+  std::vector<std::pair<uint64_t, uint32_t>> places_;  // the old frame's hashes with their places, sorted
+  std::vector<uint32_t> skipped_;                      // per run of one hash: places already behind
+  std::vector<Rect> changed_, cells_;
+  std::vector<int> cellOf_;
 };
 
 }  // namespace engine

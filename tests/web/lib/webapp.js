@@ -424,7 +424,8 @@ async function partialFrames({ cloud, shots, log, profile }) {
     await g.page.evaluate(() => window.bingoTest.checkFrames(false));
     const c = s.frameChecks;
     log(`   ${s.framesDrawn} frames drawn, ${s.partialFrames} of them in parts; ${c.frames} compared with the whole ` +
-        `frame, ${c.differing} differed (at most ${c.worstPixels} pixels${c.where ? ', the last at ' + c.where : ''})`);
+        `frame, ${c.differing} differed (the most pixels off in one frame: ${c.worstPixels}` +
+        `${c.where ? ', the last at ' + c.where : ''})`);
     if (c.frames < 30) throw new Error(`only ${c.frames} frames were drawn in parts`);
     if (c.differing !== 0) throw new Error(`${c.differing} frames drawn in parts differ from the whole frame`);
     await g.shot('eight-cards-in-parts');
