@@ -36,19 +36,20 @@ function(bingo_web_library name)
   target_include_directories(${name} SYSTEM PUBLIC ${BINGO_WEB_JSON_INCLUDE})
 endfunction()
 
-# What the browser has no use for or cannot run: the desktop HTTP transport (the page brings
-# fetch), the headless script runner, the development Facebook sign-in (its tokens are signed
-# with OpenSSL), and everything of the cloud but its HTTP client.
-set(BINGO_WEB_EXCLUDE "engine/io/HttplibTransport\\.cpp$|engine/script/|game/social/DevFacebookProvider\\.cpp$")
+# What the browser has no use for or cannot run: the desktop HTTP transport and WebSocket (the
+# page brings fetch and its own WebSocket), the headless script runner, the development Facebook
+# sign-in (its tokens are signed with OpenSSL), and everything of the cloud but its HTTP client.
+set(BINGO_WEB_EXCLUDE "engine/io/HttplibTransport\\.cpp$|engine/io/BeastWebSocket\\.cpp$|engine/script/|game/social/DevFacebookProvider\\.cpp$")
 bingo_web_library(engine engine)
 bingo_web_library(bingo_game game)
 target_link_libraries(bingo_game PUBLIC engine)
 bingo_web_library(bingo_platform platform/web)
 target_link_libraries(bingo_platform PUBLIC engine)
 
-# Of the cloud, only the HTTP client and the wire format it speaks.
+# Of the cloud, only the HTTP client and the wire formats it speaks (the live rooms' messages too).
 add_library(bingo_cloud_client STATIC ${CMAKE_SOURCE_DIR}/cloud/client/HttpClient.cpp
-                                      ${CMAKE_SOURCE_DIR}/cloud/core/WireJson.cpp)
+                                      ${CMAKE_SOURCE_DIR}/cloud/core/WireJson.cpp
+                                      ${CMAKE_SOURCE_DIR}/cloud/live/LiveMessageCodec.cpp)
 target_include_directories(bingo_cloud_client PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(bingo_cloud_client SYSTEM PUBLIC ${BINGO_WEB_JSON_INCLUDE})
 target_link_libraries(bingo_cloud_client PUBLIC engine)
@@ -66,6 +67,7 @@ target_link_options(bingo PRIVATE
   -sEXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency]
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   -lidbfs.js
+  -lwebsocket.js
   --js-library ${BINGO_WEB_PAGE}/library_bingo.js)
 set_target_properties(bingo PROPERTIES SUFFIX ".js"
   LINK_DEPENDS "${BINGO_WEB_PAGE}/library_bingo.js")

@@ -1,10 +1,13 @@
 #include "ServeCommand.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/address.hpp>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,8 +19,10 @@
 #include "cloud/core/CloudLog.h"
 #include "cloud/core/ServicePool.h"
 #include "cloud/core/UtcTime.h"
+#include "cloud/live/LiveHost.h"
 #include "cloud/server/CloudServer.h"
 #include "cloud/server/RequestId.h"
+#include "cloud/storage/Storage.h"
 
 namespace {
 
@@ -37,6 +42,13 @@ bool SplitListen(const std::string& text, std::string& host, int& port) {
   }
 }
 
+// Names this node in the live rooms' leases and log lines.
+std::string NodeId() {
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0) std::snprintf(host, sizeof host, "node");
+  return std::string(host) + ":" + std::to_string(getpid());
+}
+
 }  // namespace
 
 ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
@@ -47,7 +59,20 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
       ->capture_default_str();
   c->add_option("--db", backend_.dbPath, "the SQLite database file (one machine)")->capture_default_str();
   c->add_option("--postgres", backend_.postgresUrl, "PostgreSQL connection URL (several machines)");
-  c->add_option("--redis", backend_.redisUrl, "Redis URL of the shared rank index (with --postgres)");
+  c->add_option("--redis", backend_.redisUrl,
+                "Redis URL: turns the live rooms on; with --postgres it also holds the shared rank index");
+  c->add_option("--live-rooms", liveRooms_, "with --redis: the live rooms' names (letters, digits, - and _)")
+      ->delimiter(',')
+      ->capture_default_str();
+  c->add_option("--live-pace-ms", livePaceMs_,
+                "for tests: milliseconds between two calls of a live round, instead of the rooms' pace")
+      ->check(CLI::Range(int64_t{1}, int64_t{600000}));
+  c->add_option("--live-wait-ms", liveWaitMs_,
+                "for tests: milliseconds of count-down before a live round, instead of the rooms' own")
+      ->check(CLI::Range(int64_t{1}, int64_t{3600000}));
+  c->add_option("--max-live-connections", server_.maxLiveConnections, "live-room WebSockets served at once")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
   c->add_option("--connections", backend_.connections,
                 "with --postgres: calls served at once, each on its own connections (default 8)")
       ->check(CLI::Range(1, 256));
@@ -131,7 +156,25 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
       return 2;
     }
   }
-  server_.redisBoards = !backend_.redisUrl.empty();
+  server_.redisBoards = !backend_.redisUrl.empty() && !backend_.postgresUrl.empty();
+  std::vector<cloud::LiveRoomSettings> rooms;
+  for (const auto& name : liveRooms_) {
+    bool plain = !name.empty() && name.size() <= 32 &&
+                 std::all_of(name.begin(), name.end(),
+                             [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+    if (!plain) {
+      std::cerr << "bingo-cloud: --live-rooms wants names of letters, digits, - and _, not \"" << name
+                << "\"\n";
+      return 2;
+    }
+    if (std::any_of(rooms.begin(), rooms.end(), [&](const auto& room) { return room.roomId == name; }))
+      continue;
+    cloud::LiveRoomSettings room;
+    room.roomId = name;
+    if (livePaceMs_ > 0) room.paceMicros = livePaceMs_ * 1000;
+    if (liveWaitMs_ > 0) room.waitingMicros = liveWaitMs_ * 1000;
+    rooms.push_back(room);
+  }
   if (!facebookKeyFile_.empty()) {
     std::ifstream in(facebookKeyFile_);
     std::stringstream key;
@@ -195,10 +238,31 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
     std::cerr << "bingo-cloud: " << error << "\n";
     return 1;
   }
+  // The live rooms, with a loop and a storage connection of their own, on the cloud's clock.
+  std::unique_ptr<cloud::LiveHost> live;
+  if (!backend_.redisUrl.empty()) {
+    cloud::LiveHost::Options options;
+    options.nodeId = NodeId();
+    options.rooms = rooms;
+    options.clock = backend_.clock;
+    try {
+      live = std::make_unique<cloud::LiveHost>(options, backend->OpenStorage(), backend_.redisUrl);
+    } catch (const std::exception& error) {
+      std::cerr << "bingo-cloud: cannot open the live rooms: " << error.what() << "\n";
+      return 1;
+    }
+    server.ServeLive(*live);
+  }
   std::printf("bingo-cloud: data in %s\n", backend->pool().Description().c_str());
   std::printf("bingo-cloud: listening on %s\n", server.Url().c_str());
   if (server.MetricsPort() >= 0) {
     std::printf("bingo-cloud: metrics on %s:%d\n", server_.metricsHost.c_str(), server.MetricsPort());
+  }
+  if (live) {
+    std::string names;
+    for (const auto& room : rooms) names += (names.empty() ? "" : ", ") + room.roomId;
+    std::printf("bingo-cloud: live rooms %s at /v1/live\n", names.c_str());
+    live->Start();
   }
   std::fflush(stdout);
 
@@ -208,7 +272,8 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
     sigwait(&stopSignals, &signal);
     if (finished) return;  // woken by our own stop below
     cloud::CloudLog::Info(std::string("bingo-cloud: ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT") +
-                          ", finishing the requests in flight");
+                          ", finishing the requests in flight" +
+                          (live ? " and closing the live rooms' sockets" : ""));
     server.Stop();
   });
   server.Run();
@@ -216,6 +281,10 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
   finished = true;
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();
+  // Every live socket has closed: the players leave, then the rooms' leases are given up so
+  // another node carries them on at once.
+  if (live) live->Stop();
+  live.reset();
   backend->Close();
   std::printf("bingo-cloud: stopped\n");
   std::fflush(stdout);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cloud/server/CloudBackend.h"
 #include "cloud/server/ServerOptions.h"
@@ -26,6 +28,9 @@ class ServeCommand {
   std::string metricsListen_;
   std::string facebookKeyFile_;
   std::string clock_;  // a pinned start instant, for tests and demonstrations
+  std::vector<std::string> liveRooms_ = {"Live"};
+  int64_t livePaceMs_ = 0;  // 0: the rooms' own pace; for tests
+  int64_t liveWaitMs_ = 0;  // 0: the rooms' own count-down; for tests
   cloud::BackendOptions backend_;
   cloud::ServerOptions server_;
 };

@@ -20,15 +20,15 @@
 #include <iostream>
 #include <string>
 
+#include "ServeCommand.h"
 #include "cloud/core/CloudLog.h"
-#include "cloud/core/UtcTime.h"
 #include "cloud/core/CloudService.h"
 #include "cloud/core/ServerFunctions.h"
-#include "cloud/core/TextRules.h"
-#include "cloud/live/LiveRoundStateJson.h"
 #include "cloud/core/ServicePool.h"
+#include "cloud/core/TextRules.h"
+#include "cloud/core/UtcTime.h"
+#include "cloud/live/LiveRoundStateJson.h"
 #include "cloud/storage/StorageError.h"
-#include "ServeCommand.h"
 
 namespace {
 
@@ -83,6 +83,11 @@ void ShowLiveRound(const cloud::StoredLiveRound& stored) {
     }
     std::printf("  %-16s  %-15s  %zu cards  placings %s\n", Safe(seat.playerId).c_str(),
                 Safe(seat.displayName).c_str(), seat.cards.size(), placings.empty() ? "-" : placings.c_str());
+  }
+  // Who joined while this round was called: seated in the next one.
+  for (const auto& next : round->nextSeats) {
+    std::printf("  %-16s  %-15s  %d cards  next round\n", Safe(next.playerId).c_str(),
+                Safe(next.displayName).c_str(), next.cards);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "game/session/BuildSettings.h"
 #include "game/session/GameState.h"
 #include "platform/web/AccessibleScreen.h"
+#include "platform/web/BrowserWebSocket.h"
 #include "platform/web/Fetch.h"
 #include "platform/web/FetchCloudTransport.h"
 #include "platform/web/JsBridge.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
   engine::WebStorage::Attach(kDataFolder);
   engine::TestHook::Keep();
   engine::Fetch::InstallForHttp();
+  engine::BrowserWebSocket::Install();
   game::CloudService::SetTransportFactory([](const std::string& url, const std::string&) {
     return std::make_shared<engine::FetchCloudTransport>(url);  // the browser checks certificates itself
   });

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/client/LiveAddress.h"
 #include "cloud/core/CloudError.h"
 #include "cloud/core/CloudSettings.h"
 #include "cloud/core/ConsumeResult.h"
@@ -124,6 +125,11 @@ class Client {
   // The connectivity check's question: answers true when the cloud can serve requests. Needs no
   // login and never answers through an error.
   virtual void IsReachable(std::function<void(bool)> onAnswer) = 0;
+
+  // Where this cloud's live rooms are, for the live connection only; answers at once, on the main
+  // thread. None when there are none to reach this way (the in-process cloud has no live rooms)
+  // or nobody is logged in.
+  virtual std::optional<LiveAddress> LiveRooms() const { return std::nullopt; }
 };
 
 }  // namespace cloud

@@ -417,4 +417,18 @@ void HttpClient::IsReachable(std::function<void(bool)> onAnswer) {
   state_->Enqueue(std::move(call));
 }
 
+std::optional<LiveAddress> HttpClient::LiveRooms() const {
+  if (state_->ticket.empty()) return std::nullopt;
+  const std::string base = state_->transport->BaseUrl();
+  std::string url;
+  if (base.rfind("https://", 0) == 0)
+    url = "wss://" + base.substr(8);
+  else if (base.rfind("http://", 0) == 0)
+    url = "ws://" + base.substr(7);
+  else
+    return std::nullopt;
+  while (url.back() == '/') url.pop_back();
+  return LiveAddress{url + "/v1/live", state_->ticket, state_->transport->CaFile()};
+}
+
 }  // namespace cloud

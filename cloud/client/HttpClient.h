@@ -63,6 +63,8 @@ class HttpClient : public Client {
                    Failed onError) override;
   void ExecuteFunction(const FunctionCall& call, Answer<FunctionResult> onSuccess, Failed onError) override;
   void IsReachable(std::function<void(bool)> onAnswer) override;
+  // The transport's address as ws(s)://.../v1/live, with the current session ticket.
+  std::optional<LiveAddress> LiveRooms() const override;
 
   // How long a Retry-After header asks to wait, in seconds; nullopt when absent or unreadable.
   static std::optional<double> RetryAfterSeconds(const HttpResponse& response);

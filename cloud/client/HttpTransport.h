@@ -32,6 +32,10 @@ class HttpTransport {
   virtual void Send(HttpRequest request, std::function<void(HttpResponse)> done) = 0;
   // Calls fn once after `seconds` (for retry back-off), on any thread.
   virtual void After(double seconds, std::function<void()> fn) = 0;
+  // The cloud's address the requests go to ("http(s)://host[:port][/prefix]"), and the CA file
+  // https is checked against; empty when there is no usable one.
+  virtual std::string BaseUrl() const { return {}; }
+  virtual std::string CaFile() const { return {}; }
 };
 
 }  // namespace cloud

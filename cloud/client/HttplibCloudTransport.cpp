@@ -191,4 +191,10 @@ void HttplibCloudTransport::After(double seconds, std::function<void()> fn) {
   state_->wake.notify_all();
 }
 
+std::string HttplibCloudTransport::BaseUrl() const {
+  return state_->origin.empty() ? std::string() : state_->origin + state_->prefix;
+}
+
+std::string HttplibCloudTransport::CaFile() const { return state_->caFile; }
+
 }  // namespace cloud

@@ -23,6 +23,8 @@ class HttplibCloudTransport : public HttpTransport {
 
   void Send(HttpRequest request, std::function<void(HttpResponse)> done) override;
   void After(double seconds, std::function<void()> fn) override;
+  std::string BaseUrl() const override;
+  std::string CaFile() const override;
 
  private:
   struct State;

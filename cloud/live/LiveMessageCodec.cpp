@@ -16,6 +16,7 @@ constexpr int kMaxEntries = 1000;
 constexpr size_t kMaxText = 128;
 constexpr int64_t kMaxMs = 7LL * 24 * 3600 * 1000;
 constexpr int64_t kMaxRound = INT64_C(1) << 52;
+constexpr int64_t kMaxMicros = INT64_C(1) << 62;
 
 struct Refused : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -25,6 +26,7 @@ class Reader {
  public:
   explicit Reader(const Json& object) : object_(object) {}
 
+  bool Has(const char* name) const { return object_.find(name) != object_.end(); }
   const Json& Field(const char* name) const {
     auto found = object_.find(name);
     if (found == object_.end()) throw Refused(std::string("missing field \"") + name + "\"");
@@ -152,6 +154,7 @@ struct Encoder {
     j["round"] = m.round;
     j["index"] = m.index;
     j["number"] = m.number;
+    if (m.sentAtUs > 0) j["sentAtUs"] = m.sentAtUs;
   }
   void operator()(const ClaimMessage& m) const {
     j["round"] = m.round;
@@ -219,6 +222,7 @@ LiveMessage ReadMessage(const std::string& type, const Reader& r) {
     m.round = r.Int("round", 1, kMaxRound);
     m.index = SmallInt(r, "index", 1, kMaxCalls);
     m.number = SmallInt(r, "number", 1, 75);
+    if (r.Has("sentAtUs")) m.sentAtUs = r.Int("sentAtUs", 0, kMaxMicros);
     return m;
   }
   if (type == "claim") {

@@ -1,5 +1,7 @@
 #include "cloud/live/LiveNode.h"
 
+#include <chrono>
+
 #include "cloud/core/CloudLog.h"
 #include "cloud/live/LiveRoom.h"
 #include "cloud/storage/StorageError.h"
@@ -34,7 +36,19 @@ const LiveRoomSettings* LiveNode::SettingsOf(const std::string& roomId) const {
 bool LiveNode::Runs(const std::string& roomId) const { return held_.count(roomId) > 0; }
 
 void LiveNode::Send(const std::string& roomId, const std::vector<LiveOutgoing>& out) {
-  for (const auto& outgoing : out) publisher_.Publish(roomId, outgoing);
+  for (const auto& outgoing : out) {
+    if (!std::holds_alternative<CallMessage>(outgoing.message)) {
+      publisher_.Publish(roomId, outgoing);
+      continue;
+    }
+    // Stamped as it leaves, with the machine's own clock (never the room's), so the nodes can
+    // tell how long a call took to reach each player.
+    LiveOutgoing stamped = outgoing;
+    std::get<CallMessage>(stamped.message).sentAtUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                                          std::chrono::system_clock::now().time_since_epoch())
+                                                          .count();
+    publisher_.Publish(roomId, stamped);
+  }
 }
 
 void LiveNode::Drop(const std::string& roomId) {
@@ -123,7 +137,7 @@ void LiveNode::StepRoom(const LiveRoomSettings& settings, int64_t nowMicros) {
     auto room = std::make_unique<LiveRoom>(settings, storage_, random_);
     room->SetFence(token);
     room->SetMetrics(&metrics_);
-    room->Open(nowMicros);
+    std::vector<LiveOutgoing> opened = room->Open(nowMicros);
     if (room->Lost()) {
       lease.Release(token);
       return;
@@ -132,6 +146,7 @@ void LiveNode::StepRoom(const LiveRoomSettings& settings, int64_t nowMicros) {
     // A room some node ran before (its round stored under a token) is taken over.
     if (token > 1) ++metrics_.takeovers;
     found = held_.emplace(id, Held{token, std::move(room)}).first;
+    Send(id, opened);
   }
   LiveRoom& room = *found->second.room;
   Send(id, room.Tick(nowMicros));

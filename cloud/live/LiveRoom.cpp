@@ -36,12 +36,12 @@ int64_t LiveRoom::StoredFence(Storage& storage, const std::string& roomId) {
   return state ? state->fence : 0;
 }
 
-void LiveRoom::Open(int64_t nowMicros) {
-  std::vector<LiveOutgoing> ignored;
+std::vector<LiveOutgoing> LiveRoom::Open(int64_t nowMicros) {
+  std::vector<LiveOutgoing> out;
   auto stored = storage_.GetLatestLiveRound(settings_.roomId);
   if (!stored) {
-    OpenRound(1, {}, nowMicros, ignored);
-    return;
+    OpenRound(1, {}, nowMicros, out);
+    return out;
   }
   std::string error;
   auto state = LiveRoundStateJson::Read(stored->state, &error);
@@ -49,22 +49,25 @@ void LiveRoom::Open(int64_t nowMicros) {
     // A damaged round is left where it is for the operator; the room goes on with the next one.
     CloudLog::Error("live room " + settings_.roomId + ", round " + std::to_string(stored->roundNo) + ": " +
                     error);
-    OpenRound(stored->roundNo + 1, {}, nowMicros, ignored);
-    return;
+    OpenRound(stored->roundNo + 1, {}, nowMicros, out);
+    return out;
   }
   if (state->fence > fence_) {
     lost_ = true;
     CloudLog::Warning("live room " + settings_.roomId + " is leased to a newer node");
-    return;
+    return out;
   }
   round_ = std::move(*state);
   revision_ = stored->revision;
   if (round_.status == LiveRoundState::Status::Finished) {
-    // The node that finished it may have died before the next round opened; its grants are
-    // made again (each is kept once) and the room goes on.
-    storage_.Transaction([&] { LiveRewardGrant::Grant(storage_, round_, nowMicros / 1'000'000); });
-    OpenRound(round_.roundNo + 1, round_.nextSeats, nowMicros, ignored);
-    return;
+    // The node that finished it may have died before the next round opened, or before its
+    // players heard the end: its grants are made again (each is kept once), told again, and the
+    // room goes on.
+    std::vector<RoundEndMessage::Reward> rewards;
+    storage_.Transaction([&] { rewards = LiveRewardGrant::Grant(storage_, round_, nowMicros / 1'000'000); });
+    out.push_back({"", RoundEndMessage{round_.roundNo, Millis(settings_.waitingMicros), std::move(rewards)}});
+    OpenRound(round_.roundNo + 1, round_.nextSeats, nowMicros, out);
+    return out;
   }
   LiveRoundState next = round_;
   // A round carried on after its node stopped goes on at its pace from now, rather than calling
@@ -74,7 +77,13 @@ void LiveRoom::Open(int64_t nowMicros) {
     if (late > 0) next.startsAtMicros += late;
   }
   // Saved at once: from now on the node that ran the room before cannot save it any more.
-  Commit(std::move(next));
+  if (!Commit(std::move(next))) return out;
+  // The node before may have stored a change and stopped before telling anyone of it (a call, a
+  // seat): everyone hears the round as it stands, as a player who comes back does, so nobody
+  // misses a call and nobody hears one twice.
+  out.push_back({"", StartFor(nullptr, nowMicros)});
+  for (const auto& seat : round_.seats) out.push_back({seat.playerId, StartFor(&seat, nowMicros)});
+  return out;
 }
 
 bool LiveRoom::Commit(LiveRoundState next) {

@@ -43,8 +43,10 @@ class LiveRoom {
   // The token the room's newest round was stored under (0 when none, or none readable): what a
   // node passes to LiveRoomLease::Acquire.
   static int64_t StoredFence(Storage& storage, const std::string& roomId);
-  // Carries on the room's newest stored round, or opens its first one.
-  void Open(int64_t nowMicros);
+  // Carries on the room's newest stored round, or opens its first one; answers what everyone in
+  // the room is told of it (the round as it stands, for players who may have missed what the
+  // room's node before stored last).
+  std::vector<LiveOutgoing> Open(int64_t nowMicros);
 
   std::vector<LiveOutgoing> Tick(int64_t nowMicros);
   // A seat in the coming round, or, for a player seated in the round being called, the round as

@@ -22,7 +22,9 @@
 #include "cloud/core/ServicePool.h"
 #include "cloud/core/UtcTime.h"
 #include "cloud/core/WireJson.h"
+#include "cloud/live/LiveHost.h"
 #include "cloud/server/HttpSession.h"
+#include "cloud/server/LiveSession.h"
 #include "cloud/server/RateLimiter.h"
 #include "cloud/server/RequestId.h"
 #include "cloud/server/RequestReplay.h"
@@ -45,6 +47,11 @@ double SecondsSince(Clock::time_point start) {
 }
 
 double MonotonicSeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+// Where the live rooms are reached, and what a client offers to reach them.
+constexpr std::string_view kLivePath = "/v1/live";
+constexpr std::string_view kLiveProtocol = "bingo-live.1";
+constexpr std::string_view kTicketPrefix = "ticket.";
 
 // Connections told 503 at once beyond the cap; past this many of those, a newcomer is closed
 // without a word (each costs a socket for a second at most).
@@ -236,6 +243,8 @@ const char* CodeForStatus(int status) {
       return "UriTooLong";
     case 416:
       return "RangeNotSatisfiable";
+    case 426:
+      return "UpgradeRequired";
     case 431:
       return "HeadersTooLarge";
     case 503:
@@ -289,6 +298,9 @@ struct CloudServer::State : ConnectionHost {
   std::atomic<int> open{0};
   std::atomic<int> refusing{0};
   std::atomic<int> metricsOpen{0};
+  // Live sockets (counted apart), and the live rooms they reach (none: the rooms are off).
+  std::atomic<int> liveOpen{0};
+  LiveHost* live = nullptr;
 
   net::io_context io;
   std::optional<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
@@ -301,9 +313,9 @@ struct CloudServer::State : ConnectionHost {
   std::atomic<bool> serving{false};
   std::atomic<bool> stopRequested{false};
 
-
   std::mutex sessionsMutex;
   std::unordered_map<std::string, std::string> playerOfTicket;  // by the ticket's hash
+
 
   State(std::function<void(const std::function<void(CloudService&)>&)> l, size_t atOnce, ServerOptions o)
       : lend(std::move(l)),
@@ -398,6 +410,19 @@ struct CloudServer::State : ConnectionHost {
       exchange->operation = "unknown";
       return reply(Finish(*exchange, NotFound()));
     }
+    if (path == kLivePath) {
+      // An upgrade to the live rooms never comes here while they are on (see TakesUpgrade).
+      exchange->operation = "live";
+      if (!live) {
+        return reply(Finish(*exchange, ErrorReply(CloudError{
+                                           404, "LiveRoomsOff", "This cloud node runs no live rooms.", {}})));
+      }
+      auto answer = Finish(
+          *exchange,
+          ErrorReply(CloudError{426, "UpgradeRequired", "The live rooms are reached over a WebSocket.", {}}));
+      answer.set(http::field::upgrade, "websocket");
+      return reply(std::move(answer));
+    }
     if (path.rfind("/v1/", 0) == 0) {
       if (request.method() != http::verb::post) {
         exchange->operation = "unknown";
@@ -490,6 +515,11 @@ struct CloudServer::State : ConnectionHost {
     } else {
       answer.prepare_payload();
     }
+    Record(exchange, status);
+  }
+
+  // The request counted and logged with the status it got.
+  void Record(Exchange& exchange, int status) {
     double seconds = SecondsSince(exchange.started);
     std::string operation = exchange.operation.empty() ? "unknown" : exchange.operation;
     std::string code =
@@ -499,10 +529,10 @@ struct CloudServer::State : ConnectionHost {
       // Never the headers or the body: they carry tickets and sign-in tokens.
       char ms[32];
       std::snprintf(ms, sizeof ms, "%.1f", seconds * 1000);
-      CloudLog::Info(
-          "access " + exchange.client + " " + exchange.method + " " +
-          (operation == "static" || operation == "unknown" ? PrintablePath(exchange.path) : operation) + " " +
-          std::to_string(status) + (code.empty() ? "" : " " + code) + " " + ms + " ms id=" + exchange.id);
+      bool byPath = operation == "static" || operation == "unknown" || operation == "live";
+      CloudLog::Info("access " + exchange.client + " " + exchange.method + " " +
+                     (byPath ? PrintablePath(exchange.path) : operation) + " " + std::to_string(status) +
+                     (code.empty() ? "" : " " + code) + " " + ms + " ms id=" + exchange.id);
     }
   }
 
@@ -552,6 +582,132 @@ struct CloudServer::State : ConnectionHost {
     if (ec) return Finish(exchange, NotFound());
     Done(exchange, answer);
     return answer;
+  }
+
+  // ---- the live rooms' WebSocket
+
+  bool TakesUpgrade(const HttpRequest& request) const override {
+    if (!live || !beast::websocket::is_upgrade(request)) return false;
+    std::string_view target = request.target();
+    return target.substr(0, target.find('?')) == kLivePath;
+  }
+
+  void Upgrade(beast::tcp_stream&& stream, HttpRequest&& request) override {
+    StartLive<beast::tcp_stream>(std::move(stream), std::move(request));
+  }
+  void Upgrade(TlsStream&& stream, HttpRequest&& request) override {
+    StartLive<TlsStream>(std::move(stream), std::move(request));
+  }
+
+  // The subprotocols a WebSocket client offered: whether it speaks ours, and the ticket it sent.
+  static bool ReadSubprotocols(const HttpRequest& request, std::string& ticket) {
+    bool ours = false;
+    auto [first, last] = request.equal_range(http::field::sec_websocket_protocol);
+    for (auto field = first; field != last; ++field) {
+      std::string_view value = field->value();
+      size_t start = 0;
+      while (start <= value.size()) {
+        size_t comma = value.find(',', start);
+        if (comma == std::string_view::npos) comma = value.size();
+        std::string_view token = value.substr(start, comma - start);
+        while (!token.empty() && (token.front() == ' ' || token.front() == '\t')) token.remove_prefix(1);
+        while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
+        if (token == kLiveProtocol) ours = true;
+        if (token.rfind(kTicketPrefix, 0) == 0) ticket = std::string(token.substr(kTicketPrefix.size()));
+        start = comma + 1;
+      }
+    }
+    return ours;
+  }
+
+  template <class Stream>
+  void StartLive(Stream&& stream, HttpRequest&& request) {
+    auto exchange = std::make_shared<Exchange>();
+    beast::error_code ec;
+    auto remote = beast::get_lowest_layer(stream).socket().remote_endpoint(ec);
+    std::string peer = ec ? std::string("-") : NormalAddress(remote.address().to_string());
+    bool fromProxy = IsTrustedProxy(peer);
+    exchange->client = fromProxy ? ForwardedClient(request, peer) : peer;
+    std::string given(request["X-Request-Id"]);
+    exchange->id = fromProxy && RequestId::IsAcceptable(given) ? given : RequestId::New();
+    exchange->method = std::string(request.method_string());
+    exchange->path = std::string(kLivePath);
+    exchange->operation = "live";
+    exchange->keepAlive = false;
+
+    ++liveOpen;
+    auto session =
+        std::make_shared<LiveSession<Stream>>(std::move(stream), *live, [this](const Connection* c) {
+          {
+            std::lock_guard lock(connectionsMutex);
+            connections.erase(c);
+          }
+          --liveOpen;
+        });
+    Register(session);
+    auto refuse = [this, session, exchange](const CloudError& error, int retryAfter = 0) {
+      StringAnswer answer = Finish(*exchange, ErrorReply(error), retryAfter);
+      net::post(session->get_executor(), [this, session, answer = std::move(answer)]() mutable {
+        session->Refuse(std::move(answer), options.writeTimeoutSeconds);
+      });
+    };
+
+    if (int wait = addressLimit.Take(exchange->client, MonotonicSeconds())) {
+      metrics.RateLimited("address");
+      return refuse(
+          CloudError{429, "TooManyRequests", "Too many requests from this address; wait and try again.", {}},
+          wait);
+    }
+    if (stopRequested) {
+      return refuse(CloudError{503, "Stopping", "This cloud node is stopping; try again shortly.", {}});
+    }
+    if (liveOpen.load() > std::max(1, options.maxLiveConnections)) {
+      metrics.ConnectionRefused();
+      return refuse(CloudError{
+          503, "TooManyConnections", "The cloud is serving too many connections; try again shortly.", {}});
+    }
+    std::string ticket;
+    if (!ReadSubprotocols(request, ticket)) {
+      return refuse(CloudError{400,
+                               "InvalidRequest",
+                               "The live rooms speak the WebSocket subprotocol bingo-live.1.",
+                               {{"Sec-WebSocket-Protocol", {"offer bingo-live.1"}}}});
+    }
+    // The ticket is checked like every player operation's, on a worker: it may wait on the
+    // storage. The work keeps Run going meanwhile.
+    auto work = net::make_work_guard(io);
+    workers->Post([this, session, exchange, refuse, work, ticket = std::move(ticket),
+                   request = std::move(request)]() mutable {
+      RequestId::Scope scope(exchange->id);
+      [&] {
+        try {
+          auto player = PlayerOf(ticket);
+          if (!player.ok()) return refuse(player.error());
+          if (int wait = playerLimit.Take(player.value(), MonotonicSeconds())) {
+            metrics.RateLimited("player");
+            return refuse(
+                CloudError{
+                    429, "TooManyRequests", "Too many requests from this player; wait and try again.", {}},
+                wait);
+          }
+          auto profile = WithService(
+              [&](CloudService& service) { return service.GetPlayerProfile(ticket, player.value()); });
+          if (!profile.ok()) return refuse(profile.error());
+          std::string name = profile.value().displayName.value_or("");
+          if (name.empty()) name = "Player";
+          Record(*exchange, 101);
+          net::post(session->get_executor(), [session, request = std::move(request), id = player.value(),
+                                              name = std::move(name)]() mutable {
+            session->Accept(std::move(request), std::move(id), std::move(name));
+          });
+        } catch (const std::exception& error) {
+          CloudLog::Error("cloud server: a live upgrade failed: " + std::string(error.what()) +
+                          " id=" + exchange->id);
+          refuse(CloudError{500, "InternalError", "internal", {}});
+        }
+      }();
+      work.reset();
+    });
   }
 
   // ---- addresses
@@ -814,6 +970,11 @@ CloudServer::~CloudServer() {
 }
 
 ServerMetrics& CloudServer::metrics() { return state_->metrics; }
+
+void CloudServer::ServeLive(LiveHost& host) {
+  state_->live = &host;
+  state_->metrics.SetLiveSource([&host] { return host.RenderMetrics(); });
+}
 
 bool CloudServer::Bind(std::string* error) {
   State& s = *state_;

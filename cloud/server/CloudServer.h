@@ -8,6 +8,7 @@
 namespace cloud {
 
 class CloudService;
+class LiveHost;
 class ServerMetrics;
 class ServicePool;
 
@@ -16,7 +17,9 @@ class ServicePool;
 // {"error": {"status", "code", "message", "details"}} with the same HTTP status. Also
 // `GET /health/live` (the process answers), `GET /health/ready` and `GET /health` (every store the
 // node needs answers, each named with its state), `GET /metrics` (Prometheus text; on an address
-// of its own when the options give one) and, with a web folder, its static files.
+// of its own when the options give one) and, with a web folder, its static files. With live rooms,
+// `GET /v1/live` upgrades to a WebSocket for them: the session ticket comes as the subprotocol
+// "ticket.<ticket>" beside "bingo-live.1" and is checked before the upgrade.
 //
 // Connections are served by a fixed pool of I/O threads that only wait on sockets; the cloud's
 // calls, which block on the stores, run on a pool of worker threads and their answers are written
@@ -29,6 +32,10 @@ class CloudServer {
   ~CloudServer();
   CloudServer(const CloudServer&) = delete;
   CloudServer& operator=(const CloudServer&) = delete;
+
+  // Serves the live rooms of `host` at /v1/live (before Run; the host must outlive the server's
+  // Run). Without it, /v1/live answers 404 "LiveRoomsOff".
+  void ServeLive(LiveHost& host);
 
   // Binds the listening socket; false (with the reason) when it cannot, or when the TLS files do
   // not load.

@@ -46,6 +46,11 @@ void ServerMetrics::SetWorkerQueueSource(std::function<size_t()> source) {
   workerQueue_ = std::move(source);
 }
 
+void ServerMetrics::SetLiveSource(std::function<std::string()> source) {
+  std::lock_guard lock(mutex_);
+  live_ = std::move(source);
+}
+
 void ServerMetrics::RateLimited(const std::string& limit) {
   std::lock_guard lock(mutex_);
   ++rateLimited_[limit];
@@ -152,6 +157,7 @@ std::string ServerMetrics::Render() const {
       << "# HELP bingo_cloud_refused_connections_total Connections refused because too many were open.\n"
       << "# TYPE bingo_cloud_refused_connections_total counter\n"
       << "bingo_cloud_refused_connections_total " << refusedConnections_.load() << "\n";
+  if (live_) out << live_();
   RenderProcess(out);
   return out.str();
 }

@@ -29,6 +29,8 @@ class ServerMetrics {
   void ServiceCall(double waitSeconds, double callSeconds);
   // Where the number of jobs waiting for a worker thread is read from.
   void SetWorkerQueueSource(std::function<size_t()> source);
+  // Lines of the live rooms, written after the server's own (empty: none).
+  void SetLiveSource(std::function<std::string()> source);
   int64_t OpenConnections() const { return openConnections_; }
 
   std::string Render() const;
@@ -54,6 +56,7 @@ class ServerMetrics {
   Latency poolWait_;
   Latency serviceCall_;
   std::function<size_t()> workerQueue_;
+  std::function<std::string()> live_;
   std::atomic<int64_t> openConnections_{0};
   std::atomic<uint64_t> refusedConnections_{0};
 };

@@ -34,7 +34,9 @@ struct ServerOptions {
   int writeTimeoutSeconds = 5;       // an answer not taken (plus a second per 64 KiB)
   int idleTimeoutSeconds = 5;        // an idle kept-alive connection is closed after this
   int maxConnections = 64;           // more at once answer 503 "TooManyConnections"
-  int listenBacklog = 0;             // connections the system queues before accept; 0 = its most
+  // Live-room WebSockets open at once (they are long-lived and counted apart); more answer 503.
+  int maxLiveConnections = 10000;
+  int listenBacklog = 0;  // connections the system queues before accept; 0 = its most
 
   // Threads that wait on sockets (0: up to 4, from the cores) and threads that run the cloud's
   // calls into its stores (0: twice the calls the storage serves at once, at least 4).

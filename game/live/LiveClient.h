@@ -58,6 +58,10 @@ class LiveClient {
   // The current round as this client knows it: the latest round start with every call and
   // standing received since, so a screen opened later can catch up. Empty before the first.
   const std::optional<cloud::RoundStartMessage>& Round() const;
+  // The latest round's end, kept until the next round starts. Empty before the first.
+  const std::optional<cloud::RoundEndMessage>& RoundEnd() const;
+  // The room asked for by the last Join; empty before it.
+  const std::string& room() const;
 
   static void ResetStatics();
 

@@ -7,6 +7,7 @@
 #include "game/rewards/HourlyBonus.h"
 #include "game/backend/BackendServiceApi.h"
 #include "game/backend/CloudService.h"
+#include "game/live/LiveClient.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/lobby/LevelManager.h"
 #include "game/lobby/SpecialRoomController.h"
@@ -63,6 +64,8 @@ void ResetAllStatics() {
   TimeTracker::ResetStatics();
   BackendServiceApi::ResetStatics();
   BackendSync::ResetStatics();
+  // The live connection goes before the cloud client whose ticket opened it.
+  LiveClient::ResetStatics();
   CloudService::ResetStatics();
   FBController::ResetStatics();
   AppleSignInController::ResetStatics();

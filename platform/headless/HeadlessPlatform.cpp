@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/core/RealTimeLinks.h"
 #include "platform/sdl/FontCache.h"
 #include "platform/sdl/SurfaceCanvas.h"
 #include "platform/sdl/SystemClock.h"
@@ -55,6 +56,7 @@ std::vector<InputEvent> HeadlessPlatform::PollEvents() {
 
 double HeadlessPlatform::NextFrame() {
   realTime_ += frameSeconds_;
+  pacer_.Pace(realTime_, RealTimeLinks::Open() > 0);
   UpdateNow();
   return frameSeconds_;
 }

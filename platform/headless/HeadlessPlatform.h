@@ -10,6 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "platform/headless/AudioRecorder.h"
 #include "platform/headless/PlayedClip.h"
+#include "platform/headless/RealTimePacer.h"
 
 namespace engine {
 
@@ -18,8 +19,10 @@ class SurfaceCanvas;
 
 // The machine without a window, for tests, scripted runs and screenshots. Clocks are virtual: each
 // frame advances real time by a fixed step at once, and the device clock runs along with it from a
-// chosen instant (the machine's time at construction unless SetNowUtcMicros pins one). Input comes from PushEvent. Frames are drawn only when asked, in memory, with the
-// same renderer as the window. Sound, links, sharing and the busy indicator are recorded for tests.
+// chosen instant (the machine's time at construction unless SetNowUtcMicros pins one). While a
+// real-time link is open (engine::RealTimeLinks: a WebSocket), frames are held back so the clocks
+// never run ahead of real time. Input comes from PushEvent. Frames are drawn only when asked, in memory, with
+// the same renderer as the window. Sound, links, sharing and the busy indicator are recorded for tests.
 // Construction is cheap; fonts open on first use.
 class HeadlessPlatform : public Platform {
  public:
@@ -61,6 +64,8 @@ class HeadlessPlatform : public Platform {
   // --- clocks
   double FrameSeconds() const { return frameSeconds_; }
   void SetFrameSeconds(double seconds);
+  // Frames wait for real time only while a real-time link is open; tests hand in their own pacer.
+  void SetPacer(RealTimePacer pacer) { pacer_ = std::move(pacer); }
   // Moves the virtual real clock (and the device clock with it) without a frame.
   void AdvanceRealTime(double seconds);
   // The device clock reads this now and runs on with the real clock from here.
@@ -104,6 +109,7 @@ class HeadlessPlatform : public Platform {
   double frameSeconds_;
   std::string dataFolder_;
   double realTime_ = 0;
+  RealTimePacer pacer_;
   int64_t utcAtMark_;
   double realAtMark_ = 0;
   // The device clock's reading, kept whenever the virtual clock moves: the embedded cloud reads it

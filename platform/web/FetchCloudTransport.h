@@ -14,6 +14,7 @@ class FetchCloudTransport : public cloud::HttpTransport {
   explicit FetchCloudTransport(std::string baseUrl);
   void Send(cloud::HttpRequest request, std::function<void(cloud::HttpResponse)> done) override;
   void After(double seconds, std::function<void()> fn) override;
+  std::string BaseUrl() const override { return base_; }
 
  private:
   std::string base_;  // without a trailing slash

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "cloud/client/HttpClient.h"
+#include "cloud/client/HttplibCloudTransport.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/MainThread.h"
 
@@ -43,6 +44,8 @@ class ScriptedTransport : public HttpTransport {
     return r;
   }
   static HttpResponse NoAnswer() { return HttpResponse{0, "", {}, "Connection"}; }
+  std::string BaseUrl() const override { return base; }
+  std::string CaFile() const override { return caFile; }
   std::string Header(size_t request, const std::string& name) const {
     for (const auto& [n, v] : requests.at(request).headers)
       if (n == name) return v;
@@ -54,6 +57,8 @@ class ScriptedTransport : public HttpTransport {
   std::vector<double> waits;
   bool holdAnswers = false;
   std::vector<std::function<void()>> held;
+  std::string base = "http://127.0.0.1:8080";
+  std::string caFile;
 };
 
 const char* kLogin = R"({"playerId":"00000000000000AA","newlyCreated":true,"sessionTicket":"ticket-1"})";
@@ -242,6 +247,51 @@ TEST_F(HttpClientTest, AnExpiredSessionDropsTheTicketAndTheNextLoginStartsAfresh
   EXPECT_EQ(transport->requests.size(), 2u) << "a call without a ticket is answered without asking";
   LogIn();
   EXPECT_TRUE(client->IsLoggedIn());
+}
+
+TEST_F(HttpClientTest, TheLiveRoomsAreTheCloudsAddressAsAWebSocketWithTheSessionTicket) {
+  struct Case {
+    std::string base, caFile;
+    std::optional<std::string> url;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8080", "", "ws://127.0.0.1:8080/v1/live"},
+      {"https://cloud.example:8443/bingo", "/etc/ca.pem", "wss://cloud.example:8443/bingo/v1/live"},
+      {"https://cloud.example/", "", "wss://cloud.example/v1/live"},
+      {"http://[::1]:9000", "", "ws://[::1]:9000/v1/live"},
+      {"", "", std::nullopt},
+      {"ftp://cloud.example", "", std::nullopt},
+  };
+  EXPECT_FALSE(client->LiveRooms()) << "nobody is logged in";
+  LogIn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    transport->base = c.base;
+    transport->caFile = c.caFile;
+    auto live = client->LiveRooms();
+    ASSERT_EQ(live.has_value(), c.url.has_value());
+    if (!live) continue;
+    EXPECT_EQ(live->url, *c.url);
+    EXPECT_EQ(live->ticket, "ticket-1");
+    EXPECT_EQ(live->caFile, c.caFile);
+  }
+  transport->base = "http://127.0.0.1:8080";
+  client->ForgetLogin();
+  EXPECT_FALSE(client->LiveRooms()) << "the ticket went with the login";
+}
+
+TEST(HttplibCloudTransportAddress, NamesTheOriginAndPrefixItSendsTo) {
+  struct Case {
+    const char* given;
+    const char* base;
+  };
+  for (const Case& c : {Case{"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+                        Case{"https://cloud.example/bingo/", "https://cloud.example/bingo"},
+                        Case{"cloud.example", ""}, Case{"http://", ""}}) {
+    HttplibCloudTransport transport(c.given, "ca.pem");
+    EXPECT_EQ(transport.BaseUrl(), c.base) << c.given;
+    EXPECT_EQ(transport.CaFile(), "ca.pem");
+  }
 }
 
 TEST_F(HttpClientTest, NothingIsAnsweredAfterTheClientIsGone) {

@@ -115,6 +115,7 @@ TEST_F(InProcessClientTest, CallsBeforeALoginAreRefusedAndAfterItCarryTheTicket)
   EXPECT_TRUE(posted) << "answers come in the order the calls were made";
   ASSERT_EQ(stats->size(), 1u);
   EXPECT_EQ((*stats)[0].value, 42);
+  EXPECT_FALSE(client->LiveRooms()) << "the cloud in the game has no live rooms, logged in or not";
 }
 
 TEST_F(InProcessClientTest, EveryOperationAnswersThroughItsCallbacks) {

@@ -77,6 +77,9 @@ TEST_F(OperatorToolTest, ListsTheLiveRoomsWithTheirRoundsAndPlayers) {
     settings.roomId = "Second";
     LiveRoom second(settings, *storage);
     second.Open(now);
+    second.Join("00000000000000DD", "Dan", JoinMessage{"Second", 3}, now + 3);
+    second.Tick(second.Round().startsAtMicros);
+    second.Join("00000000000000EE", "Eve", JoinMessage{"Second", 2}, second.Round().startsAtMicros + 1);
   }
   Close();
   const std::string out = RunTool(dbPath, "live");
@@ -86,7 +89,10 @@ TEST_F(OperatorToolTest, ListsTheLiveRoomsWithTheirRoundsAndPlayers) {
   EXPECT_NE(out.find("00000000000000AA  Ann              2 cards  placings -"), std::string::npos) << out;
   EXPECT_NE(out.find("\\x1B[31mBen"), std::string::npos)
       << "a stored name reaches the terminal escaped: " << out;
-  EXPECT_NE(out.find("Second  round 1  waiting"), std::string::npos) << out;
+  EXPECT_NE(out.find("Second  round 1  calling"), std::string::npos) << out;
+  EXPECT_NE(out.find("00000000000000DD  Dan              3 cards  placings -"), std::string::npos) << out;
+  EXPECT_NE(out.find("00000000000000EE  Eve              2 cards  next round"), std::string::npos)
+      << "who joined while the round is called waits for the next: " << out;
   EXPECT_FALSE(HasRawControl(out)) << out;
 }
 

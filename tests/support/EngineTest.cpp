@@ -6,10 +6,12 @@
 #include "engine/core/Input.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
+#include "engine/core/RealTimeLinks.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/io/Clock.h"
+#include "engine/io/WebSocket.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
@@ -25,6 +27,9 @@ void EngineTest::SetUp() {
   Input::ResetStatics();
   SceneManager::ResetStatics();
   MainThread::Clear();
+  // A connection left open by an earlier test would hold this one's frames to real time.
+  WebSocket::ResetStatics();
+  RealTimeLinks::ResetStatics();
   Random::InitState(1234);
   log = std::make_shared<LogCapture>();
   Debug::AddSink(log);
@@ -39,6 +44,8 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
   engine.reset();
+  WebSocket::ResetStatics();
+  RealTimeLinks::ResetStatics();
   Clock::ResetStatics();
   platform.reset();
   Debug::RemoveSink(log);

@@ -35,6 +35,7 @@ TEST(LiveMessageCodecTest, EveryMessageReadsBackAsItWasWritten) {
       JoinMessage{"Live", 4},
       start,
       CallMessage{12, 3, 31},
+      CallMessage{12, 4, 9, INT64_C(1804687200123456)},
       ClaimMessage{12, 1, 12},
       ClaimResultMessage{12, 1, true, "", {1, 2}},
       standings,
@@ -86,6 +87,9 @@ TEST(LiveMessageCodecTest, HostileInputIsRefusedWithAReason) {
       {"a card as text", R"({"v":1,"type":"claim","round":1,"card":"0","pattern":1})"},
       {"a call of 76", R"({"v":1,"type":"call","round":1,"index":1,"number":76})"},
       {"a call at index 0", R"({"v":1,"type":"call","round":1,"index":0,"number":5})"},
+      {"a call sent before 1970", R"({"v":1,"type":"call","round":1,"index":1,"number":5,"sentAtUs":-1})"},
+      {"a call's time as text",
+       R"({"v":1,"type":"call","round":1,"index":1,"number":5,"sentAtUs":"1804687200123456"})"},
       {"a result that is not true or false",
        R"({"v":1,"type":"claimResult","round":1,"card":0,"accepted":1,"reason":"","placings":[]})"},
       {"a card of 24 numbers",
@@ -113,6 +117,21 @@ TEST(LiveMessageCodecTest, HostileInputIsRefusedWithAReason) {
       LiveMessageCodec::Decode(R"({"v":1,"type":"claim","round":3,"card":1,"pattern":7,"note":"x"})");
   ASSERT_TRUE(extra.message) << extra.error;
   EXPECT_EQ(std::get<ClaimMessage>(*extra.message).pattern, 7);
+}
+
+TEST(LiveMessageCodecTest, ACallsSendingTimeIsOptional) {
+  auto without = LiveMessageCodec::Decode(R"({"v":1,"type":"call","round":2,"index":5,"number":44})");
+  ASSERT_TRUE(without.message) << without.error;
+  EXPECT_EQ(std::get<CallMessage>(*without.message).sentAtUs, 0);
+  EXPECT_EQ(LiveMessageCodec::Encode(CallMessage{2, 5, 44}).find("sentAtUs"), std::string::npos)
+      << "not written when not known";
+
+  auto with = LiveMessageCodec::Decode(LiveMessageCodec::Encode(CallMessage{2, 5, 44, 1804687200123456}));
+  ASSERT_TRUE(with.message) << with.error;
+  const auto& call = std::get<CallMessage>(*with.message);
+  EXPECT_EQ(call.sentAtUs, 1804687200123456);
+  EXPECT_EQ(call.index, 5);
+  EXPECT_EQ(call.number, 44);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ class LiveRoomTest : public ::testing::TestWithParam<Kind> {
     rooms.push_back(std::make_unique<LiveRoom>(settings, *storages.back(), [seeded](uint32_t bound) {
       return std::uniform_int_distribution<uint32_t>(0, bound - 1)(*seeded);
     }));
-    rooms.back()->Open(now);
+    opened = rooms.back()->Open(now);
     return *rooms.back();
   }
   // Gives the waiting round the arranged calls and Ben's and Ann's first cards, stored as the
@@ -141,6 +141,8 @@ class LiveRoomTest : public ::testing::TestWithParam<Kind> {
   std::unique_ptr<Storage> storage;
   std::vector<std::unique_ptr<Storage>> storages;
   std::vector<std::unique_ptr<LiveRoom>> rooms;
+  // What the newest node told the room when it opened it.
+  std::vector<LiveOutgoing> opened;
   LiveRoomSettings settings;
 };
 
@@ -382,6 +384,62 @@ TEST_P(LiveRoomTest, AnotherNodeCarriesTheRoundOnFromStorageAndTheOldOneStops) {
   EXPECT_EQ(heard, std::vector<int>(kCalls.begin(), kCalls.begin() + heard.size()))
       << "no call repeated, skipped or re-ordered";
   EXPECT_EQ(storage->GetLiveRewards("Live", 1).size(), 1u);
+}
+
+TEST_P(LiveRoomTest, ANodeTakingOverTellsEveryoneTheRoundAsStoredSoACallStoredButNeverSentIsHeard) {
+  LiveRoom& first = SeatedRound();
+  for (int index = 1; index <= 10; ++index) CallUpTo(first, index);
+  // The 11th call is stored, and the node stops before it is sent to anyone.
+  ASSERT_EQ(OfType<CallMessage>(CallUpTo(first, 11)).size(), 1u);
+  const int64_t due12 = first.Round().CallDueAt(12);
+
+  LiveRoom& second = Node(due12 - 1000);
+  const std::vector<int> eleven(kCalls.begin(), kCalls.begin() + 11);
+  auto everyone = OfType<RoundStartMessage>(opened, "");
+  ASSERT_EQ(everyone.size(), 1u);
+  EXPECT_TRUE(everyone[0].calling);
+  EXPECT_EQ(everyone[0].calls, eleven);
+  EXPECT_TRUE(everyone[0].cards.empty()) << "the room's copy holds nobody's cards";
+  auto ann = OfType<RoundStartMessage>(opened, kAnn);
+  auto ben = OfType<RoundStartMessage>(opened, kBen);
+  ASSERT_EQ(ann.size(), 1u);
+  ASSERT_EQ(ben.size(), 1u);
+  EXPECT_EQ(ann[0].calls, eleven);
+  ASSERT_EQ(ann[0].cards.size(), 1u);
+  EXPECT_EQ(ann[0].cards[0], kAnnCard);
+  EXPECT_EQ(ben[0].cards.size(), 2u);
+  EXPECT_TRUE(OfType<CallMessage>(opened).empty()) << "no call told twice";
+
+  auto next = OfType<CallMessage>(second.Tick(due12), "");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].index, 12);
+}
+
+TEST_P(LiveRoomTest, ANodeTakingOverAFinishedRoundTellsItsEndAndOpensTheNext) {
+  LiveRoom& first = SeatedRound();
+  CallUpTo(first, 8);
+  ClaimOne(first, kAnn, 0, kMiddleLine, first.Round().CallDueAt(8));
+  // The round's end is stored (with its rewards), and the node stops before telling anyone.
+  LiveRoundState finished = first.Round();
+  finished.status = LiveRoundState::Status::Finished;
+  finished.endedAtMicros = first.Round().CallDueAt(8) + 1;
+  storage->Transaction(
+      [&] { LiveRewardGrant::Grant(*storage, finished, finished.endedAtMicros / 1'000'000); });
+  ASSERT_TRUE(storage->PutLiveRound(
+      StoredLiveRound{"Live", finished.roundNo, first.Revision() + 1, LiveRoundStateJson::Write(finished)}));
+
+  LiveRoom& second = Node(finished.endedAtMicros + 1000);
+  auto ends = OfType<RoundEndMessage>(opened, "");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].round, 1);
+  ASSERT_EQ(ends[0].rewards.size(), 1u);
+  EXPECT_EQ(ends[0].rewards[0].playerId, kAnn);
+  EXPECT_EQ(ends[0].rewards[0].points, 1000);
+  auto starts = OfType<RoundStartMessage>(opened, "");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].round, 2);
+  EXPECT_EQ(second.Round().roundNo, 2);
+  EXPECT_EQ(RewardItems(kAnn), 1) << "told again, granted once";
 }
 
 TEST_P(LiveRoomTest, ANodeTakingOverLateGoesOnAtThePaceFromItsNextCall) {
