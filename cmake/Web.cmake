@@ -68,28 +68,29 @@ target_link_options(bingo PRIVATE
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   -lidbfs.js
   -lwebsocket.js
-  --js-library ${BINGO_WEB_PAGE}/library_bingo.js
-  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+  --js-library ${BINGO_WEB_PAGE}/library_bingo.js)
 set_target_properties(bingo PROPERTIES SUFFIX ".js"
   LINK_DEPENDS "${BINGO_WEB_PAGE}/library_bingo.js")
 
-# The site: the program, the page, the fonts (whole, and cut down to the first frame's
-# characters), the icons drawn from the game's art, the manifest and the service worker.
+# The site: the program, the page, the sound pack (fetched after the first frame), the fonts
+# (whole, and cut down to the first frame's characters), the icons drawn from the game's art, the
+# manifest and the service worker.
 find_program(BINGO_PYTHON NAMES python3 REQUIRED)
 find_program(BINGO_PYFTSUBSET NAMES pyftsubset REQUIRED)
 find_program(BINGO_BROTLI NAMES brotli REQUIRED)
 set(BINGO_WEB_FONTS /usr/share/fonts/truetype/dejavu)
 file(GLOB web_icons CONFIGURE_DEPENDS ${BINGO_WEB_PAGE}/icons/*.png)
+file(GLOB_RECURSE web_sounds CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.ogg ${CMAKE_SOURCE_DIR}/assets/*.wav)
 file(GLOB_RECURSE web_texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/game/*.h)
 set(web_site_stamp ${CMAKE_BINARY_DIR}/site.stamp)
 add_custom_command(
   OUTPUT ${web_site_stamp}
   COMMAND ${BINGO_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_site.py --build ${CMAKE_BINARY_DIR} --page ${BINGO_WEB_PAGE}
-          --fonts ${BINGO_WEB_FONTS} --icons ${BINGO_WEB_PAGE}/icons --texts ${CMAKE_SOURCE_DIR}/game
+          --sounds ${CMAKE_SOURCE_DIR}/assets --fonts ${BINGO_WEB_FONTS} --icons ${BINGO_WEB_PAGE}/icons --texts ${CMAKE_SOURCE_DIR}/game
           --out ${CMAKE_BINARY_DIR}/site
   COMMAND ${CMAKE_COMMAND} -E touch ${web_site_stamp}
   DEPENDS bingo ${CMAKE_SOURCE_DIR}/tools/web_site.py ${BINGO_WEB_PAGE}/index.html ${BINGO_WEB_PAGE}/bingo-page.js
-          ${BINGO_WEB_PAGE}/bingo-page.css ${BINGO_WEB_PAGE}/sw.js ${web_icons} ${web_texts}
+          ${BINGO_WEB_PAGE}/bingo-page.css ${BINGO_WEB_PAGE}/sw.js ${web_icons} ${web_sounds} ${web_texts}
           ${BINGO_WEB_FONTS}/DejaVuSans.ttf ${BINGO_WEB_FONTS}/DejaVuSans-Bold.ttf
   COMMENT "Putting the web site together in site/"
   VERBATIM)

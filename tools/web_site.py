@@ -2,16 +2,19 @@
 """Puts together the browser game's site: only what a page loads, under names that carry their
 content's hash (bingo.3f9a1c2e40.wasm), each with gzip and brotli copies beside it, the web app
 manifest with the game's icons, the service worker that caches exactly this release, and the
-start page that names them. index.html, sw.js and bingo.webmanifest keep their names: they are
+start page that names them. The sounds travel in a pack of their own (sounds.HASH.data), fetched
+after the first frame; the start page carries its index (each sound's place in the pack and how
+long it plays), so the game knows its clips from the start and plays silently until they arrive. index.html, sw.js and bingo.webmanifest keep their names: they are
 what a browser asks for first, and what tells it about a new release.
 
-  web_site.py --build BUILD --page PAGE --fonts FONTS --icons ICONS --texts DIR... --out SITE
+  web_site.py --build BUILD --page PAGE --sounds ASSETS --fonts FONTS --icons ICONS --texts DIR... --out SITE
 """
 import argparse
 import hashlib
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -57,6 +60,67 @@ def subset_font(source, target, characters):
                     '--layout-features=*', '--no-hinting', '--desubroutinize'], check=True)
 
 
+SOUND_EXTENSIONS = ('.ogg', '.wav')
+# Where the game finds its sounds in the browser's file system.
+SOUND_FOLDER = '/assets'
+
+
+def sound_seconds(data):
+    """How long a WAV or Ogg (Vorbis or Opus) sound plays, from its headers and last page, the way
+    the game's own probe reads it; None when the file is neither or is cut short."""
+    if data[:4] == b'RIFF' and data[8:12] == b'WAVE':
+        at, byte_rate = 12, 0
+        while at + 8 <= len(data):
+            kind, size = data[at:at + 4], struct.unpack_from('<I', data, at + 4)[0]
+            body = at + 8
+            if kind == b'fmt ' and size >= 16 and body + 16 <= len(data):
+                _, _, rate, byte_rate, block_align = struct.unpack_from('<HHIIH', data, body)
+                byte_rate = byte_rate or rate * block_align
+            elif kind == b'data':
+                return min(size, len(data) - body) / byte_rate if byte_rate else None
+            at = body + size + (size & 1)
+        return None
+    if data[:4] != b'OggS' or len(data) < 27:
+        return None
+    first = 27 + data[26]
+    packet = data[first:first + 19]
+    if packet[:7] == b'\x01vorbis' and len(packet) >= 16:
+        rate, pre_skip = struct.unpack_from('<I', packet, 12)[0], 0
+    elif packet[:8] == b'OpusHead' and len(packet) >= 12:
+        rate, pre_skip = 48000, struct.unpack_from('<H', packet, 10)[0]
+    else:
+        return None
+    at = data.rfind(b'OggS', 0, len(data) - 13)
+    while at >= 0:
+        granule = struct.unpack_from('<q', data, at + 6)[0]
+        if granule >= 0 and rate > 0:
+            return max(0.0, (granule - pre_skip) / rate)
+        at = data.rfind(b'OggS', 0, at)
+    return None
+
+
+def sound_pack(folder):
+    """The sounds under folder as one pack, and its index: the path the game opens (under
+    SOUND_FOLDER) -> [offset, size, seconds]. Files it cannot read stay out, said on stderr."""
+    pack, index = bytearray(), {}
+    for root, dirs, names in os.walk(folder):
+        dirs.sort()
+        for n in sorted(names):
+            if not n.endswith(SOUND_EXTENSIONS):
+                continue
+            path = os.path.join(root, n)
+            with open(path, 'rb') as f:
+                data = f.read()
+            seconds = sound_seconds(data)
+            if seconds is None:
+                print(f'web_site.py: leaving out {path}: not a sound the game plays', file=sys.stderr)
+                continue
+            name = SOUND_FOLDER + '/' + os.path.relpath(path, folder).replace(os.sep, '/')
+            index[name] = [len(pack), len(data), round(seconds, 4)]
+            pack += data
+    return bytes(pack), index
+
+
 def precompress(path):
     """path.gz and path.br beside the file, when they are smaller than it."""
     size = os.path.getsize(path)
@@ -69,8 +133,9 @@ def precompress(path):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument('--build', required=True, help='the web build folder (bingo.js, bingo.wasm, bingo.data)')
+    p.add_argument('--build', required=True, help='the web build folder (bingo.js, bingo.wasm)')
     p.add_argument('--page', required=True, help='platform/web/page')
+    p.add_argument('--sounds', required=True, help='the game\'s assets folder, whose sounds go into the pack')
     p.add_argument('--fonts', required=True, help='the folder of the DejaVu fonts')
     p.add_argument('--icons', required=True, help='the icons drawn from the game\'s art (icon-SIZE.png)')
     p.add_argument('--texts', nargs='+', required=True, help='source folders whose texts the first frame draws')
@@ -95,8 +160,10 @@ def main():
         with open(path, 'rb') as f:
             return f.read()
 
-    for name in ['bingo.js', 'bingo.wasm', 'bingo.data']:
+    for name in ['bingo.js', 'bingo.wasm']:
         put(name, read(os.path.join(a.build, name)))
+    pack, sounds = sound_pack(a.sounds)
+    put('sounds.data', pack)
     for name in ['bingo-page.js', 'bingo-page.css']:
         put(name, read(os.path.join(a.page, name)))
 
@@ -136,10 +203,10 @@ def main():
 
     with open(os.path.join(a.page, 'index.html'), encoding='utf-8') as f:
         page = f.read()
-    for logical in ['bingo-page.css', 'bingo-page.js', 'fonts/DejaVuSans-First.ttf', 'fonts/DejaVuSans-Bold-First.ttf',
-                    'icons/icon-192.png']:
+    for logical in ['bingo-page.css', 'bingo-page.js', 'bingo.js', 'bingo.wasm', 'fonts/DejaVuSans-First.ttf',
+                    'fonts/DejaVuSans-Bold-First.ttf', 'icons/icon-192.png']:
         page = page.replace(f'"{logical}"', f'"{files[logical]}"')
-    table = json.dumps({'release': release, 'files': files}, separators=(',', ':'))
+    table = json.dumps({'release': release, 'files': files, 'sounds': sounds}, separators=(',', ':'))
     page = page.replace('<!-- @FILES@ -->', f'<script>window.bingoSite = {table};</script>')
     with open(os.path.join(staging, 'index.html'), 'w', encoding='utf-8') as f:
         f.write(page)

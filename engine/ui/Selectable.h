@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Vector.h"
 #include "engine/ui/EventHandlers.h"
@@ -34,6 +37,10 @@ class Selectable : public Component, public IPointerDownHandler, public IFocusab
   // the hit area to the picture.
   static constexpr float kMinimumHitMillimetres = 7;
   float minimumHitMillimetres = kMinimumHitMillimetres;
+  // What a screen reader says for this widget, asked whenever the screen is described, so it
+  // follows the widget's state ("B 7, daubed"). Unset, or answering "": the first text shown
+  // inside the widget names it.
+  std::function<std::string()> accessibleName;
 
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
   bool IsPressed() const { return pressed_; }

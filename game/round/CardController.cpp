@@ -90,6 +90,7 @@ void CardController::BuildCells() {
       auto* button = cell->GetComponent<engine::Button>();
       onBoardBtns[x][y] = button;
       if (!button) continue;
+      button->accessibleName = [this, x, y] { return CellDescription(x, y); };
       if (x == 2 && y == 2) {
         button->interactable = false;
         if (auto* image = CellImage(2, 2)) {
@@ -128,6 +129,28 @@ bool CardController::ShowsWrongDaub(int x, int y) const {
   const engine::Sprite* wrong = wrongDaubSprite ? wrongDaubSprite : daubSprite;
   return image && wrong && image->sprite == wrong && image->color.a > 0 &&
          !(onBoardBtns[x][y] && !onBoardBtns[x][y]->interactable);
+}
+
+std::string CardController::CellDescription(int x, int y) const {
+  if (!OnBoard(x, y)) return "";
+  if (x == 2 && y == 2) return "Free space";
+  const int number = onBoardNumbers[x][y];
+  if (number < 1 || number > 75) return "";
+  std::string said = std::string(1, "BINGO"[(number - 1) / 15]) + " " + std::to_string(number);
+  if (IsDaubed(x, y)) return said + ", daubed";
+  if (ShowsWrongDaub(x, y)) return said + ", wrong daub";
+  switch (BonusSpaces[x][y]) {
+    case kChest:
+      return said + ", treasure chest";
+    case kInstantBingo:
+      return said + ", instant bingo";
+    case kKey:
+      return said + ", key";
+    case kGem:
+      return said + ", gem";
+    default:
+      return said;
+  }
 }
 
 bool CardController::ShowsDaubMark(int x, int y) const {

@@ -104,6 +104,9 @@ class CardController : public engine::Component, public CardRules {
   // The cell carries a daub mark, good or wrong.
   bool ShowsDaubMark(int x, int y) const;
   bool ShowsWrongDaub(int x, int y) const;
+  // What a screen reader says for a cell: its letter and number, then what is on it
+  // ("B 7", "B 7, daubed", "G 52, wrong daub", "O 68, key", "Free space").
+  std::string CellDescription(int x, int y) const;
   bool IsBadBingoShowing() const;
 
   void Awake() override;

@@ -21,6 +21,10 @@ namespace {
 
 // The first text shown inside a widget names it; without one, its object's name does.
 std::string NameOf(const GameObject& o, const Selectable& s) {
+  if (s.accessibleName) {
+    std::string said = s.accessibleName();
+    if (!said.empty()) return said;
+  }
   if (const auto* field = dynamic_cast<const InputField*>(&s)) {
     if (!field->text().empty()) return field->text();
     if (field->placeholder) return field->placeholder->text;
@@ -77,14 +81,24 @@ std::string AccessibleScreen::Describe(double css) {
   for (const auto& r : e->activeScene().roots()) walk(r.get(), "");
   for (const auto& r : e->persistentScene().roots()) walk(r.get(), "");
 
-  const auto put = [&](const std::string& path, const std::string& name, const Rect& r, bool button,
-                       bool off) {
-    nlohmann::json j{{"path", path},   {"name", name},   {"x", r.x * css},
-                     {"y", r.y * css}, {"w", r.w * css}, {"h", r.h * css}};
+  // Objects of one name under one parent (a card's cells) get a path each: "Cell", "Cell#2"...
+  std::unordered_map<std::string, int> seen;
+  const auto put = [&](const std::string& path, const std::string& name, const Rect& r, bool button, bool off,
+                       bool focused) {
+    const int n = ++seen[path];
+    nlohmann::json j{{"path", n == 1 ? path : path + "#" + std::to_string(n)},
+                     {"name", name},
+                     {"x", r.x * css},
+                     {"y", r.y * css},
+                     {"w", r.w * css},
+                     {"h", r.h * css}};
     if (button) j["button"] = true;
     if (off) j["disabled"] = true;
+    if (focused) j["focused"] = true;
     items.push_back(std::move(j));
   };
+  // The keyboard's focus, when a key put it there (a tap leaves none to speak of).
+  const IFocusable* keyFocus = events.focusVisible() ? events.focused() : nullptr;
   // Inside a widget's box, its texts are its name, not texts of their own.
   std::vector<std::pair<int, int>> widgets;  // scene-order ranges of the widgets' subtrees
   std::string lastLive;
@@ -94,7 +108,9 @@ std::string AccessibleScreen::Describe(double css) {
     const auto* s = o->GetComponent<Selectable>();
     if (s && s->isActiveAndEnabled() && events.IsReachable(s)) {
       Rect r;
-      if (EventSystem::ScreenRectOf(s, r)) put(path, NameOf(*o, *s), r, true, !s->IsInteractable());
+      if (EventSystem::ScreenRectOf(s, r))
+        put(path, NameOf(*o, *s), r, true, !s->IsInteractable(),
+            keyFocus == static_cast<const IFocusable*>(s));
       std::size_t end = i + 1;
       while (end < walked.size() && walked[end].second.rfind(path + "/", 0) == 0) ++end;
       widgets.emplace_back(static_cast<int>(i), static_cast<int>(end));
@@ -128,7 +144,7 @@ std::string AccessibleScreen::Describe(double css) {
       for (const GameObject* p = o->parent(); p; p = p->parent())
         if (p == top) covered = false;
     }
-    if (!covered) put(path, t->text, r, false, false);
+    if (!covered) put(path, t->text, r, false, false, false);
   }
   // Identical announcements (several cards "3 to go") are said once.
   nlohmann::json said = nlohmann::json::array();

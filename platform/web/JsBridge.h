@@ -9,7 +9,11 @@ extern "C" {
 int bingo_canvas_width();
 int bingo_canvas_height();
 double bingo_pixel_ratio();
-void bingo_draw(const void* ops, int count, const char* strings, uint32_t clear);
+// With rects (x, y, w, h each), only those areas are cleared and drawn; without, the whole canvas.
+void bingo_draw(const void* ops, int count, const char* strings, uint32_t clear, const float* rects,
+                int rectCount);
+// Tests: draws the whole frame aside and compares it with the canvas (drawn in parts).
+void bingo_check_frame(const void* ops, int count, const char* strings, uint32_t clear);
 void bingo_sprite_upload(int id, const void* rgba, int width, int height);
 void bingo_sprite_forget(int id);
 // Fonts: the width of one line and the font's ascent and descent at a pixel size.
@@ -36,7 +40,9 @@ void bingo_persist();
 // No more copies: this tab handed the profile to another one (the copy under way finishes).
 void bingo_storage_stop();
 
-// Web Audio
+// Web Audio. The sounds come in a pack after the first frame; the page knows them all from the
+// start (its index): the length of a sound in the pack, -1 for a file the pack does not hold.
+double bingo_sound_length(const char* path);
 int bingo_audio_load(const char* path, double lengthSeconds);
 int bingo_audio_play(int clip, double volume, int loop);
 void bingo_audio_stop(int voice);

@@ -13,10 +13,10 @@
 #include "engine/core/Scene.h"
 #include "engine/io/Clock.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "platform/web/JsBridge.h"
 #include "platform/web/WebPlatform.h"
@@ -82,6 +82,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_state() {
   if (auto* p = engine::WebPlatform::Current()) {
     j["frameMillis"] = p->RecentFrameMillis();
     j["drawOps"] = p->LastDrawOps();
+    // Frames drawn in parts (only where they changed) and what the last one drawn drew.
+    const engine::CanvasRenderer& r = p->renderer();
+    j["framesDrawn"] = r.DrawnFrames();
+    j["partialFrames"] = r.PartialFrames();
+    j["lastDrawnOps"] = r.LastDrawnOps();
+    j["lastDrawnShare"] = r.LastDrawnShare();
     j["heapInUse"] = mallinfo().uordblks;  // bytes the program holds of its memory
     j["width"] = p->ScreenWidth();
     j["height"] = p->ScreenHeight();
@@ -92,6 +98,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_state() {
     j["covered"] = p->IsCovered();
   }
   return Answer(j);
+}
+
+// Each frame drawn in parts is also drawn whole aside and compared (the page counts differences).
+extern "C" EMSCRIPTEN_KEEPALIVE void bingo_test_check_frames(int on) {
+  if (auto* p = engine::WebPlatform::Current()) p->renderer().SetCheckFrames(on != 0);
 }
 
 // Runs the game's clocks this many times faster than the frames (1 = real time).
@@ -133,7 +144,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_hit(double x, double y) {
   for (const engine::GameObject* o = hit; o; o = o->parent()) {
     if (o->GetComponent<engine::Selectable>()) {
       std::string path;
-      for (const engine::GameObject* q = o; q; q = q->parent()) path = path.empty() ? q->name : q->name + "/" + path;
+      for (const engine::GameObject* q = o; q; q = q->parent())
+        path = path.empty() ? q->name : q->name + "/" + path;
       return Answer(path);
     }
   }

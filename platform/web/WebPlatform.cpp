@@ -36,7 +36,10 @@ WebPlatform* WebPlatform::Current() { return g_current; }
 
 void WebPlatform::ReadCanvasSize() {
   const int w = std::max(1, bingo_canvas_width()), h = std::max(1, bingo_canvas_height());
-  if (w != width_ || h != height_) renderer_.Invalidate();  // a resized canvas is blank
+  if (w != width_ || h != height_) {
+    renderer_.Invalidate();  // a resized canvas is blank
+    renderer_.SetCanvasSize(w, h);
+  }
   width_ = w;
   height_ = h;
   input_.SetPixelRatio(bingo_pixel_ratio());
@@ -132,14 +135,20 @@ void WebPlatform::SetBusyIndicator(bool shown) { bingo_busy(shown); }
 void WebPlatform::Quit() { bingo_quit(); }
 
 int WebPlatform::LoadClip(const std::string& path, float* lengthSeconds) {
-  // The length is read from the file itself: the browser decodes sounds only later, on its own.
-  AudioFileProbe::Info info = AudioFileProbe::Probe(path);
-  if (!info.readable) {
-    Debug::LogWarning("Audio: cannot play " + path + ": " + info.problem);
-    return -1;
+  // A sound of the pack is known by the page's index before its bytes arrive (it plays silently
+  // until then); any other file's length is read from the file itself. The browser decodes
+  // sounds only later, on its own.
+  double seconds = bingo_sound_length(path.c_str());
+  if (seconds < 0) {
+    AudioFileProbe::Info info = AudioFileProbe::Probe(path);
+    if (!info.readable) {
+      Debug::LogWarning("Audio: cannot play " + path + ": " + info.problem);
+      return -1;
+    }
+    seconds = info.seconds;
   }
-  if (lengthSeconds) *lengthSeconds = static_cast<float>(info.seconds);
-  return bingo_audio_load(path.c_str(), info.seconds);
+  if (lengthSeconds) *lengthSeconds = static_cast<float>(seconds);
+  return bingo_audio_load(path.c_str(), seconds);
 }
 
 int WebPlatform::PlayClip(int clip, float volume, bool loop) { return bingo_audio_play(clip, volume, loop); }

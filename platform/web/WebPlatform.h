@@ -71,6 +71,7 @@ class WebPlatform : public Platform {
   void Redraw() { renderer_.Invalidate(); }
   void FontsChanged() { renderer_.ForgetMeasures(); }
   uint64_t DrawnFrames() const { return renderer_.DrawnFrames(); }
+  CanvasRenderer& renderer() { return renderer_; }
 
  private:
   void ReadCanvasSize();

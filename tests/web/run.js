@@ -82,6 +82,8 @@ async function main() {
     await story('phone: two tabs of one profile', webapp.twoTabs);
     await story('phone 640x360: a reload in the middle of a round', webapp.reloadMidRound);
     await story('phone: the portrait overlay pauses the round', webapp.portraitPause);
+    await story('phone: the sounds come after the first frame', webapp.soundsAfterFirstFrame);
+    await story('phone: an eight-card round drawn only where it changed', webapp.partialFrames);
     await story('phone: a screen reader follows and plays', webapp.screenReader);
     await story('phone: an offline start from the service worker, then the sync', webapp.offlineStart);
     await story('phone: a new release replaces the cache', webapp.newRelease);
@@ -98,12 +100,20 @@ async function main() {
   const d = figures.download;
   log(`download: ${d.files.map((f) => `${f.name} ${kb(f.raw)}/${kb(f.gzip)}`).join(', ')}`);
   log(`download in all before the first frame: ${mb(d.raw)} MB raw, ${mb(d.gzip)} MB gzip, ${mb(d.br)} MB brotli`);
+  log(`after the first frame (${d.after.files.map((f) => f.name).join(', ')}): ${mb(d.after.raw)} MB raw, ` +
+      `${mb(d.after.gzip)} MB gzip, ${mb(d.after.br)} MB brotli`);
   if (figures.phone) {
     const p = figures.phone;
     log(`phone, CPU slowed 4x, fast 3G: first frame ${p.first.firstFrame} ms on the first visit ` +
         `(${kb(p.first.bytes)} over the network), ${p.repeat.firstFrame} ms on a repeat visit (${kb(p.repeat.bytes)})`);
+    log(`first visit, what the first frame waited for (ms after the start): ` +
+        p.first.arrived.map(([name, at]) => `${name} ${at}`).join(', '));
     log(`main thread busy: ${p.idle} % on the idle start screen (${p.idleDraws} frames drawn in 2 s), ` +
         `${p.round[2]} % in an eight-card round at 2 canvas pixels per CSS pixel, ${p.round[3]} % at 3`);
+    const s = p.slow;
+    log(`eight-card round, CPU slowed 4x: main thread ${s.share} % busy, ${s.fps} frames per second shown ` +
+        `(95th percentile between frames ${s.p95} ms, longest ${s.longest} ms, ${s.over20} of ${s.gaps} over 20 ms), ` +
+        `${s.drawnPerSecond} frames a second drawn by the game, ${s.partial} % of them only where they changed`);
   }
   for (const [device, t] of Object.entries(figures.startup || {})) {
     log(`${device}: first frame ${t.firstFrame} ms, start screen ready ${t.loginShown} ms, ` +

@@ -1,6 +1,7 @@
 // Starts the game: sizes the canvas to the page, makes sure this is the one tab playing the
-// profile, loads the fonts the first frame measures its text with, then the program (bingo.js,
-// bingo.wasm, bingo.data, under the content-hashed names the start page lists). Also: the hidden
+// profile, loads the fonts the first frame measures its text with, then the program (bingo.js and
+// bingo.wasm, under the content-hashed names the start page lists); the sounds follow after the
+// first frame, in a pack of their own, while the game plays silently. Also: the hidden
 // text field that brings up a phone's keyboard for the game's text fields, the portrait overlay
 // that pauses the game, the screen reader's copy of the screen, the service worker that keeps the
 // game for offline starts, and the small hook the browser tests ask (window.bingoTest).
@@ -16,6 +17,8 @@
   // delete (and tells us so) even when the game's field is empty.
   const sentinel = '\u00a0';
   let game = null;
+  let gameArrived = null;
+  const gameReady = new Promise(function (resolve) { gameArrived = resolve; });
   let stopped = false;  // this tab handed the profile to another one
 
   // ---- the canvas: the page's size at the device's pixel ratio, at most 2 (text stays sharp at
@@ -148,7 +151,20 @@
       order.push(e);
     });
     Object.keys(kept).forEach(function (k) { kept[k].remove(); });
-    order.forEach(function (e) { mirrorRoot.appendChild(e); });  // reading order: the game's order
+    // Reading order is the game's order. Elements already in place stay where they are: one moved
+    // in the page would lose the focus.
+    let at = mirrorRoot.firstElementChild;
+    order.forEach(function (e) {
+      if (e === at) at = at.nextElementSibling;
+      else mirrorRoot.insertBefore(e, at);
+    });
+    // The page's focus follows the keyboard's focus in the game, so a screen reader says the
+    // widget (a card's cell: "B 7, daubed"). Only from where the game's keys come from: never out
+    // of the text field or the page's own buttons.
+    const focusedAt = view.items.findIndex(function (item) { return item.focused; });
+    const active = document.activeElement;
+    const ours = !active || active === document.body || active === canvas || mirrorRoot.contains(active);
+    if (focusedAt >= 0 && ours && active !== order[focusedAt]) order[focusedAt].focus({ preventScroll: true });
     const news = view.live.join('. ');
     if (news !== announced) {
       announced = news;
@@ -156,10 +172,17 @@
     }
   }
 
+  // The screen reader hears where a key moved the focus at once, not at the next look.
+  window.addEventListener('keyup', function () { setTimeout(mirror, 50); }, true);
+
   // ---- the tests' questions (they only read, but for the time factor)
   window.bingoTest = {
     timeFactor: function (factor) {
       if (game) game._bingo_test_time_factor(factor);
+    },
+    // Every frame drawn in parts is drawn whole aside and compared (state().frameChecks).
+    checkFrames: function (on) {
+      if (game) game._bingo_test_check_frames(on ? 1 : 0);
     },
     rect: function (path) {
       return game ? JSON.parse(game.ccall('bingo_test_rect', 'string', ['string'], [path])) : null;
@@ -180,8 +203,9 @@
       s.firstFrameAt = game.bingoFirstFrameAt || 0;
       s.storageWrites = game.bingoStorageWrites || 0;
       s.wasmBytes = game.HEAPU8 ? game.HEAPU8.length : 0;
-      s.audio = game.bingoAudio || { state: 'none', clips: 0, decoded: 0, started: 0 };
+      s.audio = game.bingoAudio || { state: 'none', clips: 0, decoded: 0, waiting: 0, started: 0, pack: 'none' };
       s.draws = game.bingoDraws || 0;
+      s.frameChecks = game.bingoFrameChecks || { frames: 0, differing: 0, worstPixels: 0 };
       s.stopped = stopped;
       s.release = site.release;
       s.fullFonts = fullFonts;
@@ -203,6 +227,7 @@
   function handOver() {
     // Saved and copied to IndexedDB before the lock goes, so the next tab reads all of it.
     stopped = true;
+    sessionStorage.removeItem(playingKey);
     const done = function () {
       showElsewhere();
       if (releaseLock) releaseLock();
@@ -220,6 +245,8 @@
       if (e.data === 'play-here' && releaseLock && !stopped) handOver();
     };
   }
+  // This tab plays (sessionStorage lives on through its reloads, and only in this tab).
+  const playingKey = 'bingo-playing';
   function holdLock(options) {
     return new Promise(function (granted) {
       navigator.locks.request(lockName, options, function (lock) {
@@ -227,10 +254,19 @@
           granted(false);
           return undefined;
         }
+        sessionStorage.setItem(playingKey, '1');
         granted(true);
         return new Promise(function (letGo) { releaseLock = letGo; });
-      }).catch(function () {});
+      }).catch(function () { granted(false); });
     });
+  }
+  // Waits a while for the profile; false when another tab keeps it that long.
+  async function waitForLock(ms) {
+    const giveUp = new AbortController();
+    const timer = setTimeout(function () { giveUp.abort(); }, ms);
+    const mine = await holdLock({ signal: giveUp.signal });
+    clearTimeout(timer);
+    return mine;
   }
   document.getElementById('play-here').addEventListener('click', function () {
     // This page may hold a game stopped mid-way: it starts afresh from what was saved.
@@ -240,7 +276,11 @@
   async function playHere() {
     if (!navigator.locks) return true;  // an older browser: every tab plays
     if (await holdLock({ ifAvailable: true })) return true;
+    // A reload of the tab that plays: its last page lets go of the profile as it goes, which may
+    // be a moment after this page asks.
+    if (sessionStorage.getItem(playingKey) === '1' && (await waitForLock(3000))) return true;
     if (sessionStorage.getItem('bingo-play-here') !== '1') {
+      sessionStorage.removeItem(playingKey);
       showElsewhere();
       return false;
     }
@@ -274,7 +314,30 @@
       if (game) game._bingo_web_fonts_changed();
     }, function (e) { console.warn('The full fonts could not be loaded: ' + e); });
     keepOffline();
+    fetchSounds();
     setInterval(mirror, 400);
+  }
+
+  // ---- the sounds, after the first frame: the game knows them from the start page's index and
+  // plays silently until the pack is here. Without it (offline on a first visit, a server error)
+  // the game goes on without sound, and tries again when the network is back.
+  let soundsAsked = false;
+  function fetchSounds() {
+    const name = site.files['sounds.data'];
+    if (!name || soundsAsked) return;
+    soundsAsked = true;
+    fetch(name).then(function (answer) {
+      if (!answer.ok) throw new Error('HTTP ' + answer.status);
+      return answer.arrayBuffer();
+    }).then(function (buffer) {
+      return gameReady.then(function (g) {
+        if (g.bingoSoundsArrived) g.bingoSoundsArrived(buffer);
+      });
+    }).catch(function (e) {
+      console.warn('The sounds could not be loaded (' + e + '); the game plays without them for now');
+      soundsAsked = false;
+      window.addEventListener('online', fetchSounds, { once: true });
+    });
   }
 
   // ---- the game kept for offline starts, and a new release announced to this tab
@@ -347,11 +410,13 @@
         printErr: function (text) { console.warn(text); },
         bingoTextSentinel: sentinel,
         bingoTimeZone: timeZone,
+        bingoSoundIndex: site.sounds || null,
         onFirstFrame: afterFirstFrame,
         onAbort: function (what) { fail(what); },
       });
     }).then(function (module) {
       game = module;
+      gameArrived(module);
       covered();
     });
   }).catch(fail);

@@ -53,6 +53,116 @@ mergeInto(LibraryManager.library, {
       // Degrees counter-clockwise on a y-down screen: the canvas turns the other way.
       if (rot !== 0) ctx.rotate(-rot * Math.PI / 180);
     },
+    // One frame's operations on a canvas: all of it, or only the rectangles given (x, y, w, h
+    // each), which are cleared first; what lies outside them stays as it was.
+    paint: function (ctx, ops, count, strings, clear, rects, rectCount) {
+      const B = BingoCanvas;
+      const f = HEAPF32, u = HEAPU32;
+      let i = ops >> 2;
+      const end = i + count;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = B.color(clear | 255);
+      if (rectCount > 0) {
+        ctx.save();
+        ctx.beginPath();
+        for (let k = 0, r = rects >> 2; k < rectCount; ++k, r += 4) ctx.rect(f[r], f[r + 1], f[r + 2], f[r + 3]);
+        ctx.clip();
+      }
+      ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+      ctx.save();
+      // The canvas parses every colour and font it is given, even the same one again: set only changes.
+      let fill = null, stroke = null, font = null;
+      const setFill = function (c) { if (c !== fill) { ctx.fillStyle = c; fill = c; } };
+      const setStroke = function (c) { if (c !== stroke) { ctx.strokeStyle = c; stroke = c; } };
+      while (i < end) {
+        const op = f[i];
+        if (op === 1) {  // rectangle: centre, size, rotation, corner radius, outline, colour
+          const w = f[i + 3], h = f[i + 4], r = f[i + 6], o = f[i + 7];
+          B.place(ctx, f[i + 1], f[i + 2], f[i + 5]);
+          if (o > 0) {
+            B.roundedRect(ctx, -w / 2 + o / 2, -h / 2 + o / 2, w - o, h - o, Math.max(0, r - o / 2));
+            ctx.lineWidth = o;
+            setStroke(B.color(u[i + 8]));
+            ctx.stroke();
+          } else {
+            setFill(B.color(u[i + 8]));
+            if (r > 0) {
+              B.roundedRect(ctx, -w / 2, -h / 2, w, h, r);
+              ctx.fill();
+            } else {
+              ctx.fillRect(-w / 2, -h / 2, w, h);
+            }
+          }
+          i += 9;
+        } else if (op === 2) {  // ellipse in the box: centre, size, rotation, outline, colour
+          const rx = Math.abs(f[i + 3]) / 2, ry = Math.abs(f[i + 4]) / 2, o = f[i + 6];
+          B.place(ctx, f[i + 1], f[i + 2], f[i + 5]);
+          ctx.beginPath();
+          if (o > 0) {
+            ctx.ellipse(0, 0, Math.max(0, rx - o / 2), Math.max(0, ry - o / 2), 0, 0, 2 * Math.PI);
+            ctx.lineWidth = o;
+            setStroke(B.color(u[i + 7]));
+            ctx.stroke();
+          } else {
+            ctx.ellipse(0, 0, rx, ry, 0, 0, 2 * Math.PI);
+            setFill(B.color(u[i + 7]));
+            ctx.fill();
+          }
+          i += 8;
+        } else if (op === 3) {  // polygon: point count, colour, points
+          const n = f[i + 1];
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          setFill(B.color(u[i + 2]));
+          ctx.beginPath();
+          let p = i + 3;
+          ctx.moveTo(f[p], f[p + 1]);
+          for (let k = 1; k < n; ++k) ctx.lineTo(f[p + 2 * k], f[p + 2 * k + 1]);
+          ctx.closePath();
+          ctx.fill();
+          i += 3 + 2 * n;
+        } else if (op === 4) {  // one line of text: left, baseline, size, bold, squeeze, rotation, pivot, colour, text
+          const px = f[i + 3], bold = f[i + 4] !== 0, scale = f[i + 5], rot = f[i + 6];
+          const at = strings + f[i + 10], len = f[i + 11];
+          const text = UTF8ToString(at, len);
+          B.place(ctx, f[i + 7], f[i + 8], rot);
+          ctx.translate(f[i + 1] - f[i + 7], f[i + 2] - f[i + 8]);
+          if (scale !== 1) ctx.scale(scale, scale);
+          const wanted = B.font(px, bold);
+          if (wanted !== font) { ctx.font = wanted; font = wanted; }
+          setFill(B.color(u[i + 9]));
+          ctx.fillText(text, 0, 0);
+          i += 12;
+        } else if (op === 5) {  // picture: centre, size, rotation, colour (its alpha), sprite id
+          const picture = B.sprites[f[i + 7]];
+          if (picture) {
+            const w = f[i + 3], h = f[i + 4];
+            B.place(ctx, f[i + 1], f[i + 2], f[i + 5]);
+            ctx.globalAlpha = (u[i + 6] & 255) / 255;
+            ctx.drawImage(picture, -w / 2, -h / 2, w, h);
+            ctx.globalAlpha = 1;
+          }
+          i += 8;
+        } else if (op === 6) {  // clip: on/off, x0 y0 x1 y1
+          ctx.restore();
+          ctx.save();
+          fill = stroke = font = null;  // restored to what they were before the first clip
+          if (f[i + 1] !== 0) {
+            ctx.setTransform(1, 0, 0, 1, 0, 0);
+            ctx.beginPath();
+            ctx.rect(f[i + 2], f[i + 3], Math.max(0, f[i + 4] - f[i + 2]), Math.max(0, f[i + 5] - f[i + 3]));
+            ctx.clip();
+          }
+          i += 6;
+        } else {
+          console.warn('Renderer: unknown drawing operation ' + op + '; the rest of the frame is skipped');
+          break;
+        }
+      }
+      ctx.restore();
+      if (rectCount > 0) ctx.restore();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+    },
     roundedRect: function (ctx, x, y, w, h, r) {
       r = Math.max(0, Math.min(r, w / 2, h / 2));
       ctx.beginPath();
@@ -79,117 +189,62 @@ mergeInto(LibraryManager.library, {
   },
   bingo_pixel_ratio__deps: ['$BingoCanvas'],
   bingo_pixel_ratio: function () {
-    const c = BingoCanvas.canvas();
-    return c.clientWidth > 0 ? c.width / c.clientWidth : (window.devicePixelRatio || 1);
+    // Asked every frame; the page's layout is read again only when the canvas or the window
+    // changed size (reading clientWidth may lay the page out).
+    const B = BingoCanvas, c = B.canvas();
+    const key = c.width + 'x' + c.height + ':' + window.innerWidth + 'x' + window.innerHeight;
+    if (B.ratioKey !== key) {
+      const shown = c.clientWidth;
+      if (shown <= 0) return window.devicePixelRatio || 1;  // not laid out yet: asked again
+      B.ratioKey = key;
+      B.ratio = c.width / shown;
+    }
+    return B.ratio;
   },
 
   bingo_draw__deps: ['$BingoCanvas'],
-  bingo_draw: function (ops, count, strings, clear) {
-    const B = BingoCanvas;
-    const ctx = B.context();
-    const f = HEAPF32, u = HEAPU32;
-    let i = ops >> 2;
-    const end = i + count;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = B.color(clear | 255);
-    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
-    ctx.save();
-    // The canvas parses every colour and font it is given, even the same one again: set only changes.
-    let fill = null, stroke = null, font = null;
-    const setFill = function (c) { if (c !== fill) { ctx.fillStyle = c; fill = c; } };
-    const setStroke = function (c) { if (c !== stroke) { ctx.strokeStyle = c; stroke = c; } };
-    while (i < end) {
-      const op = f[i];
-      if (op === 1) {  // rectangle: centre, size, rotation, corner radius, outline, colour
-        const w = f[i + 3], h = f[i + 4], r = f[i + 6], o = f[i + 7];
-        B.place(ctx, f[i + 1], f[i + 2], f[i + 5]);
-        if (o > 0) {
-          B.roundedRect(ctx, -w / 2 + o / 2, -h / 2 + o / 2, w - o, h - o, Math.max(0, r - o / 2));
-          ctx.lineWidth = o;
-          setStroke(B.color(u[i + 8]));
-          ctx.stroke();
-        } else {
-          setFill(B.color(u[i + 8]));
-          if (r > 0) {
-            B.roundedRect(ctx, -w / 2, -h / 2, w, h, r);
-            ctx.fill();
-          } else {
-            ctx.fillRect(-w / 2, -h / 2, w, h);
-          }
-        }
-        i += 9;
-      } else if (op === 2) {  // ellipse in the box: centre, size, rotation, outline, colour
-        const rx = Math.abs(f[i + 3]) / 2, ry = Math.abs(f[i + 4]) / 2, o = f[i + 6];
-        B.place(ctx, f[i + 1], f[i + 2], f[i + 5]);
-        ctx.beginPath();
-        if (o > 0) {
-          ctx.ellipse(0, 0, Math.max(0, rx - o / 2), Math.max(0, ry - o / 2), 0, 0, 2 * Math.PI);
-          ctx.lineWidth = o;
-          setStroke(B.color(u[i + 7]));
-          ctx.stroke();
-        } else {
-          ctx.ellipse(0, 0, rx, ry, 0, 0, 2 * Math.PI);
-          setFill(B.color(u[i + 7]));
-          ctx.fill();
-        }
-        i += 8;
-      } else if (op === 3) {  // polygon: point count, colour, points
-        const n = f[i + 1];
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        setFill(B.color(u[i + 2]));
-        ctx.beginPath();
-        let p = i + 3;
-        ctx.moveTo(f[p], f[p + 1]);
-        for (let k = 1; k < n; ++k) ctx.lineTo(f[p + 2 * k], f[p + 2 * k + 1]);
-        ctx.closePath();
-        ctx.fill();
-        i += 3 + 2 * n;
-      } else if (op === 4) {  // one line of text: left, baseline, size, bold, squeeze, rotation, pivot, colour, text
-        const px = f[i + 3], bold = f[i + 4] !== 0, scale = f[i + 5], rot = f[i + 6];
-        const at = strings + f[i + 10], len = f[i + 11];
-        const text = UTF8ToString(at, len);
-        B.place(ctx, f[i + 7], f[i + 8], rot);
-        ctx.translate(f[i + 1] - f[i + 7], f[i + 2] - f[i + 8]);
-        if (scale !== 1) ctx.scale(scale, scale);
-        const wanted = B.font(px, bold);
-        if (wanted !== font) { ctx.font = wanted; font = wanted; }
-        setFill(B.color(u[i + 9]));
-        ctx.fillText(text, 0, 0);
-        i += 12;
-      } else if (op === 5) {  // picture: centre, size, rotation, colour (its alpha), sprite id
-        const picture = B.sprites[f[i + 7]];
-        if (picture) {
-          const w = f[i + 3], h = f[i + 4];
-          B.place(ctx, f[i + 1], f[i + 2], f[i + 5]);
-          ctx.globalAlpha = (u[i + 6] & 255) / 255;
-          ctx.drawImage(picture, -w / 2, -h / 2, w, h);
-          ctx.globalAlpha = 1;
-        }
-        i += 8;
-      } else if (op === 6) {  // clip: on/off, x0 y0 x1 y1
-        ctx.restore();
-        ctx.save();
-        fill = stroke = font = null;  // restored to what they were before the first clip
-        if (f[i + 1] !== 0) {
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.beginPath();
-          ctx.rect(f[i + 2], f[i + 3], Math.max(0, f[i + 4] - f[i + 2]), Math.max(0, f[i + 5] - f[i + 3]));
-          ctx.clip();
-        }
-        i += 6;
-      } else {
-        console.warn('Renderer: unknown drawing operation ' + op + '; the rest of the frame is skipped');
-        break;
-      }
-    }
-    ctx.restore();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
+  bingo_draw: function (ops, count, strings, clear, rects, rectCount) {
+    BingoCanvas.paint(BingoCanvas.context(), ops, count, strings, clear, rects, rectCount);
     Module.bingoDraws = (Module.bingoDraws || 0) + 1;
     if (!Module.bingoFirstFrameAt) {
       Module.bingoFirstFrameAt = performance.now();
       if (Module.onFirstFrame) Module.onFirstFrame();
     }
+  },
+
+  // Tests: the frame just drawn in parts, drawn whole on a canvas aside; the two should match.
+  // The canvas smooths a clipped edge a shade differently (up to a fifth of a colour step on the
+  // edge's own pixels, now and then a pixel more); a shape left behind or missing makes whole
+  // patches of pixels differ by much more.
+  bingo_check_frame__deps: ['$BingoCanvas'],
+  bingo_check_frame: function (ops, count, strings, clear) {
+    const B = BingoCanvas;
+    const shown = B.canvas();
+    if (!B.check || B.check.width !== shown.width || B.check.height !== shown.height) {
+      B.check = document.createElement('canvas');
+      B.check.width = shown.width;
+      B.check.height = shown.height;
+    }
+    const aside = B.check.getContext('2d', { alpha: false, willReadFrequently: true });
+    B.paint(aside, ops, count, strings, clear, 0, 0);
+    const a = B.context().getImageData(0, 0, shown.width, shown.height).data;
+    const b = aside.getImageData(0, 0, shown.width, shown.height).data;
+    const wrong = 64, stray = 24;
+    let off = 0, x0 = shown.width, y0 = shown.height, x1 = -1, y1 = -1;
+    for (let k = 0; k < a.length; k += 4) {
+      if (Math.abs(a[k] - b[k]) > wrong || Math.abs(a[k + 1] - b[k + 1]) > wrong || Math.abs(a[k + 2] - b[k + 2]) > wrong) {
+        ++off;
+        const x = (k >> 2) % shown.width, y = Math.floor((k >> 2) / shown.width);
+        x0 = Math.min(x0, x), y0 = Math.min(y0, y), x1 = Math.max(x1, x), y1 = Math.max(y1, y);
+      }
+    }
+    const c = Module.bingoFrameChecks || (Module.bingoFrameChecks = { frames: 0, differing: 0, worstPixels: 0 });
+    c.frames++;
+    if (off > stray) {
+      c.differing++;
+      c.where = [x0, y0, x1 - x0 + 1, y1 - y0 + 1];  // the last difference, in canvas pixels
+    }
+    c.worstPixels = Math.max(c.worstPixels, off);
   },
 
   bingo_sprite_upload__deps: ['$BingoCanvas'],
@@ -381,6 +436,82 @@ mergeInto(LibraryManager.library, {
     BingoStorage.stopped = true;
   },
 
+  // ---------------------------------------------------------------- the sound pack
+  // The sounds are not in the first download: they come in one pack after the first frame
+  // (Module.bingoSoundsArrived, called by the page). The start page's index (path -> [offset,
+  // size, seconds]) names them from the start, as empty files in their folders, so the game finds
+  // every clip and knows how long it plays; what it plays before the pack is there stays silent.
+  $BingoSounds: {
+    index: null,
+    state: 'none',  // no pack in this build; 'waiting', 'arrived' or 'failed'
+    prepare: function () {
+      const index = Module.bingoSoundIndex;
+      if (!index || typeof index !== 'object') return;
+      BingoSounds.index = index;
+      BingoSounds.state = 'waiting';
+      Object.keys(index).forEach(function (path) {
+        try {
+          FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+          FS.writeFile(path, new Uint8Array(0));
+        } catch (e) {
+          console.warn('Audio: no place for ' + path + ' (' + e + ')');
+        }
+      });
+      Module.bingoSoundsArrived = BingoSounds.arrived;
+      Module.bingoSoundsFailed = BingoSounds.failed;
+    },
+    holds: function (path) {
+      return !!BingoSounds.index && Object.prototype.hasOwnProperty.call(BingoSounds.index, path);
+    },
+    arrived: function (buffer) {
+      const S = BingoSounds, A = BingoAudio;
+      if (!S.index || S.state === 'arrived') return false;
+      const pack = new Uint8Array(buffer);
+      const paths = Object.keys(S.index);
+      const bad = paths.filter(function (p) {
+        const at = S.index[p];
+        return !(at[0] >= 0 && at[1] > 0 && at[0] + at[1] <= pack.length);
+      });
+      if (bad.length) {
+        // Not this release's pack (or cut short): the game stays silent rather than play noise.
+        console.warn('Audio: the sound pack does not hold ' + bad.length + ' of its ' + paths.length +
+                     ' sounds; the game plays without sound');
+        S.failed();
+        return false;
+      }
+      S.state = 'arrived';
+      paths.forEach(function (p) {
+        const at = S.index[p];
+        try {
+          FS.writeFile(p, pack.subarray(at[0], at[0] + at[1]));
+        } catch (e) {
+          console.warn('Audio: could not keep ' + p + ' (' + e + ')');
+        }
+      });
+      A.clips.forEach(function (clip) {
+        if (clip.buffer || clip.bytes || !S.holds(clip.path)) return;
+        try {
+          clip.bytes = FS.readFile(clip.path);
+        } catch (e) {
+          return;
+        }
+        A.decode(clip);
+      });
+      A.report();
+      return true;
+    },
+    failed: function () {
+      if (BingoSounds.state === 'waiting') BingoSounds.state = 'failed';
+      BingoAudio.report();
+    },
+  },
+  bingo_sound_length__deps: ['$BingoSounds', '$BingoAudio', '$FS'],
+  bingo_sound_length__postset: 'addOnPreRun(function () { BingoSounds.prepare(); });',
+  bingo_sound_length: function (path) {
+    const name = UTF8ToString(path);
+    return BingoSounds.holds(name) ? Number(BingoSounds.index[name][2]) || 0 : -1;
+  },
+
   // ---------------------------------------------------------------- audio
   // Browsers start sound only after the player touched the page: until then voices play silently
   // (they still take their time), and looping ones (music) start audibly at the first touch.
@@ -397,7 +528,8 @@ mergeInto(LibraryManager.library, {
       const A = BingoAudio;
       Module.bingoAudio = { state: A.ctx ? A.ctx.state : 'none', clips: A.clips.length,
                             decoded: A.clips.filter(function (c) { return !!c.buffer; }).length,
-                            started: A.started || 0 };
+                            waiting: A.clips.filter(function (c) { return !c.buffer && !c.bytes; }).length,
+                            started: A.started || 0, pack: BingoSounds.state };
     },
     unlock: function () {
       const A = BingoAudio;
@@ -426,6 +558,11 @@ mergeInto(LibraryManager.library, {
         clip.buffer = buffer;
         clip.bytes = null;
         A.report();
+        // Music asked for while its sound was still on the way starts now.
+        Object.keys(A.voices).forEach(function (key) {
+          const v = A.voices[key];
+          if (A.clips[v.clip] === clip && v.loop && !v.source && !v.stopped) A.start(v);
+        });
       }, function (e) {
         console.warn('Audio: cannot decode ' + clip.path + ' (' + e + ')');
       });
@@ -447,7 +584,7 @@ mergeInto(LibraryManager.library, {
       A.report();
     },
   },
-  bingo_audio_load__deps: ['$BingoAudio', '$FS'],
+  bingo_audio_load__deps: ['$BingoAudio', '$BingoSounds', '$FS'],
   bingo_audio_load: function (path, seconds) {
     const A = BingoAudio;
     if (!A.listening) {
@@ -463,9 +600,12 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       return -1;
     }
+    // A sound of the pack that has not arrived: known, silent until its bytes come.
+    if (bytes.length === 0 && BingoSounds.holds(name)) bytes = null;
     const clip = { path: name, seconds: seconds, bytes: bytes, buffer: null, decoding: false };
     A.clips.push(clip);
     A.decode(clip);
+    A.report();
     return A.clips.length - 1;
   },
   bingo_audio_play__deps: ['$BingoAudio'],

@@ -441,3 +441,51 @@ TEST_F(CardControllerTest, AnAutoCardDaubsEveryCalledNumberAndClaimsItsPattern) 
 }
 
 }  // namespace
+
+// What a screen reader says for a cell follows what the cell shows: its letter and number, then
+// a daub, a wrong mark or the bonus on it; the centre is the free space.
+TEST_F(CardControllerTest, ACellIsDescribedByItsLetterNumberAndWhatIsOnIt) {
+  CardController* card = Start();
+  const auto said = [card](game::Position p) { return card->onBoardBtns[p.x][p.y]->accessibleName(); };
+  const auto plain = [card](game::Position p) {
+    const int n = card->onBoardNumbers[p.x][p.y];
+    return std::string(1, "BINGO"[p.x]) + " " + std::to_string(n);
+  };
+  EXPECT_EQ(said({2, 2}), "Free space");
+
+  const game::Position chest = CellWithCode(card, CardController::kChest);
+  const game::Position key = CellWithCode(card, CardController::kKey);
+  const game::Position gem = CellWithCode(card, CardController::kGem);
+  ASSERT_GE(chest.x, 0);
+  ASSERT_GE(key.x, 0);
+  ASSERT_GE(gem.x, 0);
+  EXPECT_EQ(said(chest), plain(chest) + ", treasure chest");
+  EXPECT_EQ(said(key), plain(key) + ", key");
+  EXPECT_EQ(said(gem), plain(gem) + ", gem");
+
+  const game::Position a = CellWithCode(card, CardController::kPlain);
+  ASSERT_GE(a.x, 0);
+  EXPECT_EQ(said(a), plain(a));
+  // Wrong (not called), then the mark taken off again, then daubed once called.
+  TapCell(card, a.x, a.y);
+  EXPECT_EQ(said(a), plain(a) + ", wrong daub");
+  TapCell(card, a.x, a.y);
+  EXPECT_EQ(said(a), plain(a));
+  Daub(card, a.x, a.y);
+  EXPECT_EQ(said(a), plain(a) + ", daubed");
+  // A daubed bonus cell says it is daubed: the bonus was taken.
+  Daub(card, chest.x, chest.y);
+  EXPECT_EQ(said(chest), plain(chest) + ", daubed");
+
+  // Every cell has a name of its own with the right letter for its column.
+  std::set<std::string> names;
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 5; ++y) {
+      const std::string s = said({x, y});
+      if (x != 2 || y != 2) {
+        EXPECT_EQ(s.substr(0, 2), std::string(1, "BINGO"[x]) + " ") << s;
+      }
+      names.insert(s);
+    }
+  EXPECT_EQ(names.size(), 25u);
+}

@@ -2,6 +2,7 @@
 // The page's side is replaced here by a recorder with simple, exact font metrics.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@ struct Frame {
   std::vector<float> ops;
   std::string strings;
   uint32_t clear = 0;
+  std::vector<engine::Rect> rects;  // empty: the whole canvas
 };
 Frame g_frame;
 std::vector<int> g_uploads;
@@ -25,13 +27,17 @@ int g_draws = 0;
 
 // A font where every character is 0.5 of the pixel size wide; ascent 0.75, descent 0.25.
 extern "C" {
-void bingo_draw(const void* ops, int count, const char* strings, uint32_t clear) {
+void bingo_draw(const void* ops, int count, const char* strings, uint32_t clear, const float* rects, int rectCount) {
   const float* f = static_cast<const float*>(ops);
   g_frame.ops.assign(f, f + count);
   g_frame.strings = strings;
   g_frame.clear = clear;
+  g_frame.rects.clear();
+  for (int k = 0; k < rectCount; ++k)
+    g_frame.rects.push_back({rects[4 * k], rects[4 * k + 1], rects[4 * k + 2], rects[4 * k + 3]});
   ++g_draws;
 }
+void bingo_check_frame(const void*, int, const char*, uint32_t) {}
 void bingo_sprite_upload(int id, const void*, int, int) { g_uploads.push_back(id); }
 double bingo_measure_line(const char* text, int px, int) {
   return 0.5 * px * static_cast<double>(std::strlen(text));
@@ -251,6 +257,103 @@ TEST_F(CanvasRendererTest, OnlyAChangedFrameIsDrawn) {
   renderer.Render(list, Color::Hex(0x000000));
   EXPECT_EQ(g_draws, 6) << "the clear colour changed";
   EXPECT_EQ(renderer.DrawnFrames(), 6u);
+}
+
+// A frame that changed in a few places is drawn there only: the page gets the changed areas (the
+// old and the new place of what moved) and the operations that reach them, in drawing order.
+TEST_F(CanvasRendererTest, AFrameIsDrawnAgainOnlyWhereItChanged) {
+  const auto box = [](float x, float y, float w = 10, Color c = Color::White()) {
+    return Shape(DrawCommand::Kind::Rect, {x, y}, {w, w}, c);
+  };
+  const auto covers = [](const std::vector<engine::Rect>& rects, float x0, float y0, float x1, float y1) {
+    for (const auto& r : rects)
+      if (r.x <= x0 && r.y <= y0 && r.x + r.w >= x1 && r.y + r.h >= y1) return true;
+    return false;
+  };
+  const auto meets = [](const std::vector<engine::Rect>& rects, float x0, float y0, float x1, float y1) {
+    for (const auto& r : rects)
+      if (r.x < x1 && x0 < r.x + r.w && r.y < y1 && y0 < r.y + r.h) return true;
+    return false;
+  };
+  const auto centres = [](const std::vector<Op>& ops) {
+    std::vector<std::pair<float, float>> out;
+    for (const auto& op : ops)
+      if (op.kind == CanvasRenderer::kRect) out.emplace_back(op.args[0], op.args[1]);
+    return out;
+  };
+  const DrawCommand background = box(200, 200, 400, Color::Hex(0x223344));
+  const DrawCommand far = box(350, 350);
+  const DrawCommand text = Label("7 to go", {300, 40}, {100, 30}, 20, engine::TextAlign::MiddleCenter);
+  Render({background, box(50, 50), far, text});
+  EXPECT_TRUE(g_frame.rects.empty()) << "the first frame is drawn whole";
+
+  struct Case {
+    const char* name;
+    std::vector<DrawCommand> frame;
+    std::vector<std::array<float, 4>> covered, untouched;  // x0 y0 x1 y1
+    std::vector<std::pair<float, float>> drawn;            // the rectangles sent, by centre
+  };
+  const Case cases[] = {
+      {"a box moved",
+       {background, box(60, 50), far, text},
+       {{45, 45, 55, 55}, {55, 45, 65, 55}},
+       {{345, 345, 355, 355}, {250, 25, 350, 55}},
+       {{200, 200}, {60, 50}}},
+      {"a box was added on top",
+       {background, box(60, 50), far, text, box(100, 300)},
+       {{95, 295, 105, 305}},
+       {{55, 45, 65, 55}, {345, 345, 355, 355}},
+       {{200, 200}, {100, 300}}},
+      {"it went again",
+       {background, box(60, 50), far, text},
+       {{95, 295, 105, 305}},
+       {{55, 45, 65, 55}},
+       {{200, 200}}},
+      {"a text changed",
+       {background, box(60, 50), far, Label("6 to go", {300, 40}, {100, 30}, 20, engine::TextAlign::MiddleCenter)},
+       {{280, 30, 320, 50}},
+       {{55, 45, 65, 55}, {345, 345, 355, 355}},
+       {{200, 200}}},
+  };
+  for (const auto& c : cases) {
+    const auto ops = Render(c.frame);
+    ASSERT_FALSE(g_frame.rects.empty()) << c.name;
+    for (const auto& r : c.covered) EXPECT_TRUE(covers(g_frame.rects, r[0], r[1], r[2], r[3])) << c.name;
+    for (const auto& r : c.untouched) EXPECT_FALSE(meets(g_frame.rects, r[0], r[1], r[2], r[3])) << c.name;
+    EXPECT_EQ(centres(ops), c.drawn) << c.name;
+  }
+  EXPECT_EQ(renderer.PartialFrames(), 4u);
+
+  // Two overlapping boxes that change places draw both again: the order is what differs.
+  const DrawCommand red = box(100, 100, 20, Color::Hex(0xff0000)), blue = box(110, 100, 20, Color::Hex(0x0000ff));
+  Render({background, red, blue});
+  auto ops = Render({background, blue, red});
+  EXPECT_TRUE(covers(g_frame.rects, 90, 90, 110, 110) || covers(g_frame.rects, 100, 90, 120, 110));
+  EXPECT_EQ(centres(ops).size(), 3u);
+
+  // The same box under a smaller clip is drawn again where it lost pixels.
+  Render({background, Clip(0, 0, 400, 400), box(300, 100, 40), Pop()});
+  Render({background, Clip(0, 0, 300, 400), box(300, 100, 40), Pop()});
+  EXPECT_TRUE(covers(g_frame.rects, 300, 80, 320, 120));
+
+  // A ring round a card that fades in and out changes only along its band, not over the card.
+  const auto ring = [&](unsigned char alpha) {
+    DrawCommand r = box(200, 200, 300, Color{255, 200, 0, alpha});
+    r.outline = 10;
+    r.radius = 24;
+    return r;
+  };
+  Render({background, ring(255)});
+  Render({background, ring(128)});
+  EXPECT_TRUE(covers(g_frame.rects, 50, 50, 350, 60));
+  EXPECT_TRUE(covers(g_frame.rects, 50, 80, 60, 320));
+  EXPECT_FALSE(meets(g_frame.rects, 100, 100, 300, 300)) << "the card inside the ring is left alone";
+
+  // A change over most of the canvas draws it all.
+  renderer.SetCanvasSize(400, 400);
+  Render({background, box(200, 200, 360)});
+  EXPECT_TRUE(g_frame.rects.empty());
+  EXPECT_FLOAT_EQ(renderer.LastDrawnShare(), 1);
 }
 
 }  // namespace

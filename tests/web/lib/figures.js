@@ -5,9 +5,11 @@ const path = require('path');
 const zlib = require('zlib');
 
 // What the start page loads before the first frame: the page, its program and the first frame's
-// fonts, under the names the site gave them (index.html lists them).
-const firstFrame = ['bingo-page.js', 'bingo-page.css', 'bingo.js', 'bingo.wasm', 'bingo.data',
+// fonts, under the names the site gave them (index.html lists them). The sound pack and the full
+// fonts come after it.
+const firstFrame = ['bingo-page.js', 'bingo-page.css', 'bingo.js', 'bingo.wasm',
   'fonts/DejaVuSans-First.ttf', 'fonts/DejaVuSans-Bold-First.ttf'];
+const afterFirstFrame = ['sounds.data', 'fonts/DejaVuSans.ttf', 'fonts/DejaVuSans-Bold.ttf'];
 
 function siteFiles(webDir) {
   const page = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8');
@@ -16,9 +18,8 @@ function siteFiles(webDir) {
   return JSON.parse(m[1]);
 }
 
-function downloadSize(webDir) {
-  const site = siteFiles(webDir);
-  const files = ['index.html', ...firstFrame.map((n) => site.files[n])].map((name) => {
+function sizes(webDir, names) {
+  const files = names.map((name) => {
     const file = path.join(webDir, name);
     const bytes = fs.readFileSync(file);
     const br = fs.existsSync(file + '.br') ? fs.statSync(file + '.br').size : bytes.length;
@@ -30,6 +31,15 @@ function downloadSize(webDir) {
     gzip: files.reduce((a, f) => a + f.gzip, 0),
     br: files.reduce((a, f) => a + f.br, 0),
   };
+}
+
+function downloadSize(webDir) {
+  const site = siteFiles(webDir);
+  const missing = [...firstFrame, ...afterFirstFrame].filter((n) => !site.files[n]);
+  if (missing.length) throw new Error(`the site names no ${missing.join(', ')}`);
+  const before = sizes(webDir, ['index.html', ...firstFrame.map((n) => site.files[n])]);
+  before.after = sizes(webDir, afterFirstFrame.map((n) => site.files[n]));
+  return before;
 }
 
 function summary(values) {

@@ -26,8 +26,10 @@ class GamePage {
     page.on('pageerror', (e) => this.problems.push('uncaught: ' + (e && e.message ? e.message : e)));
   }
 
-  static async open(browser, device, url, shotsDir, log) {
+  // prepare(page), when given, runs before the first visit (to hold or change requests).
+  static async open(browser, device, url, shotsDir, log, prepare) {
     const page = await browser.newPage();
+    if (prepare) await prepare(page);
     await page.evaluateOnNewDocument(() => {
       window.addEventListener('unhandledrejection', (e) => {
         console.error('unhandled rejection: ' + (e.reason && e.reason.stack ? e.reason.stack : e.reason));

@@ -303,6 +303,138 @@ async function portraitPause({ cloud, shots, log, profile }) {
   }
 }
 
+// The sounds come after the first frame, in a pack of their own: held back here, the round plays
+// silently (every clip it asks for is skipped, nothing fails), and once the pack is let through
+// the clips decode and the next calls are heard. A pack that does not match its index leaves the
+// game silent, with no error.
+async function soundsAfterFirstFrame({ cloud, shots, log, profile }) {
+  const browser = await launch(profile);
+  try {
+    const held = [];
+    let spoil = true;
+    const prepare = async (page) => {
+      await page.setRequestInterception(true);
+      page.on('request', (r) => {
+        if (!/\/sounds\.[0-9a-f]+\.data$/.test(new URL(r.url()).pathname)) return r.continue();
+        if (spoil) return r.respond({ status: 200, contentType: 'application/octet-stream', body: Buffer.from('OggS') });
+        held.push(r);
+        return undefined;
+      });
+    };
+    const audio = async (g) => (await g.state()).audio;
+    // No service worker here (offline=0): every visit asks the network, where the pack is held.
+    const round = (cards) => `${cloud.url}?scene=GamePlay&cards=${cards}&offline=0`;
+    const g = await GamePage.open(browser, devices.phone, round(1), shots, log, prepare);
+    await g.waitForScene('GamePlay', 30);
+    let call = null;
+    for (const until = Date.now() + 10000; !call && Date.now() < until; await sleep(200)) {
+      call = (await g.tree()).find((n) => n.label && n.label.endsWith('/LatestCall/Face/Number'));
+    }
+    if (!call) throw new Error('the round shows no latest call');
+    const face = await g.rect(call.label.replace(/\/Number$/, ''));
+    const touch = () => g.page.touchscreen.tap(face.x + face.w / 2, face.y + face.h / 2);
+    const calls = async (n) => {
+      const seen = new Set();
+      for (const until = Date.now() + 30000; seen.size < n && Date.now() < until; await sleep(100)) {
+        const t = await g.label(call.label);
+        if (t) seen.add(t);
+      }
+      if (seen.size < n) throw new Error(`only ${seen.size} balls were called in ${n === 1 ? 'the' : 'a'} silent round`);
+      return seen.size;
+    };
+
+    // A pack that is not this release's: the game stays silent and says so, without an error.
+    await g.page.waitForFunction(() => window.bingoTest.state().audio.pack === 'failed', { timeout: 30000 });
+    await touch();
+    await g.timeFactor(8);
+    await calls(2);
+    const spoilt = await audio(g);
+    if (spoilt.started !== 0 || spoilt.decoded !== 0) throw new Error(`a spoilt pack played: ${JSON.stringify(spoilt)}`);
+    if (!g.messages.some((m) => /the sound pack does not hold/.test(m))) throw new Error('the spoilt pack was not reported');
+    g.check();
+
+    // The pack held back: the round plays silently, every clip it asks for skipped.
+    spoil = false;
+    await g.page.goto(GamePage.pinned(round(2)), { waitUntil: 'load' });
+    await g.waitForScene('GamePlay', 30);
+    await g.page.waitForFunction(() => window.bingoTest.state().firstFrameAt > 0, { timeout: 30000 });
+    for (const until = Date.now() + 10000; !held.length && Date.now() < until;) await sleep(100);
+    if (held.length !== 1) throw new Error(`the page asked for the sound pack ${held.length} times after its first frame`);
+    await touch();
+    await g.timeFactor(8);
+    const called = await calls(4);
+    const silent = await audio(g);
+    log(`   before the pack: ${JSON.stringify(silent)} while ${called} balls were called`);
+    if (silent.pack !== 'waiting') throw new Error(`the pack reads as ${silent.pack} while it is held back`);
+    if (silent.state !== 'running') throw new Error(`sound is ${silent.state} after the first touch`);
+    if (silent.clips < 10 || silent.waiting !== silent.clips) {
+      throw new Error(`the game should know its clips and wait for all of them: ${JSON.stringify(silent)}`);
+    }
+    if (silent.started !== 0) throw new Error(`${silent.started} sounds started with no sound pack`);
+    g.check();
+
+    // Let through: the clips decode and the next calls are heard.
+    held[0].continue();
+    let heard = null;
+    for (const until = Date.now() + 30000; Date.now() < until; await sleep(200)) {
+      const a = await audio(g);
+      if (a.pack === 'arrived' && a.decoded === a.clips && a.started > 0) {
+        heard = a;
+        break;
+      }
+    }
+    if (!heard) throw new Error(`no sound after the pack arrived: ${JSON.stringify(await audio(g))}`);
+    log(`   after the pack: ${JSON.stringify(heard)}`);
+    const timing = await g.page.evaluate(() => {
+      const entry = performance.getEntriesByType('resource').find((e) => /\/sounds\.[0-9a-f]+\.data$/.test(e.name));
+      return { asked: entry ? entry.startTime : -1, firstFrame: window.bingoTest.state().firstFrameAt };
+    });
+    if (!(timing.asked >= timing.firstFrame)) {
+      throw new Error(`the sound pack was asked for at ${timing.asked} ms, before the first frame at ${timing.firstFrame} ms`);
+    }
+    g.check();
+  } finally {
+    await browser.close();
+  }
+}
+
+// An eight-card round draws most frames only where they changed; each such frame, drawn whole
+// aside by the page, must look the same, daubs and their bursts included.
+async function partialFrames({ cloud, shots, log, profile }) {
+  const browser = await launch(profile);
+  try {
+    const g = await GamePage.open(browser, devices.phone, cloud.url + '?scene=GamePlay&cards=8&offline=0', shots, log);
+    await g.waitForScene('GamePlay', 30);
+    await g.page.waitForFunction(() => window.bingoTest.state().firstFrameAt > 0, { timeout: 30000 });
+    await g.page.evaluate(() => window.bingoTest.checkFrames(true));
+    await g.timeFactor(8);
+    const cells = (await g.tree()).filter((n) => n.button && /\/Cell$/.test(n.button)).slice(0, 12);
+    let s = null;
+    for (let k = 0, until = Date.now() + 60000; Date.now() < until; ++k) {
+      // Taps on cells: daubs, wrong marks and their bursts are drawn in parts too.
+      const cell = cells[k % Math.max(1, cells.length)];
+      if (cell) {
+        const r = await g.rect(cell.button);
+        if (r && r.w > 0) await g.page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+      }
+      await sleep(250);
+      s = await g.state();
+      if (s.frameChecks.frames >= 120) break;
+    }
+    await g.page.evaluate(() => window.bingoTest.checkFrames(false));
+    const c = s.frameChecks;
+    log(`   ${s.framesDrawn} frames drawn, ${s.partialFrames} of them in parts; ${c.frames} compared with the whole ` +
+        `frame, ${c.differing} differed (the most pixels off in one frame: ${c.worstPixels}` +
+        `${c.where ? ', the last at ' + c.where : ''})`);
+    if (c.frames < 30) throw new Error(`only ${c.frames} frames were drawn in parts`);
+    if (c.differing !== 0) throw new Error(`${c.differing} frames drawn in parts differ from the whole frame`);
+    await g.shot('eight-cards-in-parts');
+    g.check();
+  } finally {
+    await browser.close();
+  }
+}
+
 // What a screen reader gets, read from Chromium's accessibility tree: the buttons by their labels,
 // a button pressed through it, and a call announced in the polite live region.
 async function screenReader({ cloud, shots, log, profile }) {
@@ -345,6 +477,63 @@ async function screenReader({ cloud, shots, log, profile }) {
     if (!live) throw new Error(`no polite live region announces the call (it holds "${said}")`);
     if (!/to go/.test(said)) throw new Error(`the announcement "${said}" does not say how many to go`);
     log(`   announced: "${said}"`);
+
+    // The keyboard's focus on a card's cell: the accessibility tree's focus is that cell, named by
+    // its letter, number and state. A called number pressed through the screen reader is daubed,
+    // and says so when the focus comes to it.
+    // A new round of one card, its whole call list ahead, at the round's own pace while keys walk.
+    await g.page.goto(GamePage.pinned(cloud.url + '?scene=GamePlay&cards=1'), { waitUntil: 'load' });
+    await g.waitForScene('GamePlay', 30);
+    await g.page.waitForFunction(() => document.querySelectorAll('#screen button').length > 20, { timeout: 30000 });
+    const cellName = /^([BINGO]) (\d+)(, .*)?$/;
+    // The page itself counts as focused too; the node that holds the focus is the one inside it.
+    const focusedNode = (ns) => ns.filter((n) => (n.properties || []).some((p) => p.name === 'focused' && p.value.value === true))
+      .filter((n) => !(n.role && n.role.value === 'RootWebArea')).pop();
+    const focusedName = async () => {
+      const n = focusedNode(await tree());
+      return n && n.role && n.role.value === 'button' && n.name ? n.name.value : '';
+    };
+    const tabTo = async (wanted, what) => {
+      const seen = [];
+      for (let i = 0; i < 80; ++i) {
+        await g.page.keyboard.press('Tab');
+        let name = '';
+        for (const until = Date.now() + 3000; Date.now() < until; await sleep(50)) {
+          name = await focusedName();
+          if (name && name !== seen[seen.length - 1]) break;
+        }
+        seen.push(name);
+        if (wanted(name)) return name;
+      }
+      throw new Error(`Tab never brought the focus to ${what}; it went through ${JSON.stringify(seen)}`);
+    };
+    const first = await tabTo((n) => cellName.test(n), 'a cell');
+    const [, letter, number] = cellName.exec(first);
+    if ('BINGO'[Math.floor((Number(number) - 1) / 15)] !== letter) throw new Error(`the cell "${first}" has the wrong letter`);
+    log(`   the keyboard's focus on a cell reads "${first}"`);
+
+    // Calls as the live region says them, until one is on the card and not daubed yet.
+    const cells = async () => named(await tree(), 'button').filter((n) => n && cellName.test(n));
+    const calls = new Set();
+    let target = null;
+    await g.timeFactor(2);
+    for (const until = Date.now() + 60000; !target && Date.now() < until; await sleep(100)) {
+      const m = /([BINGO]) (\d+)/.exec(await g.page.$eval('#announce', (e) => e.textContent));
+      if (m) calls.add(`${m[1]} ${m[2]}`);
+      target = (await cells()).find((n) => calls.has(n.split(',')[0]) && !/, (daubed|wrong daub)$/.test(n));
+    }
+    await g.timeFactor(1);
+    if (!target) throw new Error(`none of the calls ${JSON.stringify([...calls])} is on a card`);
+    await g.page.evaluate((name) => {
+      const b = [...document.querySelectorAll('#screen button')].find((e) => e.textContent === name);
+      b.click();
+    }, target);
+    const daubed = `${target.split(',')[0]}, daubed`;
+    for (const until = Date.now() + 10000; !(await cells()).includes(daubed); await sleep(100)) {
+      if (Date.now() > until) throw new Error(`"${target}" pressed through the screen reader is not "${daubed}"`);
+    }
+    await tabTo((n) => n === daubed, `"${daubed}"`);
+    log(`   pressed "${target}" through the screen reader; the focus on it reads "${daubed}"`);
     g.check();
   } finally {
     await browser.close();
@@ -488,7 +677,17 @@ async function phoneFigures({ cloud, shots, log, profile, figures }) {
       await page.goto(GamePage.pinned(cloud.url), { waitUntil: 'load' });
       await page.waitForFunction(() => window.bingoTest && window.bingoTest.state().firstFrameAt > 0, { timeout: 120000 });
       const s = await page.evaluate(() => window.bingoTest.state());
-      return { firstFrame: Math.round(s.firstFrameAt), bytes };
+      // What the first frame waited for: when each file of the start had arrived.
+      const arrived = await page.evaluate((at) => {
+        const short = (url) => new URL(url).pathname.replace(/^\//, '').replace(/\.[0-9a-f]{10}\./, '.') || 'index.html';
+        const nav = performance.getEntriesByType('navigation')[0];
+        const out = [['index.html', Math.round(nav.responseEnd)]];
+        for (const e of performance.getEntriesByType('resource')) {
+          if (e.startTime <= at && !/\/v1\//.test(e.name)) out.push([short(e.name), Math.round(e.responseEnd)]);
+        }
+        return out;
+      }, s.firstFrameAt);
+      return { firstFrame: Math.round(s.firstFrameAt), bytes, arrived };
     };
     const first = await visit();
     await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 120000 });
@@ -511,11 +710,43 @@ async function phoneFigures({ cloud, shots, log, profile, figures }) {
       await sleep(3000);
       round[dpr] = await mainThreadShare(page, 5);
     }
-    figures.phone = { first, repeat, idle, idleDraws, round };
+    // The same round (at the page's own pixel ratio) with the CPU slowed four times: how busy the
+    // main thread is, and the frames the browser showed in five seconds.
+    await page.goto(GamePage.pinned(cloud.url + '?scene=GamePlay&cards=8'), { waitUntil: 'load' });
+    await page.waitForFunction(() => window.bingoTest && window.bingoTest.state().scene === 'GamePlay', { timeout: 30000 });
+    await sleep(3000);
+    await page.emulateCPUThrottling(4);
+    await sleep(1000);
+    const slowShare = await mainThreadShare(page, 5);
+    const drawnBefore = await page.evaluate(() => window.bingoTest.state().draws);
+    const times = await page.evaluate(() => new Promise((done) => {
+      const t = [];
+      const frame = (now) => {
+        t.push(now);
+        if (now - t[0] < 5000) requestAnimationFrame(frame);
+        else done(t);
+      };
+      requestAnimationFrame(frame);
+    }));
+    const after = await page.evaluate(() => window.bingoTest.state());
+    await page.emulateCPUThrottling(1);
+    const gaps = times.slice(1).map((x, i) => x - times[i]).sort((a, b) => a - b);
+    const span = (times[times.length - 1] - times[0]) / 1000;
+    const slow = {
+      share: slowShare,
+      fps: Math.round(((times.length - 1) / span) * 10) / 10,
+      p95: Math.round(gaps[Math.floor(gaps.length * 0.95)] * 10) / 10,
+      longest: Math.round(gaps[gaps.length - 1] * 10) / 10,
+      over20: gaps.filter((g) => g > 20).length,
+      gaps: gaps.length,
+      drawnPerSecond: Math.round(((after.draws - drawnBefore) / span) * 10) / 10,
+      partial: after.framesDrawn ? Math.round((after.partialFrames / after.framesDrawn) * 100) : 0,
+    };
+    figures.phone = { first, repeat, idle, idleDraws, round, slow };
   } finally {
     await browser.close();
   }
 }
 
 module.exports = { compositionTyping, twoTabs, reloadMidRound, offlineStart, newRelease, portraitPause,
-  screenReader, phoneFigures, pinnedClock, hitAreas };
+  soundsAfterFirstFrame, partialFrames, screenReader, phoneFigures, pinnedClock, hitAreas };
