@@ -48,6 +48,28 @@ double SecondsSince(Clock::time_point start) {
 
 double MonotonicSeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
+// The items of a comma-separated header, over every line of it, without the blanks around them.
+// The views point into the request.
+template <class Field>
+std::vector<std::string_view> ListItems(const HttpRequest& request, Field name) {
+  std::vector<std::string_view> items;
+  auto [first, last] = request.equal_range(name);
+  for (auto field = first; field != last; ++field) {
+    std::string_view value = field->value();
+    size_t start = 0;
+    while (start <= value.size()) {
+      size_t comma = value.find(',', start);
+      if (comma == std::string_view::npos) comma = value.size();
+      std::string_view item = value.substr(start, comma - start);
+      while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+      while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+      items.push_back(item);
+      start = comma + 1;
+    }
+  }
+  return items;
+}
+
 // Where the live rooms are reached, and what a client offers to reach them.
 constexpr std::string_view kLivePath = "/v1/live";
 constexpr std::string_view kLiveProtocol = "bingo-live.1";
@@ -315,7 +337,6 @@ struct CloudServer::State : ConnectionHost {
 
   std::mutex sessionsMutex;
   std::unordered_map<std::string, std::string> playerOfTicket;  // by the ticket's hash
-
 
   State(std::function<void(const std::function<void(CloudService&)>&)> l, size_t atOnce, ServerOptions o)
       : lend(std::move(l)),
@@ -602,20 +623,9 @@ struct CloudServer::State : ConnectionHost {
   // The subprotocols a WebSocket client offered: whether it speaks ours, and the ticket it sent.
   static bool ReadSubprotocols(const HttpRequest& request, std::string& ticket) {
     bool ours = false;
-    auto [first, last] = request.equal_range(http::field::sec_websocket_protocol);
-    for (auto field = first; field != last; ++field) {
-      std::string_view value = field->value();
-      size_t start = 0;
-      while (start <= value.size()) {
-        size_t comma = value.find(',', start);
-        if (comma == std::string_view::npos) comma = value.size();
-        std::string_view token = value.substr(start, comma - start);
-        while (!token.empty() && (token.front() == ' ' || token.front() == '\t')) token.remove_prefix(1);
-        while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
-        if (token == kLiveProtocol) ours = true;
-        if (token.rfind(kTicketPrefix, 0) == 0) ticket = std::string(token.substr(kTicketPrefix.size()));
-        start = comma + 1;
-      }
+    for (std::string_view token : ListItems(request, http::field::sec_websocket_protocol)) {
+      if (token == kLiveProtocol) ours = true;
+      if (token.rfind(kTicketPrefix, 0) == 0) ticket = std::string(token.substr(kTicketPrefix.size()));
     }
     return ours;
   }
@@ -721,21 +731,7 @@ struct CloudServer::State : ConnectionHost {
   // The client a trusted proxy names: the last address of X-Forwarded-For that is not one of our
   // proxies (the ones before it are whatever the client itself claimed).
   std::string ForwardedClient(const HttpRequest& request, const std::string& peer) const {
-    std::vector<std::string> hops;
-    auto [first, last] = request.equal_range("X-Forwarded-For");
-    for (auto field = first; field != last; ++field) {
-      std::string_view value = field->value();
-      size_t start = 0;
-      while (start <= value.size()) {
-        size_t comma = value.find(',', start);
-        if (comma == std::string_view::npos) comma = value.size();
-        std::string_view hop = value.substr(start, comma - start);
-        while (!hop.empty() && hop.front() == ' ') hop.remove_prefix(1);
-        while (!hop.empty() && hop.back() == ' ') hop.remove_suffix(1);
-        hops.emplace_back(hop);
-        start = comma + 1;
-      }
-    }
+    std::vector<std::string_view> hops = ListItems(request, "X-Forwarded-For");
     for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
       std::string normal = NormalAddress(*it);
       if (normal.empty()) break;  // not an address: nothing further left is believed
