@@ -274,7 +274,8 @@ void LiveTableController::OnCall(const cloud::CallMessage& call) {
 void LiveTableController::OnStandings(const cloud::StandingsMessage& standings) {
   if (playing_) return;
   SetText(playersText, std::to_string(standings.players));
-  SetText(bingosLeftText, std::to_string(standings.bingosLeft));
+  // Standings of a round still counting down carry no pool yet either.
+  SetText(bingosLeftText, watching_ || standings.bingosLeft > 0 ? std::to_string(standings.bingosLeft) : "-");
 }
 
 void LiveTableController::OnRoundEnd(const cloud::RoundEndMessage& end) {

@@ -192,6 +192,10 @@ TEST_F(LiveTableTest, ARoundStartedWhileJoiningIsWatchedUntilTheNextOne) {
   waiting.bingosLeft = 0;  // not drawn before the calls
   table->OnRoundStart(waiting);
   EXPECT_EQ(Text(table->bingosLeftText), "-");
+  // Another player joins the count-down: the standings have no pool to tell of either.
+  table->OnStandings({6, 3, 40, 0, {}});
+  EXPECT_EQ(Text(table->playersText), "3");
+  EXPECT_EQ(Text(table->bingosLeftText), "-");
   table->OnRoundStart(Start(6, 0, true, 0));  // everyone hears the round begin
   EXPECT_EQ(Text(table->bingosLeftText), "11");
   Step(0.1);
