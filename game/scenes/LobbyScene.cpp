@@ -17,6 +17,7 @@
 #include "game/lobby/CollectionManager.h"
 #include "game/lobby/CollectionSelector.h"
 #include "game/lobby/LevelManager.h"
+#include "game/lobby/LobbySpread.h"
 #include "game/lobby/PulseAnimation.h"
 #include "game/lobby/RoomCollection.h"
 #include "game/lobby/RoomSceneController.h"
@@ -212,7 +213,7 @@ void BuildTopBar(SceneBuilder& b, GameObject* bar, LevelManager* levels) {
     // A tap on a balance opens the shop on the page that sells it; the plus says so.
     auto* plus = b.Panel(pill->gameObject, "Plus", {88, 26}, {38, 38}, Palette::Green, 19);
     plus->raycastTarget = false;
-    b.Label(plus->gameObject, "Label", "+", {0, 2}, {38, 38}, 34, Palette::TextOn(Palette::Green), true);
+    b.Label(plus->gameObject, "Label", "+", {0, 2}, {38, 38}, 36, Palette::TextOn(Palette::Green), true);
     const int tab = pills[i].shopTab;
     b.OnClick(pill->gameObject->AddComponent<engine::Button>(), [levels, tab] { levels->OpenIAP(tab); });
   }
@@ -283,7 +284,7 @@ void BuildLiveCard(SceneBuilder& b, GameObject* lobby) {
   dot->shape = engine::Image::Shape::Ellipse;
   dot->raycastTarget = false;
   b.Label(card->gameObject, "Title", "Live Room", {22, 62}, {330, 70}, 50, Palette::Gold, true);
-  b.Label(card->gameObject, "About", "Real players, same calls", {0, 5}, {400, 46}, 32, Palette::Text, true);
+  b.Label(card->gameObject, "About", "Real players, same calls", {0, 5}, {400, 46}, 36, Palette::Text, true);
   auto* pill = b.Panel(card->gameObject, "Join", {0, -62}, {300, 80}, Palette::Green, 40);
   pill->raycastTarget = false;
   b.Label(pill->gameObject, "Label", "Join", {0, 0}, {280, 72}, 42, Palette::TextOn(Palette::Green), true);
@@ -322,7 +323,7 @@ engine::GameObject* MakeCityPage(GameObject* parent) {
   GameObject* progressObj = bar->AddChild("Progress");
   progressObj->transform().Stretch(600, 0, 30, 0);
   auto* progress = progressObj->AddComponent<engine::Text>();
-  progress->fontSize = 34;
+  progress->fontSize = 36;
   progress->color = Palette::Gold;
   progress->bold = true;
   progress->alignment = engine::TextAlign::MiddleRight;
@@ -383,7 +384,7 @@ SpecialRoomController* BuildCityTourPanel(SceneBuilder& b, GameObject* canvas) {
       [tour] { tour->OpenCollectionPanel(); }, 50);
   auto* play = b.LabelledButton(
       body, "PlayBtn", "Play", {210, -390}, {380, 124}, Palette::Green, [tour] { tour->PlayVoyara(); }, 54);
-  auto* lockNote = b.Label(body, "LockNote", "", {210, -478}, {420, 50}, 32, Palette::Muted, true);
+  auto* lockNote = b.Label(body, "LockNote", "", {210, -478}, {420, 50}, 36, Palette::Muted, true);
   auto* padlock = b.Picture(play->gameObject, "Lock", Art("Lobby/Lock"), {-130, 0}, {70, 70});
   padlock->raycastTarget = false;
   auto* note = play->gameObject->AddComponent<BelowLevelNote>();
@@ -426,6 +427,41 @@ GameObject* BuildRefRewardPanel(SceneBuilder& b, GameObject* canvas) {
   b.LabelledButton(card, "OkBtn", "OK", {0, -195}, {300, 120}, Palette::Green,
                    [popup] { popup->SetActive(false); });
   return popup;
+}
+
+// On screens wider than 16:9 the lobby's columns, the bottom row and the top bar's items move
+// apart, and the cards and theme tiles grow with them.
+void SpreadLobby(GameObject* lobby, GameObject* topBar) {
+  auto* spread = lobby->AddComponent<LobbySpread>();
+  auto widenCrop = [spread](GameObject* window) {
+    if (!window) return;
+    GameObject* picture = window->Find("Picture");
+    spread->WidenCrop(&window->transform(), picture ? &picture->transform() : nullptr);
+  };
+  auto widen = [spread](GameObject* o) {
+    if (o) spread->Widen(&o->transform());
+  };
+  for (const auto& child : lobby->children()) {
+    GameObject* o = child.get();
+    if (o->name == "CityTourCard" || o->name == "LiveRoomCard") {
+      widen(o);
+      widen(o->Find("Frame"));
+      widen(o->Find("Rim"));
+      widenCrop(o->Find("Preview"));
+      if (GameObject* dot = o->Find("LiveDot")) spread->Move(&dot->transform());
+      continue;
+    }
+    spread->Move(&o->transform());
+  }
+  if (GameObject* grid = lobby->Find("ThemeRooms"))
+    for (const auto& tile : grid->children()) {
+      widen(tile.get());
+      widen(tile->Find("Frame"));
+      widen(tile->Find("Name"));
+      widenCrop(tile->Find("Preview"));
+    }
+  for (const auto& child : topBar->children())
+    if (child->name != "Strip") spread->Move(&child->transform());
 }
 
 }  // namespace
@@ -505,6 +541,7 @@ void BuildRoomSelection(engine::Scene& scene) {
   BuildUpdateReminderPanel(b, canvas);
   BuildDisplayNamePanel(b, canvas);
   levels->iapPanel->SetAsLastSibling();  // a purchase from a bonus or the profile shows over them
+  SpreadLobby(lobby, topBar);
 }
 
 }  // namespace game
