@@ -101,9 +101,9 @@ CardButton BuildCardButton(SceneBuilder& b, GameObject* holder, CardSceneControl
   b.Picture(out.root, "Picture", engine::Resources::LoadSprite("Art/Setup/Cards" + std::to_string(n)),
             {0, 100}, {180, 120});
   b.Label(out.root, "Count", std::to_string(n), {0, -5}, {180, 100}, 92, Palette::Text, true);
-  b.Label(out.root, "Caption", n == 1 ? "card" : "cards", {0, -70}, {180, 44}, 34, Palette::Muted);
+  b.Label(out.root, "Caption", n == 1 ? "card" : "cards", {0, -70}, {180, 44}, 36, Palette::Muted);
   auto* costPill = b.Panel(out.root, "CostPill", {0, -143}, {184, 58}, Palette::Gold, 29);
-  out.cost = b.Label(costPill->gameObject, "Cost", BetTicketPerCard::GetCostString(n), {0, 0}, {170, 50}, 32,
+  out.cost = b.Label(costPill->gameObject, "Cost", BetTicketPerCard::GetCostString(n), {0, 0}, {170, 50}, 36,
                      Palette::Ink, true);
 
   auto* lock = b.Panel(out.root, "Lock", {0, 0}, kCardButtonSize, Palette::Night.WithAlpha(235), 36);
@@ -134,7 +134,7 @@ GameObject* BuildBetPanel(SceneBuilder& b, GameObject* parent, BetTicketPerCard*
   bet->nBetTicketText = b.Label(root, "nBetTicketText", "2", {-115, -12}, {90, 110}, 84, Palette::Gold, true);
   bet->bingoTicketStringText = b.Label(root, "BingoTicketString", " Bingo Tickets", {95, -12}, {330, 80}, 46,
                                        Palette::Text, true, engine::TextAlign::MiddleLeft);
-  b.Label(root, "Hint", "bigger bet, bigger payout", {0, -95}, {600, 40}, 30, Palette::Muted);
+  b.Label(root, "Hint", "bigger bet, bigger payout", {0, -95}, {600, 40}, 36, Palette::Muted);
   root->SetActive(false);
   return root;
 }
@@ -203,7 +203,7 @@ GameObject* BuildAutoDaubPanel(SceneBuilder& b, GameObject* parent, CardSceneCon
 
   // Said inside the panel so that the choice can be lowered right away.
   auto* notice = b.Panel(card, "NotEnoughTicket", {0, -175}, {820, 60}, Palette::Red, 30);
-  b.Label(notice->gameObject, "Text", "Not enough tickets for the auto-daub cards", {0, 0}, {800, 50}, 34,
+  b.Label(notice->gameObject, "Text", "Not enough tickets for the auto-daub cards", {0, 0}, {800, 50}, 36,
           Palette::Text, true);
   notice->gameObject->SetActive(false);
   autoDaub->notEnoughTecketPanel = notice->gameObject;

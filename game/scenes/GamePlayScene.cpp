@@ -276,7 +276,7 @@ ToGoBadge* BuildToGoBadge(SceneBuilder& b, GameObject* root, CardController* car
   pill->raycastTarget = false;
   badge->pill = pill;
   badge->label =
-      b.Label(pill->gameObject, "Label", "", {0, 0}, {size.x - 16, size.y - 6}, 34, Palette::Text, true);
+      b.Label(pill->gameObject, "Label", "", {0, 0}, {size.x - 16, size.y - 6}, 36, Palette::Text, true);
   badge->label->announce = true;
   return badge;
 }
@@ -334,7 +334,7 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
       b.Panel(card->bingoBtn->gameObject, "autoText",
               {l.bingoButtonSize.x / 2 - 40, l.bingoButtonSize.y / 2 - 4}, {104, 50}, Palette::Gold, 25);
   autoText->raycastTarget = false;
-  b.Label(autoText->gameObject, "Label", "AUTO", {0, 0}, {100, 48}, 30, Palette::Ink, true);
+  b.Label(autoText->gameObject, "Label", "AUTO", {0, 0}, {100, 48}, 36, Palette::Ink, true);
   autoText->gameObject->SetActive(false);
   BuildToGoBadge(b, root, card, l, gridY - grid / 2);
 
@@ -611,7 +611,7 @@ void BuildExtraBallOffer(SceneBuilder& b, GameObject* canvas, GameController* gc
   auto* clock = Disc(b, card, "Clock", {0, -5}, 150, Palette::Gold);
   gc->extraBallCountText =
       b.Label(clock->gameObject, "ExtraBallCountText", "8", {0, 0}, {140, 140}, 86, Palette::Ink, true);
-  b.Label(card, "ClockCaption", "seconds left", {0, -105}, {840, 44}, 34, Palette::Muted, true);
+  b.Label(card, "ClockCaption", "seconds left", {0, -105}, {840, 44}, 36, Palette::Muted, true);
   auto* last = b.Label(card, "LastExtraBallWarning", "Last chance for extra balls!", {0, -150}, {840, 46}, 38,
                        Palette::Gold, true);
   last->gameObject->SetActive(false);

@@ -24,21 +24,24 @@ HourlyBonus* BuildHourlyBonus(SceneBuilder& b, engine::GameObject* parent, engin
   bonus->countDownDuration = 3600;
 
   auto* badge = b.Panel(root, "Badge", pos, {360, 176}, Palette::Deep, 30)->gameObject;
-  b.Label(badge, "Title", "Hourly Bonus", {0, 52}, {330, 52}, 32, Palette::Text, true);
+  b.Label(badge, "Title", "Hourly Bonus", {0, 52}, {330, 52}, 36, Palette::Text, true);
   bonus->ShowTimerText = b.Label(badge, "Timer", "--:--", {-90, -26}, {170, 80}, 44, Palette::Gold, true);
   auto* claim = b.LabelledButton(
-      badge, "OpenToClaimBtn", "Collect!", {100, -26}, {140, 110}, Palette::Green, [bonus] { bonus->OpenToClaim(); },
-      34);
+      badge, "OpenToClaimBtn", "Collect!", {100, -26}, {140, 110}, Palette::Green,
+      [bonus] { bonus->OpenToClaim(); }, 34);
   claim->gameObject->SetActive(false);
   bonus->openToClaimBtn = claim->gameObject;
 
-  engine::GameObject* panel = b.Popup(popupLayer ? popupLayer : root, "HourlyBonusPanel", "Hourly Bonus", {1000, 640});
+  engine::GameObject* panel =
+      b.Popup(popupLayer ? popupLayer : root, "HourlyBonusPanel", "Hourly Bonus", {1000, 640});
   engine::GameObject* card = panel->Find("Card");
   b.Picture(card, "TicketImage", ticket.get(), {-120, 50}, {200, 200})->preserveAspect = true;
-  bonus->hourlyBonusText = b.Label(card, "HourlyBonusText", "6", {110, 50}, {220, 140}, 110, Palette::Gold, true);
+  bonus->hourlyBonusText =
+      b.Label(card, "HourlyBonusText", "6", {110, 50}, {220, 140}, 110, Palette::Gold, true);
   b.Label(card, "Unit", "tickets", {110, -40}, {220, 60}, 38, Palette::Muted);
-  b.LabelledButton(card, "CollectBtn", "Collect", {200, -220}, {400, 130}, Palette::Green,
-                   [bonus] { bonus->ConsumeHourlyBonus(); }, 50);
+  b.LabelledButton(
+      card, "CollectBtn", "Collect", {200, -220}, {400, 130}, Palette::Green,
+      [bonus] { bonus->ConsumeHourlyBonus(); }, 50);
   // The extra gems are a small thank-you of the claim pop-up: one press per opening.
   engine::Button* extra = b.LabelledButton(card, "ExtraGemsBtn", "+10 gems", {-240, -220}, {360, 130},
                                            Palette::Violet, nullptr, 44);

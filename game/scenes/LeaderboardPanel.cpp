@@ -34,9 +34,9 @@ engine::GameObject* BuildLeaderboardPanel(SceneBuilder& b, engine::GameObject* p
   auto* lb = panel->AddComponent<LB>();
 
   lb->timeRemainingText = b.Label(card, "TimeRemaining", "", {0, 330}, {1200, 50}, 36, Palette::Muted);
-  b.Label(card, "BingosCaption", "Bingos", {-330, 270}, {300, 44}, 32, Palette::Muted);
+  b.Label(card, "BingosCaption", "Bingos", {-330, 270}, {300, 44}, 36, Palette::Muted);
   lb->bingosText = b.Label(card, "Bingos", "0", {-330, 205}, {300, 70}, 60, Palette::Gold, true);
-  b.Label(card, "PointsCaption", "Points", {330, 270}, {300, 44}, 32, Palette::Muted);
+  b.Label(card, "PointsCaption", "Points", {330, 270}, {300, 44}, 36, Palette::Muted);
   lb->pointsText = b.Label(card, "Points", "0", {330, 205}, {300, 70}, 60, Palette::Gold, true);
 
   // 7 rows of 60, 6 apart, between the round's numbers and the buttons.

@@ -74,7 +74,7 @@ void BuildWait(SceneBuilder& b, GameObject* body, LiveTableController* table) {
     table->watchBalls.push_back(
         b.Label(ball->gameObject, "Number", "", {0, 0}, {size, size}, size * 0.5f, Palette::Ink, true));
   }
-  table->watchCountText = b.Label(row, "WatchCount", "", {0, -75}, {600, 44}, 34, Palette::Muted, true);
+  table->watchCountText = b.Label(row, "WatchCount", "", {0, -75}, {600, 44}, 36, Palette::Muted, true);
   row->SetActive(false);
   table->watchRow = row;
 

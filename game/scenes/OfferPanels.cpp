@@ -62,7 +62,7 @@ Offer* BuildPowerupOffer(SceneBuilder& b, engine::GameObject* parent, engine::Ve
   engine::GameObject* info =
       b.Panel(card, "PowerActiveInfoPanel", {110, -20}, {780, 190}, Palette::Panel, 24)->gameObject;
   offer->ShowTimerText = b.Label(info, "Timer", "30 : 0", {0, 40}, {700, 90}, 64, Palette::Gold, true);
-  b.Label(info, "Left", "left to play for free", {0, -45}, {700, 60}, 34, Palette::Muted);
+  b.Label(info, "Left", "left to play for free", {0, -45}, {700, 60}, 36, Palette::Muted);
   auto* start = b.LabelledButton(
       card, "StartBtn", "Start now", {200, -250}, {420, 130}, Palette::Green,
       [offer] { offer->OnClickStartPwrOffer(); }, 50);

@@ -105,7 +105,7 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   who->transform().anchoredPosition = {left + 134 + (width - 150) / 2, 0};
   who->transform().sizeDelta = {width - 150, kEntryHeight - 8};
   view->name = who->AddComponent<engine::Text>();
-  view->name->fontSize = 30;
+  view->name->fontSize = 36;
   view->name->bold = true;
   view->name->color = Palette::Text;
   view->name->alignment = engine::TextAlign::MiddleLeft;
@@ -113,7 +113,7 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   view->name->ellipsis = true;
 
   // A real player of a live room wears a tag at the row's end; the simulated crowd never does.
-  const float tagWidth = 74;
+  const float tagWidth = 96;
   GameObject* tag = entry->AddChild(OnlinePlayers::kLiveTag);
   tag->transform().anchoredPosition = {width / 2 - tagWidth / 2 - 6, 0};
   tag->transform().sizeDelta = {tagWidth, kEntryHeight - 14};
@@ -125,7 +125,7 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   tagText->transform().sizeDelta = {tagWidth - 10, kEntryHeight - 18};
   auto* tagLabel = tagText->AddComponent<engine::Text>();
   tagLabel->text = "LIVE";
-  tagLabel->fontSize = 22;
+  tagLabel->fontSize = 36;
   tagLabel->bold = true;
   tagLabel->color = Palette::TextOn(Palette::Green);
   tag->SetActive(false);
@@ -172,7 +172,7 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   const float top = h / 2;
   auto* balls = b.Panel(root, "BallsLeft", {0, top - 70}, {inner, 100}, Palette::Night, 28);
   balls->raycastTarget = false;
-  b.Label(balls->gameObject, "Caption", "BALLS LEFT", {-inner / 4 + 10, 0}, {inner / 2, 60}, 32,
+  b.Label(balls->gameObject, "Caption", "BALLS LEFT", {-inner / 4 + 10, 0}, {inner / 2, 60}, 36,
           Palette::Muted, true);
   players->ballLeftText = b.Label(balls->gameObject, "BallLeftText", "25", {inner / 4, 0},
                                   {inner / 2 - 20, 86}, 70, Palette::Gold, true);
@@ -196,7 +196,7 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
     y -= 178;
   }
   const float titleY = y - 30;
-  b.Label(online, "Title", "LATEST BINGOS", {0, titleY}, {inner, 44}, 32, Palette::Text, true);
+  b.Label(online, "Title", "LATEST BINGOS", {0, titleY}, {inner, 44}, 36, Palette::Text, true);
   const float listHeight = 7 * kEntryHeight + 6 * kEntryGap;
   GameObject* list = b.Node(online, "LatestBingos", {0, titleY - 24 - listHeight / 2}, {inner, listHeight});
   auto* layout = list->AddComponent<engine::VerticalLayout>();
@@ -235,7 +235,7 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   auto* extra =
       b.Panel(root, "ExtraTimePlayingPanel", {0, top - 16}, {inner * 0.72f, 46}, Palette::Orange, 23);
   extra->raycastTarget = false;
-  b.Label(extra->gameObject, "Label", "EXTRA TIME", {0, 0}, {inner * 0.72f - 20, 40}, 30, Palette::Text,
+  b.Label(extra->gameObject, "Label", "EXTRA TIME", {0, 0}, {inner * 0.72f - 20, 40}, 36, Palette::Text,
           true);
   extra->gameObject->SetActive(false);
   players->ExtraTimePlayingPanel = extra->gameObject;

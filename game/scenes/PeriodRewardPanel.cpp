@@ -1,10 +1,10 @@
 #include "game/scenes/PeriodRewardPanel.h"
 
-#include "game/art/LobbyArt.h"
 #include "engine/assets/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/art/LobbyArt.h"
 #include "game/backend/Resultlb.h"
 #include "game/ui/Palette.h"
 
@@ -16,10 +16,11 @@ engine::Text* RewardTile(SceneBuilder& b, engine::GameObject* card, const std::s
                          const std::string& caption, float x, const char* icon) {
   auto* tile = b.Panel(card, name, {x, -40}, {300, 260}, Palette::Deep, 30);
   tile->raycastTarget = false;
-  auto* badge = b.Picture(tile->gameObject, "Badge", engine::Resources::LoadSprite(icon), {0, 50}, {120, 120});
+  auto* badge =
+      b.Picture(tile->gameObject, "Badge", engine::Resources::LoadSprite(icon), {0, 50}, {120, 120});
   badge->preserveAspect = true;
   badge->raycastTarget = false;
-  b.Label(tile->gameObject, "Caption", caption, {0, -40}, {280, 50}, 34, Palette::Muted);
+  b.Label(tile->gameObject, "Caption", caption, {0, -40}, {280, 50}, 36, Palette::Muted);
   return b.Label(tile->gameObject, "Amount", "0", {0, -95}, {280, 60}, 54, Palette::Gold, true);
 }
 
@@ -41,11 +42,13 @@ engine::GameObject* BuildPeriodRewardPanel(SceneBuilder& b, engine::GameObject* 
   reward->item2TkText = RewardTile(b, card, "Tickets", "Tickets", 0, "Lobby/Ticket");
   reward->item3pwrText = RewardTile(b, card, "Powerups", "Power-ups", 340, "Lobby/PowerUp");
 
-  auto* claim = b.LabelledButton(card, "Claim", "Claim", {0, -300}, {420, 130}, Palette::Green,
-                                 [reward] { reward->ClaimRewords(true); }, 48);
+  auto* claim = b.LabelledButton(
+      card, "Claim", "Claim", {0, -300}, {420, 130}, Palette::Green, [reward] { reward->ClaimRewords(true); },
+      48);
   reward->claimBtn = claim->gameObject;
-  auto* cont = b.LabelledButton(card, "Continue", "Continue", {0, -300}, {420, 130}, Palette::Orange,
-                                [panel] { panel->SetActive(false); }, 48);
+  auto* cont = b.LabelledButton(
+      card, "Continue", "Continue", {0, -300}, {420, 130}, Palette::Orange,
+      [panel] { panel->SetActive(false); }, 48);
   reward->ContinueBtn = cont->gameObject;
   reward->ContinueBtn->SetActive(false);
   return panel;

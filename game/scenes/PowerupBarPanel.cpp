@@ -72,28 +72,28 @@ GameObject* BuildPowerupBar(SceneBuilder& b, GameObject* parent, Vector2 pos, Ga
   b.OnClick(bar->instaPowerBtn, [bar] { bar->InstaPowerActivation(); });
   auto* cost = b.Panel(insta->gameObject, "Cost", {0, -kInsta / 2 + 4}, {84, 40}, Palette::Night, 20);
   cost->raycastTarget = false;
-  b.Label(cost->gameObject, "Label", "2", {-12, 0}, {40, 36}, 30, Palette::Gold, true);
-  auto* gem = b.Picture(cost->gameObject, "Gem", engine::Resources::LoadSprite(PowerupArt::PathOf(PowerUp::Gem)),
-                        {20, 0}, {34, 34});
+  b.Label(cost->gameObject, "Label", "2", {-12, 0}, {40, 36}, 36, Palette::Gold, true);
+  auto* gem = b.Picture(cost->gameObject, "Gem",
+                        engine::Resources::LoadSprite(PowerupArt::PathOf(PowerUp::Gem)), {20, 0}, {34, 34});
   gem->raycastTarget = false;
 
   // The bar: a track with four quarters; the fill grows with each daub and runs down while cooling.
   engine::Slider* slider = b.ProgressBar(root, "Bar", {-10, 0}, kBarSize, 6);
   GameObject* barObj = slider->gameObject;
   for (int q = 1; q < 4; ++q) {
-    auto* tick = b.Panel(barObj, "Tick" + std::to_string(q), {-kBarSize.x / 2 + kBarSize.x / 4 * q, 0}, {4, 40},
-                         Palette::Muted.WithAlpha(140));
+    auto* tick = b.Panel(barObj, "Tick" + std::to_string(q), {-kBarSize.x / 2 + kBarSize.x / 4 * q, 0},
+                         {4, 40}, Palette::Muted.WithAlpha(140));
     tick->raycastTarget = false;
   }
   bar->slider = slider;
 
   // The power-up button on the right shows what the full bar will give.
-  auto* well = b.Panel(root, "ButtonWell", {kRootSize.x / 2 - 10 - kButton / 2, 0}, {kButton + 12, kButton + 12},
-                       Palette::Night, 0);
+  auto* well = b.Panel(root, "ButtonWell", {kRootSize.x / 2 - 10 - kButton / 2, 0},
+                       {kButton + 12, kButton + 12}, Palette::Night, 0);
   well->shape = engine::Image::Shape::Ellipse;
   well->raycastTarget = false;
-  auto* icon = b.Picture(root, "PowerupButton", PowerupArt::BarIcon(0), {kRootSize.x / 2 - 10 - kButton / 2, 0},
-                         {kButton, kButton});
+  auto* icon = b.Picture(root, "PowerupButton", PowerupArt::BarIcon(0),
+                         {kRootSize.x / 2 - 10 - kButton / 2, 0}, {kButton, kButton});
   bar->powerupImage = icon;
   bar->BarPowerupCunsumtionBtn = icon->gameObject->AddComponent<engine::Button>();
   bar->BarPowerupCunsumtionBtn->interactable = false;
@@ -102,12 +102,12 @@ GameObject* BuildPowerupBar(SceneBuilder& b, GameObject* parent, Vector2 pos, Ga
   bar->fxPwrupFull = BuildFullGlow;
 
   // A notice under the bar when nothing is left to offer (or while the power-up offer runs).
-  auto* notice = b.Panel(root, "NoPowerupPanel", {40, -kRootSize.y / 2 - 50}, {460, 84}, Palette::Red.WithAlpha(230),
-                         42);
+  auto* notice = b.Panel(root, "NoPowerupPanel", {40, -kRootSize.y / 2 - 50}, {460, 84},
+                         Palette::Red.WithAlpha(230), 42);
   notice->raycastTarget = false;
   bar->noPwrupImage = notice;
-  bar->noPwrupText = b.Label(notice->gameObject, "Label", "No power-ups left", {0, 0}, {420, 70}, 38,
-                             Palette::Text, true);
+  bar->noPwrupText =
+      b.Label(notice->gameObject, "Label", "No power-ups left", {0, 0}, {420, 70}, 38, Palette::Text, true);
   bar->noPwrupPanel = notice->gameObject;
   notice->gameObject->SetActive(false);
   return root;

@@ -23,14 +23,15 @@ engine::InputField* Field(SceneBuilder& b, engine::GameObject* parent, const std
   auto* back = b.Panel(parent, name, pos, size, Palette::Card, 24);
   auto* field = back->gameObject->AddComponent<engine::InputField>();
   field->characterLimit = limit;
-  field->textComponent = b.Label(back->gameObject, "Text", "", {0, 0}, {size.x - 50, size.y - 20}, 42, Palette::Ink,
-                                 false, engine::TextAlign::MiddleLeft);
+  field->textComponent = b.Label(back->gameObject, "Text", "", {0, 0}, {size.x - 50, size.y - 20}, 42,
+                                 Palette::Ink, false, engine::TextAlign::MiddleLeft);
   field->placeholder = b.Label(back->gameObject, "Placeholder", hint, {0, 0}, {size.x - 50, size.y - 20}, 42,
                                Palette::Ink.WithAlpha(170), false, engine::TextAlign::MiddleLeft);
   return field;
 }
 
-engine::Slider* ProgressBar(SceneBuilder& b, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size) {
+engine::Slider* ProgressBar(SceneBuilder& b, engine::GameObject* parent, engine::Vector2 pos,
+                            engine::Vector2 size) {
   engine::GameObject* bar = b.Node(parent, "LevelProgress", pos, size);
   auto* slider = bar->AddComponent<engine::Slider>();
   slider->interactable = false;
@@ -58,7 +59,8 @@ engine::GameObject* MessagePopup(SceneBuilder& b, engine::GameObject* parent, co
   engine::GameObject* popup = b.Popup(parent, name, title, {1000, 560});
   engine::GameObject* card = popup->Find("Card");
   b.Label(card, "Message", text, {0, 40}, {900, 240}, 40, Palette::Text);
-  b.LabelledButton(card, "Ok", "OK", {0, -190}, {340, 120}, Palette::Sky, [popup] { popup->SetActive(false); });
+  b.LabelledButton(card, "Ok", "OK", {0, -190}, {340, 120}, Palette::Sky,
+                   [popup] { popup->SetActive(false); });
   return popup;
 }
 
@@ -83,7 +85,7 @@ engine::GameObject* BuildProfilePanel(SceneBuilder& b, engine::GameObject* paren
   profile->fbprofilePic->color = Palette::PanelLight;
   profile->fbprofilePic->cornerRadius = 105;
   profile->fbprofileName = b.Label(card, "Name", "", {lx, 90}, {600, 70}, 52, Palette::Text, true);
-  profile->accountIdText = b.Label(card, "AccountId", "", {lx, 30}, {600, 50}, 32, Palette::Muted);
+  profile->accountIdText = b.Label(card, "AccountId", "", {lx, 30}, {600, 50}, 36, Palette::Muted);
   b.Label(card, "LevelCaption", "Level", {lx - 180, -50}, {200, 60}, 40, Palette::Muted);
   profile->levelText = b.Label(card, "Level", "1", {lx - 30, -50}, {160, 70}, 56, Palette::Gold, true);
   profile->levelProgressSlider = ProgressBar(b, card, {lx, -130}, {560, 50});
@@ -91,16 +93,17 @@ engine::GameObject* BuildProfilePanel(SceneBuilder& b, engine::GameObject* paren
   // Referral (store build): the friend's code to redeem, or what became of it, and the own code.
   auto* redeem = b.Panel(card, "RedeemPanel", {lx, -255}, {600, 130}, Palette::Deep, 24);
   Field(b, redeem->gameObject, "CodeField", {-95, 0}, {380, 100}, "Friend's code", 64);
-  b.LabelledButton(redeem->gameObject, "Redeem", "Redeem", {195, 0}, {190, 110}, Palette::Green,
-                   [profile] { profile->RedeemRefferal(); }, 36);
+  b.LabelledButton(
+      redeem->gameObject, "Redeem", "Redeem", {195, 0}, {190, 110}, Palette::Green,
+      [profile] { profile->RedeemRefferal(); }, 36);
   profile->redeemPanel = redeem->gameObject;
   redeem->gameObject->SetActive(false);
 
   auto* referred = b.Panel(card, "ReferredPanel", {lx, -255}, {600, 130}, Palette::Deep, 24);
-  b.Label(referred->gameObject, "Message", "", {-95, 0}, {390, 120}, 26, Palette::Text);
+  b.Label(referred->gameObject, "Message", "", {-95, 0}, {390, 120}, 36, Palette::Text);
   // After a failure: back to the code.
-  engine::Button* again = b.LabelledButton(referred->gameObject, "TryAgain", "Try Again", {195, 0}, {190, 110},
-                                           Palette::Sky, nullptr, 32);
+  engine::Button* again = b.LabelledButton(referred->gameObject, "TryAgain", "Try Again", {195, 0},
+                                           {190, 110}, Palette::Sky, nullptr, 36);
   b.OnClick(again, [referred, redeem] {
     referred->gameObject->SetActive(false);
     redeem->gameObject->SetActive(true);
@@ -109,7 +112,7 @@ engine::GameObject* BuildProfilePanel(SceneBuilder& b, engine::GameObject* paren
   referred->gameObject->SetActive(false);
 
   auto* share = b.Panel(card, "ShareRef", {lx, -395}, {600, 130}, Palette::Deep, 24);
-  b.Label(share->gameObject, "Caption", "Your code", {-210, 0}, {160, 60}, 30, Palette::Muted);
+  b.Label(share->gameObject, "Caption", "Your code", {-210, 0}, {160, 60}, 36, Palette::Muted);
   Field(b, share->gameObject, "Code", {80, 0}, {400, 100}, "", 64);
   profile->shareRefpromt = share->gameObject;
   share->gameObject->SetActive(false);
@@ -117,33 +120,42 @@ engine::GameObject* BuildProfilePanel(SceneBuilder& b, engine::GameObject* paren
   // Right: what the player can do.
   const float rx = 340;
   const engine::Vector2 btn{560, 112};
-  engine::Button* fbButton = b.LabelledButton(card, "FacebookBtn", "Facebook Login", {rx, 305}, btn, Palette::Sky,
-                                              [profile] { profile->Login(); }, 40);
+  engine::Button* fbButton = b.LabelledButton(
+      card, "FacebookBtn", "Facebook Login", {rx, 305}, btn, Palette::Sky, [profile] { profile->Login(); },
+      40);
   profile->fbBtnText = fbButton->gameObject->Find("Label")->GetComponent<engine::Text>();
-  engine::Button* appleButton = b.LabelledButton(card, "AppleBtn", "Log In With Apple", {rx, 305}, btn,
-                                                 Palette::Ink, [profile] { profile->AppleSignIn(); }, 40);
+  engine::Button* appleButton = b.LabelledButton(
+      card, "AppleBtn", "Log In With Apple", {rx, 305}, btn, Palette::Ink,
+      [profile] { profile->AppleSignIn(); }, 40);
   profile->appleBtnText = appleButton->gameObject->Find("Label")->GetComponent<engine::Text>();
   appleButton->gameObject->SetActive(false);
-  engine::Button* tryOnline = b.LabelledButton(card, "TryOnline", "Go Online", {rx, 188}, btn, Palette::Green,
-                                               [profile] { profile->OnClictTryOnline(); }, 40);
+  engine::Button* tryOnline = b.LabelledButton(
+      card, "TryOnline", "Go Online", {rx, 188}, btn, Palette::Green,
+      [profile] { profile->OnClictTryOnline(); }, 40);
   profile->tryOnlineBtn = tryOnline->gameObject;
   tryOnline->gameObject->SetActive(false);
 
-  b.LabelledButton(card, "RateBtn", "Rate Us", {rx - 145, 80}, {270, 112}, Palette::Gold,
-                   [profile] { profile->OnClickRateNow(); }, 38);
-  b.LabelledButton(card, "ContactBtn", "Contact Us", {rx + 145, 80}, {270, 112}, Palette::PanelLight,
-                   [profile] { profile->ContactUs(); }, 38);
-  engine::Button* review = b.LabelledButton(card, "ReviewBtn", "Review Reward", {rx - 145, -45}, {270, 112},
-                                            Palette::Orange, [profile] { profile->OnClickEmail(); }, 34);
+  b.LabelledButton(
+      card, "RateBtn", "Rate Us", {rx - 145, 80}, {270, 112}, Palette::Gold,
+      [profile] { profile->OnClickRateNow(); }, 38);
+  b.LabelledButton(
+      card, "ContactBtn", "Contact Us", {rx + 145, 80}, {270, 112}, Palette::PanelLight,
+      [profile] { profile->ContactUs(); }, 38);
+  engine::Button* review = b.LabelledButton(
+      card, "ReviewBtn", "Review Reward", {rx - 145, -45}, {270, 112}, Palette::Orange,
+      [profile] { profile->OnClickEmail(); }, 36);
   profile->ratingRewardBtn = review->gameObject;
-  b.LabelledButton(card, "PrivacyBtn", "Privacy", {rx + 145, -45}, {270, 112}, Palette::PanelLight,
-                   [profile] { profile->OpenPrivacyPolicy(); }, 38);
+  b.LabelledButton(
+      card, "PrivacyBtn", "Privacy", {rx + 145, -45}, {270, 112}, Palette::PanelLight,
+      [profile] { profile->OpenPrivacyPolicy(); }, 38);
 
-  engine::Button* redeemOpen = b.LabelledButton(card, "RedeemBtn", "Referral Code", {rx, -170}, btn, Palette::Violet,
-                                                [profile] {
-                                                  profile->referredPanel->SetActive(false);
-                                                  profile->redeemPanel->SetActive(true);
-                                                }, 40);
+  engine::Button* redeemOpen = b.LabelledButton(
+      card, "RedeemBtn", "Referral Code", {rx, -170}, btn, Palette::Violet,
+      [profile] {
+        profile->referredPanel->SetActive(false);
+        profile->redeemPanel->SetActive(true);
+      },
+      40);
   profile->redeemBtnInProfile = redeemOpen->gameObject;
 
   profile->noInternetPanel = MessagePopup(b, panel, "NoInternetPanel", "Offline",
@@ -158,10 +170,12 @@ engine::GameObject* BuildProfilePanel(SceneBuilder& b, engine::GameObject* paren
   b.LabelledButton(confirmCard, "Keep", "Keep", {-200, -180}, {340, 120}, Palette::PanelLight,
                    [confirm] { confirm->SetActive(false); });
 
-  b.LabelledButton(card, "DeleteBtn", "Delete Profile", {rx, -295}, btn, Palette::Red,
-                   [confirm] { confirm->SetActive(true); }, 38);
-  b.LabelledButton(card, "CloseBtn", "Close", {rx, -420}, btn, Palette::PanelLight,
-                   [panel] { panel->SetActive(false); }, 40);
+  b.LabelledButton(
+      card, "DeleteBtn", "Delete Profile", {rx, -295}, btn, Palette::Red,
+      [confirm] { confirm->SetActive(true); }, 38);
+  b.LabelledButton(
+      card, "CloseBtn", "Close", {rx, -420}, btn, Palette::PanelLight, [panel] { panel->SetActive(false); },
+      40);
   return panel;
 }
 

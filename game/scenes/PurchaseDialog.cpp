@@ -21,13 +21,17 @@ PurchaseDialog* PurchaseDialog::Open(const StoreProduct& product, Reply reply) {
   engine::GameObject* popup = b.Popup(canvas, "PurchaseDialog", "Sandbox store", {1000, 760});
   engine::GameObject* card = popup->Find("Card");
   b.Label(card, "Question", "Buy this?", {0, 215}, {900, 70}, 44, Palette::Muted);
-  dialog->productText = b.Label(card, "ProductText", product.title, {0, 135}, {900, 100}, 64, Palette::Text, true);
-  dialog->priceText = b.Label(card, "PriceText", product.priceText, {0, 40}, {900, 90}, 60, Palette::Gold, true);
-  b.LabelledButton(card, "CancelBtn", "Cancel", {-230, -100}, {380, 120}, Palette::Red, [dialog] { dialog->Cancel(); });
+  dialog->productText =
+      b.Label(card, "ProductText", product.title, {0, 135}, {900, 100}, 64, Palette::Text, true);
+  dialog->priceText =
+      b.Label(card, "PriceText", product.priceText, {0, 40}, {900, 90}, 60, Palette::Gold, true);
+  b.LabelledButton(card, "CancelBtn", "Cancel", {-230, -100}, {380, 120}, Palette::Red,
+                   [dialog] { dialog->Cancel(); });
   b.LabelledButton(card, "ConfirmBtn", "Confirm", {230, -100}, {380, 120}, Palette::Green,
                    [dialog] { dialog->Confirm(); });
-  b.LabelledButton(card, "DeclineBtn", "Decline payment", {0, -265}, {440, 110}, Palette::PanelLight,
-                   [dialog] { dialog->Decline(); }, 34);
+  b.LabelledButton(
+      card, "DeclineBtn", "Decline payment", {0, -265}, {440, 110}, Palette::PanelLight,
+      [dialog] { dialog->Decline(); }, 36);
   popup->SetActive(true);
   engine.EndDeferredAwake();
   return dialog;

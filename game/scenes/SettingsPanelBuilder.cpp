@@ -44,19 +44,19 @@ engine::Button* SoundSwitch(SceneBuilder& b, GameObject* card, const std::string
 void BuildCalmModeSwitch(SceneBuilder& b, GameObject* card, float y) {
   b.Label(card, "CalmModeLabel", "Calm mode", {-260, y + 14}, {360, 70}, 44, Palette::Text, true,
           engine::TextAlign::MiddleLeft);
-  b.Label(card, "CalmModeHint", "No shaking, flashing or bursts", {-200, y - 38}, {480, 40}, 28, Palette::Muted,
-          false, engine::TextAlign::MiddleLeft);
+  b.Label(card, "CalmModeHint", "No shaking, flashing or bursts", {-90, y - 60}, {700, 44}, 36,
+          Palette::Muted, false, engine::TextAlign::MiddleLeft);
   constexpr Vector2 kTrack{210, 110};  // a finger's size
-  auto* track = b.Panel(card, "CalmModeSwitch", {120, y}, kTrack, Palette::Night, kTrack.y / 2);
+  auto* track = b.Panel(card, "CalmModeSwitch", {200, y}, kTrack, Palette::Night, kTrack.y / 2);
   auto* calm = track->gameObject->AddComponent<CalmModeSwitch>();
   calm->button = track->gameObject->AddComponent<engine::Button>();
   calm->track = track;
-  auto* knob = b.Panel(track->gameObject, "Knob", {0, 0}, {kTrack.y - 14, kTrack.y - 14}, engine::Color::White(),
-                       (kTrack.y - 14) / 2);
+  auto* knob = b.Panel(track->gameObject, "Knob", {0, 0}, {kTrack.y - 14, kTrack.y - 14},
+                       engine::Color::White(), (kTrack.y - 14) / 2);
   knob->raycastTarget = false;
   calm->knob = knob->gameObject;
   calm->knobTravel = (kTrack.x - kTrack.y) / 2;
-  calm->stateText = b.Label(card, "CalmModeState", "Off", {320, y}, {140, 70}, 40, Palette::Text, true,
+  calm->stateText = b.Label(card, "CalmModeState", "Off", {400, y}, {110, 70}, 40, Palette::Text, true,
                             engine::TextAlign::MiddleLeft);
 }
 
@@ -79,7 +79,7 @@ Settings* BuildSettingsPanel(SceneBuilder& b, GameObject* parent) {
   auto* speedBg = b.Panel(card, "BallCallDurationMode", {180, -60}, {440, 110}, Palette::Card, 30);
   auto* speed = speedBg->gameObject->AddComponent<engine::Dropdown>();
   speed->captionText = b.Label(speedBg->gameObject, "Label", "", {-20, 0}, {340, 90}, 42, Palette::Ink, true);
-  b.Label(speedBg->gameObject, "Arrow", "\u25BC", {180, 0}, {60, 60}, 34, Palette::PanelLight);
+  b.Label(speedBg->gameObject, "Arrow", "\u25BC", {180, 0}, {60, 60}, 36, Palette::PanelLight);
   for (const char* option : kSpeedNames) speed->options.push_back(option);
   speed->itemHeight = 110;
   speed->itemFontSize = 42;

@@ -24,12 +24,13 @@ ShareLink* BuildSharePanel(SceneBuilder& b, engine::GameObject* parent) {
   link->refferalMsgText = b.Label(card, "RefferalMsgText", "", {60, 100}, {1020, 190}, 38, Palette::Text);
   link->gemImage = b.Picture(card, "GemImage", gem.get(), {-520, 100}, {110, 110})->gameObject;
   b.Panel(card, "LinkBack", {0, -60}, {1140, 100}, Palette::Deep, 24);
-  link->gameLinkText = b.Label(card, "GameLinkText", "", {0, -60}, {1100, 90}, 32, Palette::Muted);
-  auto* shareBtn = b.LabelledButton(card, "ShareBtn", "Share", {230, -290}, {440, 130}, Palette::Green,
-                                    [link] { link->Share(); }, 52);
+  link->gameLinkText = b.Label(card, "GameLinkText", "", {0, -60}, {1100, 90}, 36, Palette::Muted);
+  auto* shareBtn = b.LabelledButton(
+      card, "ShareBtn", "Share", {230, -290}, {440, 130}, Palette::Green, [link] { link->Share(); }, 52);
   b.Picture(shareBtn->gameObject, "Icon", share.get(), {-160, 0}, {70, 70})->raycastTarget = false;
-  b.LabelledButton(card, "CloseBtn", "Close", {-250, -290}, {380, 130}, Palette::PanelLight,
-                   [panel] { panel->SetActive(false); }, 44);
+  b.LabelledButton(
+      card, "CloseBtn", "Close", {-250, -290}, {380, 130}, Palette::PanelLight,
+      [panel] { panel->SetActive(false); }, 44);
   auto* notice = b.Panel(card, "SharedNotice", {0, -170}, {1000, 80}, Palette::Green, 24);
   b.Label(notice->gameObject, "Text", "The invitation is on your clipboard: paste it to share.", {0, 0},
           {960, 70}, 34, Palette::Text, true);

@@ -39,7 +39,8 @@ struct Tab {
   const char* name;   // of its tab button and panel
   const char* label;  // on its tab button
 };
-constexpr Tab kTabs[] = {{"Gems", "Gems"}, {"Powerups", "Power-ups"}, {"Tickets", "Tickets"}, {"Keys", "Keys"}};
+constexpr Tab kTabs[] = {
+    {"Gems", "Gems"}, {"Powerups", "Power-ups"}, {"Tickets", "Tickets"}, {"Keys", "Keys"}};
 
 // What the ticket and key tabs sell; the special prices sit where the player sees them first.
 constexpr auto kTicketAmounts = IAPManager::ticketPacks;
@@ -68,12 +69,15 @@ engine::Button* BuildTile(SceneBuilder& b, GameObject* panel, int index, const T
   auto* bg = b.Panel(panel, tile.name, {x, y}, {410, 320}, Palette::Deep, 30);
   GameObject* t = bg->gameObject;
   // The picture stands on the amount, however tall it is.
-  b.Picture(t, "Picture", tile.picture, {0, 24 + tile.pictureSize.y / 2}, tile.pictureSize)->preserveAspect = true;
+  b.Picture(t, "Picture", tile.picture, {0, 24 + tile.pictureSize.y / 2}, tile.pictureSize)->preserveAspect =
+      true;
   b.Label(t, "Amount", tile.what, {0, -8}, {380, 64}, 46, Palette::Text, true);
-  auto* buy = b.LabelledButton(t, "BuyBtn", tile.buyLabel, {0, -100}, {300, 110}, Palette::Green, nullptr, 42);
+  auto* buy =
+      b.LabelledButton(t, "BuyBtn", tile.buyLabel, {0, -100}, {300, 110}, Palette::Green, nullptr, 42);
   if (tile.special) {
     b.Panel(t, "Special", {125, 130}, {150, 50}, Palette::Pink, 25);
-    b.Label(t->Find("Special"), "Label", "Special", {0, 0}, {140, 44}, 30, Palette::TextOn(Palette::Pink), true);
+    b.Label(t->Find("Special"), "Label", "Special", {0, 0}, {140, 44}, 36, Palette::TextOn(Palette::Pink),
+            true);
   }
   return buy;
 }
@@ -82,9 +86,11 @@ engine::Button* BuildTile(SceneBuilder& b, GameObject* panel, int index, const T
 ShopPriceTags::GemTag GemTagOf(engine::Button* buy, int cost) {
   ShopPriceTags::GemTag tag;
   tag.cost = cost;
-  if (GameObject* picture = buy->gameObject->parent()->Find("Picture")) tag.picture = picture->GetComponent<engine::Image>();
+  if (GameObject* picture = buy->gameObject->parent()->Find("Picture"))
+    tag.picture = picture->GetComponent<engine::Image>();
   tag.button = buy->GetComponent<engine::Image>();
-  if (GameObject* label = buy->gameObject->Find("Label")) tag.buttonLabel = label->GetComponent<engine::Text>();
+  if (GameObject* label = buy->gameObject->Find("Label"))
+    tag.buttonLabel = label->GetComponent<engine::Text>();
   return tag;
 }
 
@@ -120,16 +126,18 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
 
   // Header: the player's gems on the left, the close button on the right.
   b.Picture(card, "GemIcon", gem, {-610, kHeaderY}, {80, 80});
-  shop->gemCountText =
-      b.Label(card, "gemCountText", "", {-460, kHeaderY}, {200, 90}, 50, Palette::Gold, true, engine::TextAlign::MiddleLeft);
-  b.LabelledButton(card, "CloseBtn", "X", {620, kHeaderY}, {110, 110}, Palette::Red, [shop] { shop->ClosePopup(); }, 50);
+  shop->gemCountText = b.Label(card, "gemCountText", "", {-460, kHeaderY}, {200, 90}, 50, Palette::Gold, true,
+                               engine::TextAlign::MiddleLeft);
+  b.LabelledButton(
+      card, "CloseBtn", "X", {620, kHeaderY}, {110, 110}, Palette::Red, [shop] { shop->ClosePopup(); }, 50);
 
   // Tabs.
   GameObject* tabs = b.Node(card, "Tabs", {0, 300}, {kCardSize.x, 120});
   for (int i = 0; i < 4; ++i) {
-    auto* tabButton = b.LabelledButton(tabs, std::string(kTabs[i].name) + "Tab", kTabs[i].label,
-                                       {-480.0f + 320.0f * static_cast<float>(i), 0}, {300, 110}, Palette::Deep,
-                                       [shop, i] { shop->ActivateWindow(i); }, 40);
+    auto* tabButton = b.LabelledButton(
+        tabs, std::string(kTabs[i].name) + "Tab", kTabs[i].label,
+        {-480.0f + 320.0f * static_cast<float>(i), 0}, {300, 110}, Palette::Deep,
+        [shop, i] { shop->ActivateWindow(i); }, 40);
     shop->tabButtons.push_back(tabButton->gameObject->GetComponent<engine::Image>());
   }
 
@@ -145,7 +153,8 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
                           {"Pack" + std::to_string(pack), gem, PictureFor(pack - 1, {76, 76}),
                            std::to_string(amount) + " Gems", "Buy", false});
     b.OnClick(buy, [shop, amount] { shop->BuyGem(amount); });
-    tags->moneyTags.push_back({"gempack" + std::to_string(pack), buy->gameObject->Find("Label")->GetComponent<engine::Text>()});
+    tags->moneyTags.push_back(
+        {"gempack" + std::to_string(pack), buy->gameObject->Find("Label")->GetComponent<engine::Text>()});
   }
   // Tab 1: power-up packs for money.
   GameObject* powers = TabPanel(b, card, kTabs[1].name);
@@ -155,7 +164,8 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
                           {"Pack" + std::to_string(pack), power, PictureFor(pack - 1, {76, 76}),
                            std::to_string(amount) + " Power-ups", "Buy", false});
     b.OnClick(buy, [shop, amount] { shop->BuyPowerup(amount); });
-    tags->moneyTags.push_back({"powerpack" + std::to_string(pack), buy->gameObject->Find("Label")->GetComponent<engine::Text>()});
+    tags->moneyTags.push_back(
+        {"powerpack" + std::to_string(pack), buy->gameObject->Find("Label")->GetComponent<engine::Text>()});
   }
   // Tab 2: bingo tickets for gems.
   GameObject* tickets = TabPanel(b, card, kTabs[2].name);
@@ -163,8 +173,8 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
     const int n = kTicketAmounts[i];
     const int cost = IAPManager::TicketCost(n);
     auto* buy = BuildTile(b, tickets, i,
-                          {"Tickets" + std::to_string(n), ticket, PictureFor(i, {114, 76}), std::to_string(n) + " Tickets",
-                           std::to_string(cost) + " Gems", cost < 2 * n});
+                          {"Tickets" + std::to_string(n), ticket, PictureFor(i, {114, 76}),
+                           std::to_string(n) + " Tickets", std::to_string(cost) + " Gems", cost < 2 * n});
     b.OnClick(buy, [shop, n] { shop->BuyTicket(n); });
     tags->gemTags.push_back(GemTagOf(buy, cost));
   }
@@ -174,8 +184,8 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
     const int n = kKeyAmounts[i];
     const int cost = IAPManager::KeyCost(n);
     auto* buy = BuildTile(b, keys, i,
-                          {"Keys" + std::to_string(n), key, PictureFor(i, {76, 76}), std::to_string(n) + " Keys",
-                           std::to_string(cost) + " Gems", cost < 3 * n});
+                          {"Keys" + std::to_string(n), key, PictureFor(i, {76, 76}),
+                           std::to_string(n) + " Keys", std::to_string(cost) + " Gems", cost < 3 * n});
     b.OnClick(buy, [shop, n] { shop->BuyKey(n); });
     tags->gemTags.push_back(GemTagOf(buy, cost));
   }
@@ -195,7 +205,8 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
   b.Label(successBox, "Title", "Thank you!", {0, 200}, {700, 80}, 50, Palette::Text, true);
   shop->successItemHolder = b.Picture(successBox, "ItemImage", gem, {0, 60}, {180, 180});
   shop->successItemHolder->preserveAspect = true;
-  shop->successMsgText = b.Label(successBox, "successMsgText", "", {0, -80}, {700, 90}, 60, Palette::Gold, true);
+  shop->successMsgText =
+      b.Label(successBox, "successMsgText", "", {0, -80}, {700, 90}, 60, Palette::Gold, true);
   b.LabelledButton(successBox, "OkBtn", "OK", {0, -190}, {320, 110}, Palette::Green,
                    [shop, success] { shop->ClosePopup(success); });
   shop->successPanel = success;
@@ -205,13 +216,15 @@ GameObject* BuildShopPanel(SceneBuilder& b, GameObject* parent) {
   b.Label(failureBox, "Title", "Not enough", {0, 200}, {700, 80}, 50, Palette::Text, true);
   shop->failureItemHolder = b.Picture(failureBox, "ItemImage", gem, {0, 60}, {180, 180});
   shop->failureItemHolder->preserveAspect = true;
-  shop->failureMsgText = b.Label(failureBox, "failureMsgText", "", {0, -80}, {700, 90}, 60, Palette::Gold, true);
+  shop->failureMsgText =
+      b.Label(failureBox, "failureMsgText", "", {0, -80}, {700, 90}, 60, Palette::Gold, true);
   b.LabelledButton(failureBox, "OkBtn", "OK", {-170, -190}, {300, 110}, Palette::Red,
                    [shop, failure] { shop->ClosePopup(failure); });
-  b.LabelledButton(failureBox, "GetGemsBtn", "Get gems", {170, -190}, {300, 110}, Palette::Green, [shop, failure] {
-    shop->ClosePopup(failure);
-    shop->ActivateWindow(0);
-  });
+  b.LabelledButton(failureBox, "GetGemsBtn", "Get gems", {170, -190}, {300, 110}, Palette::Green,
+                   [shop, failure] {
+                     shop->ClosePopup(failure);
+                     shop->ActivateWindow(0);
+                   });
   shop->failurePanel = failure;
 
   return root;

@@ -88,7 +88,7 @@ void BuildStart(engine::Scene& scene) {
   start->loginPanel = login->gameObject;
   login->gameObject->SetActive(false);
 
-  start->logText = b.Label(canvas, "LogText", "", {0, -470}, {1400, 100}, 24, Palette::Muted.WithAlpha(170),
+  start->logText = b.Label(canvas, "LogText", "", {0, -470}, {1400, 100}, 36, Palette::Muted.WithAlpha(170),
                            false, engine::TextAlign::LowerCenter);
 }
 

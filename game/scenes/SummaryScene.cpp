@@ -40,7 +40,7 @@ engine::Text* StatTile(SceneBuilder& b, GameObject* parent, const std::string& n
   b.Picture(tile->gameObject, "Icon", icon, {0, size.y / 2 - 62}, iconSize);
   auto* value =
       b.Label(tile->gameObject, "Value", initial, {0, -12}, {size.x - 20, 90}, 76, Palette::Text, true);
-  b.Label(tile->gameObject, "Caption", caption, {0, -size.y / 2 + 32}, {size.x - 20, 44}, 32, Palette::Muted);
+  b.Label(tile->gameObject, "Caption", caption, {0, -size.y / 2 + 32}, {size.x - 20, 44}, 36, Palette::Muted);
   return value;
 }
 
@@ -87,10 +87,10 @@ void BuildResultsPanel(SceneBuilder& b, GameObject* canvas, SummaryController* s
   // Where the round left the player among the crowd, and what "To bingo" counts.
   auto* standing = panel->AddComponent<RoundStandingView>();
   standing->placeText = b.Label(card, "PlaceText", "", {0, -230}, {1240, 54}, 40, Palette::Gold, true);
-  standing->toBingoText = b.Label(card, "ToBingoHint", "", {0, -282}, {1240, 46}, 32, Palette::Muted);
+  standing->toBingoText = b.Label(card, "ToBingoHint", "", {0, -282}, {1240, 46}, 36, Palette::Muted);
   screen->toBingoHint = standing->toBingoText->gameObject;
   screen->liveRewardText =
-      b.Label(card, "LiveRewardText", "", {0, -282}, {1240, 46}, 34, Palette::Text, true);
+      b.Label(card, "LiveRewardText", "", {0, -282}, {1240, 46}, 36, Palette::Text, true);
   screen->liveRewardText->gameObject->SetActive(false);
   auto* cont =
       b.LabelledButton(card, "ContinueBtn", "Continue", {0, -375}, {440, 120}, Palette::Green, nullptr, 48);
@@ -104,7 +104,7 @@ void BuildChestPanel(SceneBuilder& b, GameObject* canvas, SummaryController* scr
   GameObject* panel = ScreenPanel(b, canvas, "ChestOpenPromotion", "Treasure chests!", {1240, 760}, card);
   screen->chestOpenPromotion = panel;
   auto* chest = b.Picture(card, "Chest", Art("Art/Reward/ChestClosed"), {-330, 30}, {360, 360});
-  b.Label(card, "Explain", "One key opens one chest", {-330, -175}, {480, 50}, 34, Palette::Muted);
+  b.Label(card, "Explain", "One key opens one chest", {-330, -175}, {480, 50}, 36, Palette::Muted);
 
   auto line = [&](const std::string& name, const std::string& caption, const engine::Sprite* icon, float y) {
     auto* bg = b.Panel(card, name + "Row", {250, y}, {560, 110}, Palette::Deep, 30);
@@ -118,7 +118,7 @@ void BuildChestPanel(SceneBuilder& b, GameObject* canvas, SummaryController* scr
   screen->TotalKeys = line("TotalKeys", "Your keys", Art("Art/Reward/Key"), -90);
 
   auto* warning = b.Panel(card, "LessKeysWarning", {250, -185}, {560, 70}, Palette::Red, 35);
-  b.Label(warning->gameObject, "Text", "Not enough keys for every chest", {0, 0}, {540, 56}, 32,
+  b.Label(warning->gameObject, "Text", "Not enough keys for every chest", {0, 0}, {540, 56}, 36,
           Palette::Text, true);
   warning->gameObject->SetActive(false);
   screen->lessKeysWarning = warning->gameObject;
