@@ -27,8 +27,8 @@ HourlyBonus* BuildHourlyBonus(SceneBuilder& b, engine::GameObject* parent, engin
   b.Label(badge, "Title", "Hourly Bonus", {0, 52}, {330, 52}, 36, Palette::Text, true);
   bonus->ShowTimerText = b.Label(badge, "Timer", "--:--", {-90, -26}, {170, 80}, 44, Palette::Gold, true);
   auto* claim = b.LabelledButton(
-      badge, "OpenToClaimBtn", "Collect!", {100, -26}, {140, 110}, Palette::Green,
-      [bonus] { bonus->OpenToClaim(); }, 34);
+      badge, "OpenToClaimBtn", "Collect!", {95, -26}, {150, 110}, Palette::Green,
+      [bonus] { bonus->OpenToClaim(); }, 36);
   claim->gameObject->SetActive(false);
   bonus->openToClaimBtn = claim->gameObject;
 

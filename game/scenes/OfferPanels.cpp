@@ -41,7 +41,7 @@ Offer* BuildPowerupOffer(SceneBuilder& b, engine::GameObject* parent, engine::Ve
   ring->gameObject->SetActive(false);
   auto* open = b.LabelledButton(
       root, "OfferBtn", "Power\nMaster", pos, size, Palette::Violet, [offer] { offer->OpenOfferPanel(); },
-      32);
+      36);
   // The name in two lines beside the icon, inside the button.
   const float iconRight = -size.x / 2 + 20 + 60;
   engine::RectTransform& label = open->gameObject->Find("Label")->transform();

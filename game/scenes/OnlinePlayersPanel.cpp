@@ -140,7 +140,8 @@ engine::Text* Counter(SceneBuilder& b, GameObject* parent, const std::string& na
                       engine::Text** captionLabel) {
   auto* box = b.Panel(parent, name, pos, size, Palette::Panel, 28);
   box->raycastTarget = false;
-  const float captionHeight = std::max(30.0f, size.y * 0.3f);
+  // The caption is drawn at 36 units or more, readable on the smallest phones.
+  const float captionHeight = std::max(44.0f, size.y * 0.3f);
   const float rowY = captionHeight / 2 - 4;
   const float icon = std::min(size.y - captionHeight - 8, size.x * 0.4f);
   auto* pic = b.Picture(box->gameObject, "Icon", engine::Resources::LoadSprite(sprite),
@@ -151,8 +152,9 @@ engine::Text* Counter(SceneBuilder& b, GameObject* parent, const std::string& na
   auto* number = b.Label(box->gameObject, name == "Players" ? "PlayersText" : "CardsText", "0",
                          {textLeft + textWidth / 2, rowY}, {textWidth, size.y - captionHeight - 4},
                          (size.y - captionHeight) * 0.62f, Palette::Gold, true);
-  *captionLabel = b.Label(box->gameObject, "Caption", caption, {0, -size.y / 2 + captionHeight / 2 + 4},
-                          {size.x - 20, captionHeight}, captionHeight * 0.8f, Palette::Muted, true);
+  *captionLabel =
+      b.Label(box->gameObject, "Caption", caption, {0, -size.y / 2 + captionHeight / 2 + 4},
+              {size.x - 20, captionHeight}, std::max(36.0f, captionHeight * 0.8f), Palette::Muted, true);
   return number;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Clock.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -111,23 +112,50 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bingo_test_time_factor(double factor) {
 }
 
 // The paths of the active buttons and labels under the scene's roots (labels with their text),
-// as the script runner's "tree" lists them.
+// as the script runner's "tree" lists them. A label also carries its size on the page ("px", CSS
+// pixels), the size its widest line is drawn at after the renderer fits it to the box ("drawnPx")
+// and whether it draws at all ("shown": some text, not clear).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_test_tree() {
   nlohmann::json out = nlohmann::json::array();
   engine::Engine* e = engine::Engine::Current();
   if (!e) return Answer(out);
+  e->Layout();
+  const double css = 1.0 / bingo_pixel_ratio();
+  const engine::Canvas* canvas = nullptr;
   std::function<void(engine::GameObject*, const std::string&)> walk = [&](engine::GameObject* o,
                                                                           const std::string& path) {
     if (!o->activeSelf()) return;
     const std::string here = path.empty() ? o->name : path + "/" + o->name;
-    if (o->GetComponent<engine::Button>())
+    if (o->GetComponent<engine::Button>()) {
       out.push_back({{"button", here}});
-    else if (auto* t = o->GetComponent<engine::Text>())
-      out.push_back({{"label", here}, {"text", t->text}});
+    } else if (auto* t = o->GetComponent<engine::Text>()) {
+      const double scale = canvas ? canvas->scaleFactor() : 1.0;
+      const bool shown = t->enabled() && !t->text.empty() && t->color.a > 0;
+      // The renderer shrinks a line wider than its box (unless it is cut with "..."): the widest
+      // line sets the size the letters are drawn at.
+      const float size = t->EffectiveFontSize();
+      double drawn = size;
+      const float boxWidth = o->transform().ComputedSize().x;
+      if (!t->ellipsis && boxWidth > 0)
+        for (size_t start = 0; start <= t->text.size();) {
+          const size_t end = std::min(t->text.find('\n', start), t->text.size());
+          const float w = e->platform().MeasureText(t->text.substr(start, end - start), size, t->bold).x;
+          if (w > boxWidth) drawn = std::min(drawn, static_cast<double>(size) * boxWidth / w);
+          start = end + 1;
+        }
+      out.push_back({{"label", here},
+                     {"text", t->text},
+                     {"px", size * scale * css},
+                     {"drawnPx", drawn * scale * css},
+                     {"shown", shown}});
+    }
     for (auto& c : o->children()) walk(c.get(), here);
   };
-  for (auto& r : e->activeScene().roots()) walk(r.get(), "");
-  for (auto& r : e->persistentScene().roots()) walk(r.get(), "");
+  for (auto* scene : {&e->activeScene(), &e->persistentScene()})
+    for (auto& r : scene->roots()) {
+      canvas = r->GetComponent<engine::Canvas>();
+      walk(r.get(), "");
+    }
   return Answer(out);
 }
 

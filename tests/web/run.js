@@ -88,7 +88,7 @@ async function main() {
     await story('phone: an offline start from the service worker, then the sync', webapp.offlineStart);
     await story('phone: a new release replaces the cache', webapp.newRelease);
     await story('phone: the pinned clock and zone', webapp.pinnedClock);
-    await story('phones 844x390 and 640x360: touch areas of every control', webapp.hitAreas);
+    await story('phones 844x390 and 640x360: touch areas of every control, sizes of every text', webapp.hitAreas);
     await story('phone: figures on a slowed CPU and network', webapp.phoneFigures);
     await story('phone: a live room beside a desktop game', live.liveRoomBesideDesktop);
   } finally {

@@ -574,16 +574,18 @@ async function pinnedClock({ cloud, shots, log, profile }) {
 }
 
 // Every control a finger can reach takes taps over at least 44 CSS pixels each way through its
-// centre (its area may be wider than its picture), on the phones' screens.
+// centre (its area may be wider than its picture), on the phones' screens; and every text on
+// those screens is drawn at least 12 CSS pixels tall.
 async function hitAreas({ cloud, shots, log, profile }) {
-  const kMin = 44;
+  const kMin = 44, kMinText = 12;
   for (const device of [devices.phone, phones.small]) {
     // A new player on each phone, so that each meets the name pop-up.
     const browser = await launch(fs.mkdtempSync(profile + '-' + device.name));
     try {
       const g = await GamePage.open(browser, device, cloud.url, shots, log);
-      const small = [];
-      let checked = 0;
+      const small = [], tiny = [];
+      const fitted = new Set();  // big enough, but shrunk by the renderer to fit a narrow box
+      let checked = 0, textsChecked = 0;
       const measure = async (screen) => {
         await sleep(1200);  // entrance animations
         const found = await g.page.evaluate((min) => {
@@ -611,6 +613,25 @@ async function hitAreas({ cloud, shots, log, profile }) {
         for (const f of found) {
           if (f.w < kMin - 1 || f.h < kMin - 1) small.push(`${screen}: ${f.path} ${f.w}x${f.h}`);
         }
+        // Every text on the page, wherever it sits on the screen, is drawn at kMinText CSS px or more.
+        const texts = await g.page.evaluate(() => {
+          const T = window.bingoTest;
+          const out = [];
+          for (const item of T.tree()) {
+            if (!item.label || !item.shown) continue;
+            const r = T.rect(item.label);
+            if (!r || r.w <= 0 || r.h <= 0) continue;
+            if (r.x + r.w <= 0 || r.y + r.h <= 0 || r.x >= innerWidth || r.y >= innerHeight) continue;
+            out.push({ path: item.label, text: item.text, px: item.px, drawnPx: item.drawnPx });
+          }
+          return out;
+        });
+        if (!texts.length) throw new Error(`${screen}: no text found on the screen`);
+        textsChecked += texts.length;
+        for (const t of texts) {
+          if (t.px < kMinText - 0.01) tiny.push(`${screen}: ${t.path} "${t.text}" ${t.px.toFixed(1)} px`);
+          else if (t.drawnPx < kMinText - 0.01) fitted.add(`${t.path} ${t.drawnPx.toFixed(1)} px`);
+        }
       };
       await g.waitFor(P.guest, 30);
       await measure('start');
@@ -632,6 +653,9 @@ async function hitAreas({ cloud, shots, log, profile }) {
       await measure('round of two cards');
       log(`   ${device.name}: ${checked} controls measured, ${small.length} under ${kMin} CSS px`);
       if (small.length) throw new Error(`${device.name}: touch areas under ${kMin} CSS px:\n  ${small.join('\n  ')}`);
+      log(`   ${device.name}: ${textsChecked} texts measured, ${tiny.length} under ${kMinText} CSS px`);
+      if (fitted.size) log(`   ${device.name}: shrunk under ${kMinText} CSS px to fit their boxes: ${[...fitted].join(', ')}`);
+      if (tiny.length) throw new Error(`${device.name}: texts under ${kMinText} CSS px:\n  ${tiny.join('\n  ')}`);
       g.check();
     } finally {
       await browser.close();
