@@ -102,8 +102,9 @@ CardButton BuildCardButton(SceneBuilder& b, GameObject* holder, CardSceneControl
             {0, 100}, {180, 120});
   b.Label(out.root, "Count", std::to_string(n), {0, -5}, {180, 100}, 92, Palette::Text, true);
   b.Label(out.root, "Caption", n == 1 ? "card" : "cards", {0, -70}, {180, 44}, 36, Palette::Muted);
-  auto* costPill = b.Panel(out.root, "CostPill", {0, -143}, {184, 58}, Palette::Gold, 29);
-  out.cost = b.Label(costPill->gameObject, "Cost", BetTicketPerCard::GetCostString(n), {0, 0}, {170, 50}, 36,
+  // Nearly as wide as the button: "8 tickets" keeps its size.
+  auto* costPill = b.Panel(out.root, "CostPill", {0, -143}, {192, 58}, Palette::Gold, 29);
+  out.cost = b.Label(costPill->gameObject, "Cost", BetTicketPerCard::GetCostString(n), {0, 0}, {186, 50}, 36,
                      Palette::Ink, true);
 
   auto* lock = b.Panel(out.root, "Lock", {0, 0}, kCardButtonSize, Palette::Night.WithAlpha(235), 36);

@@ -89,8 +89,8 @@ CollectionSelector* BuildCollectionPanel(SceneBuilder& b, GameObject* parent, bo
   b.Label(card, "CounterCaption", "Collected", {kSideX, 250}, {340, 60}, 38, Palette::Muted, true);
   selector->_collCounterTxt =
       b.Label(card, "Counter", "0/24", {kSideX, 160}, {340, 120}, 100, Palette::Gold, true);
-  b.Label(card, "Hint", "Win a bingo on the card\nthat carries an item\nto add it here.", {kSideX, -10},
-          {360, 190}, 32, Palette::Muted);
+  b.Label(card, "Hint", "Win a bingo\non the card that\ncarries an item\nto add it here.", {kSideX, -40},
+          {380, 200}, 36, Palette::Muted);
 
   auto* close = IconButton(b, card, "CloseBtn", "Lobby/Close", {kCardSize.x / 2 - 80, kCardSize.y / 2 - 60},
                            Palette::Red);

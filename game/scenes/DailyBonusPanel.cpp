@@ -48,15 +48,18 @@ DailyBonus* BuildDailyBonus(SceneBuilder& b, engine::GameObject* parent, engine:
   // --- the badge: a compact strip, title over the count-down and the claim button
   auto* badge = b.Panel(root, "Badge", pos, {360, 176}, Palette::Deep, 30)->gameObject;
   b.Label(badge, "Title", "Daily Bonus", {0, 52}, {330, 52}, 36, Palette::Text, true);
-  bonus->ShowTimerText = b.Label(badge, "Timer", "--:--:--", {-90, -26}, {170, 80}, 36, Palette::Gold, true);
+  // The count-down and the button share the strip edge to edge: both keep their whole size.
+  bonus->ShowTimerText = b.Label(badge, "Timer", "--:--:--", {-85, -26}, {186, 80}, 36, Palette::Gold, true);
   auto* claim = b.LabelledButton(
-      badge, "OpenToClaimBtn", "Claim!", {100, -26}, {140, 110}, Palette::Green,
+      badge, "OpenToClaimBtn", "Claim!", {97, -26}, {156, 110}, Palette::Green,
       [bonus] { bonus->OpenToClaim(); }, 36);
   claim->gameObject->SetActive(false);
   auto* beOnline = b.LabelledButton(
-      badge, "BeOnlineBtn", "Online?", {100, -26}, {140, 110}, Palette::Orange,
-      [bonus] { bonus->BeOnline(); }, 36);
+      badge, "BeOnlineBtn", "Online?", {97, -26}, {156, 110}, Palette::Orange, [bonus] { bonus->BeOnline(); },
+      36);
   beOnline->gameObject->SetActive(false);
+  for (engine::Button* button : {claim, beOnline})
+    button->gameObject->Find("Label")->transform().sizeDelta = {146, 98};
   auto* spDay = b.LabelledButton(
       root, "SpDayOfferOpenBtn", "Special Day", spDayPos, {360, 116}, Palette::Pink,
       [bonus] { bonus->OpenSpecialDayOfferPanel(); }, 40);

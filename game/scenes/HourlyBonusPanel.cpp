@@ -25,11 +25,13 @@ HourlyBonus* BuildHourlyBonus(SceneBuilder& b, engine::GameObject* parent, engin
 
   auto* badge = b.Panel(root, "Badge", pos, {360, 176}, Palette::Deep, 30)->gameObject;
   b.Label(badge, "Title", "Hourly Bonus", {0, 52}, {330, 52}, 36, Palette::Text, true);
-  bonus->ShowTimerText = b.Label(badge, "Timer", "--:--", {-90, -26}, {170, 80}, 44, Palette::Gold, true);
+  // The count-down and the button share the strip edge to edge: both keep their whole size.
+  bonus->ShowTimerText = b.Label(badge, "Timer", "--:--", {-99, -26}, {150, 80}, 44, Palette::Gold, true);
   auto* claim = b.LabelledButton(
-      badge, "OpenToClaimBtn", "Collect!", {95, -26}, {150, 110}, Palette::Green,
+      badge, "OpenToClaimBtn", "Collect!", {80, -26}, {184, 110}, Palette::Green,
       [bonus] { bonus->OpenToClaim(); }, 36);
   claim->gameObject->SetActive(false);
+  claim->gameObject->Find("Label")->transform().sizeDelta = {172, 98};
   bonus->openToClaimBtn = claim->gameObject;
 
   engine::GameObject* panel =

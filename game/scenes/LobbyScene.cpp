@@ -280,14 +280,16 @@ void BuildLiveCard(SceneBuilder& b, GameObject* lobby) {
   auto* rim = b.Panel(card->gameObject, "Rim", {0, 0}, {428, 224}, Palette::Red, 36);
   rim->outline = 5;
   rim->raycastTarget = false;
-  auto* dot = b.Panel(card->gameObject, "LiveDot", {-178, 62}, {34, 34}, Palette::Red, 17);
+  auto* dot = b.Panel(card->gameObject, "LiveDot", {-178, 72}, {34, 34}, Palette::Red, 17);
   dot->shape = engine::Image::Shape::Ellipse;
   dot->raycastTarget = false;
-  b.Label(card->gameObject, "Title", "Live Room", {22, 62}, {330, 70}, 50, Palette::Gold, true);
-  b.Label(card->gameObject, "About", "Real players, same calls", {0, 5}, {400, 46}, 36, Palette::Text, true);
-  auto* pill = b.Panel(card->gameObject, "Join", {0, -62}, {300, 80}, Palette::Green, 40);
+  b.Label(card->gameObject, "Title", "Live Room", {22, 72}, {330, 64}, 50, Palette::Gold, true);
+  // On two lines: one would not keep its size across the card on the smallest phones.
+  b.Label(card->gameObject, "About", "Real players,\nsame calls", {0, -4}, {400, 84}, 36, Palette::Text,
+          true);
+  auto* pill = b.Panel(card->gameObject, "Join", {0, -78}, {240, 54}, Palette::Green, 27);
   pill->raycastTarget = false;
-  b.Label(pill->gameObject, "Label", "Join", {0, 0}, {280, 72}, 42, Palette::TextOn(Palette::Green), true);
+  b.Label(pill->gameObject, "Label", "Join", {0, 0}, {220, 52}, 42, Palette::TextOn(Palette::Green), true);
   b.OnClick(button, [] { engine::SceneManager::LoadScene("LiveRoom"); });
 }
 

@@ -117,40 +117,42 @@ engine::GameObject* BuildProfilePanel(SceneBuilder& b, engine::GameObject* paren
   profile->shareRefpromt = share->gameObject;
   share->gameObject->SetActive(false);
 
-  // Right: what the player can do.
+  // Right: what the player can do, in rows far enough apart for a finger on the smallest phones;
+  // the close button sits in the header.
   const float rx = 340;
+  const float rowY[] = {305, 172, 39, -94, -227, -360};
   const engine::Vector2 btn{560, 112};
   engine::Button* fbButton = b.LabelledButton(
-      card, "FacebookBtn", "Facebook Login", {rx, 305}, btn, Palette::Sky, [profile] { profile->Login(); },
-      40);
+      card, "FacebookBtn", "Facebook Login", {rx, rowY[0]}, btn, Palette::Sky,
+      [profile] { profile->Login(); }, 40);
   profile->fbBtnText = fbButton->gameObject->Find("Label")->GetComponent<engine::Text>();
   engine::Button* appleButton = b.LabelledButton(
-      card, "AppleBtn", "Log In With Apple", {rx, 305}, btn, Palette::Ink,
+      card, "AppleBtn", "Log In With Apple", {rx, rowY[0]}, btn, Palette::Ink,
       [profile] { profile->AppleSignIn(); }, 40);
   profile->appleBtnText = appleButton->gameObject->Find("Label")->GetComponent<engine::Text>();
   appleButton->gameObject->SetActive(false);
   engine::Button* tryOnline = b.LabelledButton(
-      card, "TryOnline", "Go Online", {rx, 188}, btn, Palette::Green,
+      card, "TryOnline", "Go Online", {rx, rowY[1]}, btn, Palette::Green,
       [profile] { profile->OnClictTryOnline(); }, 40);
   profile->tryOnlineBtn = tryOnline->gameObject;
   tryOnline->gameObject->SetActive(false);
 
   b.LabelledButton(
-      card, "RateBtn", "Rate Us", {rx - 145, 80}, {270, 112}, Palette::Gold,
+      card, "RateBtn", "Rate Us", {rx - 145, rowY[2]}, {270, 112}, Palette::Gold,
       [profile] { profile->OnClickRateNow(); }, 38);
   b.LabelledButton(
-      card, "ContactBtn", "Contact Us", {rx + 145, 80}, {270, 112}, Palette::PanelLight,
+      card, "ContactBtn", "Contact Us", {rx + 145, rowY[2]}, {270, 112}, Palette::PanelLight,
       [profile] { profile->ContactUs(); }, 38);
   engine::Button* review = b.LabelledButton(
-      card, "ReviewBtn", "Review Reward", {rx - 145, -45}, {270, 112}, Palette::Orange,
+      card, "ReviewBtn", "Review Reward", {rx - 145, rowY[3]}, {270, 112}, Palette::Orange,
       [profile] { profile->OnClickEmail(); }, 36);
   profile->ratingRewardBtn = review->gameObject;
   b.LabelledButton(
-      card, "PrivacyBtn", "Privacy", {rx + 145, -45}, {270, 112}, Palette::PanelLight,
+      card, "PrivacyBtn", "Privacy", {rx + 145, rowY[3]}, {270, 112}, Palette::PanelLight,
       [profile] { profile->OpenPrivacyPolicy(); }, 38);
 
   engine::Button* redeemOpen = b.LabelledButton(
-      card, "RedeemBtn", "Referral Code", {rx, -170}, btn, Palette::Violet,
+      card, "RedeemBtn", "Referral Code", {rx, rowY[4]}, btn, Palette::Violet,
       [profile] {
         profile->referredPanel->SetActive(false);
         profile->redeemPanel->SetActive(true);
@@ -171,11 +173,11 @@ engine::GameObject* BuildProfilePanel(SceneBuilder& b, engine::GameObject* paren
                    [confirm] { confirm->SetActive(false); });
 
   b.LabelledButton(
-      card, "DeleteBtn", "Delete Profile", {rx, -295}, btn, Palette::Red,
+      card, "DeleteBtn", "Delete Profile", {rx, rowY[5]}, btn, Palette::Red,
       [confirm] { confirm->SetActive(true); }, 38);
   b.LabelledButton(
-      card, "CloseBtn", "Close", {rx, -420}, btn, Palette::PanelLight, [panel] { panel->SetActive(false); },
-      40);
+      card, "CloseBtn", "Close", {kCard.x / 2 - 130, kCard.y / 2 - 60}, {220, 100}, Palette::Deep,
+      [panel] { panel->SetActive(false); }, 40);
   return panel;
 }
 

@@ -33,7 +33,8 @@ const engine::Sprite* Art(const std::string& path) {
 // its name beside it.
 engine::Button* SoundSwitch(SceneBuilder& b, GameObject* card, const std::string& name,
                             const std::string& label, Vector2 pos) {
-  auto* icon = b.Picture(card, name, Art("Art/Setup/SoundOn"), {pos.x - 140, pos.y}, {120, 120});
+  // A finger's size on the smallest phones.
+  auto* icon = b.Picture(card, name, Art("Art/Setup/SoundOn"), {pos.x - 140, pos.y}, {134, 134});
   auto* button = icon->gameObject->AddComponent<engine::Button>();
   b.Label(card, name + "Label", label, {pos.x + 60, pos.y}, {260, 90}, 44, Palette::Text, true,
           engine::TextAlign::MiddleLeft);

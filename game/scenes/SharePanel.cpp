@@ -10,6 +10,7 @@
 #include "game/scenes/SceneBuilder.h"
 #include "game/social/ShareLink.h"
 #include "game/ui/Palette.h"
+#include "game/ui/WrapToBox.h"
 
 namespace game {
 
@@ -21,10 +22,13 @@ ShareLink* BuildSharePanel(SceneBuilder& b, engine::GameObject* parent) {
   auto* link = panel->AddComponent<ShareLink>();
   engine::GameObject* card = panel->Find("Card");
   link->subjectText = b.Label(card, "SubjectText", "", {0, 240}, {1140, 70}, 44, Palette::Gold, true);
-  link->refferalMsgText = b.Label(card, "RefferalMsgText", "", {60, 100}, {1020, 190}, 38, Palette::Text);
+  link->refferalMsgText = b.Label(card, "RefferalMsgText", "", {78, 100}, {1064, 190}, 38, Palette::Text);
   link->gemImage = b.Picture(card, "GemImage", gem.get(), {-520, 100}, {110, 110})->gameObject;
-  b.Panel(card, "LinkBack", {0, -60}, {1140, 100}, Palette::Deep, 24);
-  link->gameLinkText = b.Label(card, "GameLinkText", "", {0, -60}, {1100, 90}, 36, Palette::Muted);
+  // The link runs nearly the card's width, and takes two lines (it breaks after its "?") rather
+  // than a smaller size where it is still too wide.
+  b.Panel(card, "LinkBack", {0, -60}, {1204, 110}, Palette::Deep, 24);
+  link->gameLinkText = b.Label(card, "GameLinkText", "", {0, -60}, {1184, 100}, 36, Palette::Muted);
+  link->gameLinkText->gameObject->AddComponent<WrapToBox>()->text = link->gameLinkText;
   auto* shareBtn = b.LabelledButton(
       card, "ShareBtn", "Share", {230, -290}, {440, 130}, Palette::Green, [link] { link->Share(); }, 52);
   b.Picture(shareBtn->gameObject, "Icon", share.get(), {-160, 0}, {70, 70})->raycastTarget = false;

@@ -75,8 +75,8 @@ engine::Button* BuildTile(SceneBuilder& b, GameObject* panel, int index, const T
   auto* buy =
       b.LabelledButton(t, "BuyBtn", tile.buyLabel, {0, -100}, {300, 110}, Palette::Green, nullptr, 42);
   if (tile.special) {
-    b.Panel(t, "Special", {125, 130}, {150, 50}, Palette::Pink, 25);
-    b.Label(t->Find("Special"), "Label", "Special", {0, 0}, {140, 44}, 36, Palette::TextOn(Palette::Pink),
+    b.Panel(t, "Special", {114, 130}, {170, 50}, Palette::Pink, 25);
+    b.Label(t->Find("Special"), "Label", "Special", {0, 0}, {158, 44}, 36, Palette::TextOn(Palette::Pink),
             true);
   }
   return buy;

@@ -22,6 +22,7 @@
 #include "game/social/RateUs.h"
 #include "game/ui/AnimationManager.h"
 #include "game/ui/Palette.h"
+#include "game/ui/WrapToBox.h"
 
 namespace game {
 
@@ -70,7 +71,7 @@ void AnimateOnShow(GameObject* panel, std::vector<GameObject*> objects) {
 
 void BuildResultsPanel(SceneBuilder& b, GameObject* canvas, SummaryController* screen) {
   GameObject* card = nullptr;
-  GameObject* panel = ScreenPanel(b, canvas, "SummaryPanel", "Round results", {1340, 900}, card);
+  GameObject* panel = ScreenPanel(b, canvas, "SummaryPanel", "Round results", {1340, 940}, card);
   screen->summaryPanel = panel;
   const Vector2 iconSize{96, 96};
   screen->xpText = StatTile(b, card, "Xp", "Experience", Art("Art/Star"), iconSize, {-465, 185});
@@ -86,14 +87,16 @@ void BuildResultsPanel(SceneBuilder& b, GameObject* canvas, SummaryController* s
                                    {310, -70}, {280, 240}, "-");
   // Where the round left the player among the crowd, and what "To bingo" counts.
   auto* standing = panel->AddComponent<RoundStandingView>();
-  standing->placeText = b.Label(card, "PlaceText", "", {0, -230}, {1240, 54}, 40, Palette::Gold, true);
-  standing->toBingoText = b.Label(card, "ToBingoHint", "", {0, -282}, {1240, 46}, 36, Palette::Muted);
+  // A long standing takes two lines rather than a smaller size.
+  standing->placeText = b.Label(card, "PlaceText", "", {0, -240}, {1280, 96}, 40, Palette::Gold, true);
+  standing->placeText->gameObject->AddComponent<WrapToBox>()->text = standing->placeText;
+  standing->toBingoText = b.Label(card, "ToBingoHint", "", {0, -310}, {1320, 46}, 36, Palette::Muted);
   screen->toBingoHint = standing->toBingoText->gameObject;
   screen->liveRewardText =
-      b.Label(card, "LiveRewardText", "", {0, -282}, {1240, 46}, 36, Palette::Text, true);
+      b.Label(card, "LiveRewardText", "", {0, -310}, {1320, 46}, 36, Palette::Text, true);
   screen->liveRewardText->gameObject->SetActive(false);
   auto* cont =
-      b.LabelledButton(card, "ContinueBtn", "Continue", {0, -375}, {440, 120}, Palette::Green, nullptr, 48);
+      b.LabelledButton(card, "ContinueBtn", "Continue", {0, -395}, {440, 120}, Palette::Green, nullptr, 48);
   b.OnClick(cont, [screen, cont] { screen->OnClickSummaryContinueBtnManual(cont); });
   AnimateOnShow(panel, {card->Find("Xp"), card->Find("Gems"), card->Find("Tickets"), card->Find("Keys"),
                         card->Find("Bingos"), card->Find("Daubs"), card->Find("ToBingo")});

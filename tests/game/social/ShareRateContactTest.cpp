@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,7 +234,10 @@ TEST_F(SocialScreens, ShareSendsOneMessageAfterAMomentAndSaysWhereItWent) {
   link->gameObject->SetActive(true);
   Frames(1);
   EXPECT_EQ(LabelOf(link->subjectText), "Yondel Bingo - Bingo Voyara");
-  EXPECT_EQ(LabelOf(link->gameLinkText), "https://play.google.com/store/apps/details? id=com.yondel.bingo");
+  // The printable link, on two lines (broken at its space) where one would not keep its size.
+  std::string shown = LabelOf(link->gameLinkText);
+  std::replace(shown.begin(), shown.end(), '\n', ' ');
+  EXPECT_EQ(shown, "https://play.google.com/store/apps/details? id=com.yondel.bingo");
   EXPECT_FALSE(link->gemImage->activeSelf());
   link->Share();
   link->Share();  // ignored while the first is being prepared
