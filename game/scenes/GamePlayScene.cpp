@@ -332,9 +332,9 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
   // The badge that marks a card daubing by itself.
   auto* autoText =
       b.Panel(card->bingoBtn->gameObject, "autoText",
-              {l.bingoButtonSize.x / 2 - 40, l.bingoButtonSize.y / 2 - 4}, {104, 50}, Palette::Gold, 25);
+              {l.bingoButtonSize.x / 2 - 52, l.bingoButtonSize.y / 2 - 4}, {128, 50}, Palette::Gold, 25);
   autoText->raycastTarget = false;
-  b.Label(autoText->gameObject, "Label", "AUTO", {0, 0}, {100, 48}, 36, Palette::Ink, true);
+  b.Label(autoText->gameObject, "Label", "AUTO", {0, 0}, {120, 48}, 36, Palette::Ink, true);
   autoText->gameObject->SetActive(false);
   BuildToGoBadge(b, root, card, l, gridY - grid / 2);
 
@@ -497,7 +497,7 @@ engine::Template BoardCellTemplate(float size) {
     GameObject* label = c->AddChild("Text");
     label->transform().Stretch();
     auto* text = label->AddComponent<engine::Text>();
-    text->fontSize = size * 0.46f;
+    text->fontSize = size * 0.47f;
     text->bold = true;
     text->color = Palette::Ink;
     auto* item = c->AddComponent<AllNumberListItem>();

@@ -21,8 +21,10 @@ namespace {
 
 constexpr float kEntryHeight = 54;
 constexpr float kEntryGap = 6;
-// The place badge is 54 across; its coloured face is 84 % of that.
+// The place badge is 54 across; its coloured face is 84 % of that. A place of two digits or more
+// widens the badge by kWiderBadge, so that its number keeps its size.
 constexpr float kPlaceFace = 42;
+constexpr float kWiderBadge = 16;
 
 // Dresses one latest-bingo entry once its place and name are written: the face for the name, a
 // medal colour for the first three places, and a gold row for the player's own bingos.
@@ -50,6 +52,19 @@ class BingoEntryView : public engine::Component {
     if (badge)
       badge->sprite = engine::Resources::LoadSprite("Opponents/Place" +
                                                     std::to_string(place >= 1 && place <= 3 ? place : 4));
+    if (place >= 10) {
+      // The badge grows to the right; the face and the name move over.
+      auto move = [](engine::Component* c, float dx, float grow) {
+        if (!c) return;
+        auto& rect = c->transform();
+        rect.anchoredPosition = {rect.anchoredPosition.x + dx, rect.anchoredPosition.y};
+        rect.sizeDelta = {rect.sizeDelta.x + grow, rect.sizeDelta.y};
+      };
+      move(badge, kWiderBadge / 2, kWiderBadge);
+      move(position, kWiderBadge / 2, 0.84f * kWiderBadge);  // the face grows with the badge
+      move(avatar, kWiderBadge, 0);
+      move(name, kWiderBadge / 2, -kWiderBadge);
+    }
     // Ink on the medals, white on the plain disc of the later places.
     if (position) position->color = place >= 1 && place <= 3 ? Palette::Ink : Palette::Text;
     if (row && mine) row->color = Palette::Gold.WithAlpha(200);
@@ -88,9 +103,9 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   // The number sits inside the disc's coloured face; three-digit places shrink to fit it.
   pos->transform().sizeDelta = {kPlaceFace, kPlaceFace};
   view->position = pos->AddComponent<engine::Text>();
-  view->position->fontSize = 28;
+  view->position->fontSize = 36;
   view->position->bestFit = true;
-  view->position->resizeTextMaxSize = 28;
+  view->position->resizeTextMaxSize = 36;
   view->position->resizeTextMinSize = 12;
   view->position->bold = true;
   view->position->color = Palette::Ink;
@@ -113,7 +128,7 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   view->name->ellipsis = true;
 
   // A real player of a live room wears a tag at the row's end; the simulated crowd never does.
-  const float tagWidth = 96;
+  const float tagWidth = 108;
   GameObject* tag = entry->AddChild(OnlinePlayers::kLiveTag);
   tag->transform().anchoredPosition = {width / 2 - tagWidth / 2 - 6, 0};
   tag->transform().sizeDelta = {tagWidth, kEntryHeight - 14};
@@ -158,6 +173,29 @@ engine::Text* Counter(SceneBuilder& b, GameObject* parent, const std::string& na
   return number;
 }
 
+// One counter of the crowd on a wide panel, in a row across it: the picture, the number, and the
+// caption in all the room the number leaves, so that it keeps its size on the smallest phones.
+engine::Text* CounterRow(SceneBuilder& b, GameObject* parent, const std::string& name,
+                         const std::string& caption, const std::string& sprite, Vector2 pos, Vector2 size,
+                         engine::Text** captionLabel) {
+  auto* box = b.Panel(parent, name, pos, size, Palette::Panel, 28);
+  box->raycastTarget = false;
+  const float icon = size.y - 16;
+  const float left = -size.x / 2 + 12;
+  auto* pic = b.Picture(box->gameObject, "Icon", engine::Resources::LoadSprite(sprite), {left + icon / 2, 0},
+                        {icon, icon});
+  pic->raycastTarget = false;
+  const float numberLeft = left + icon + 6, numberWidth = 88;
+  auto* number = b.Label(box->gameObject, name == "Players" ? "PlayersText" : "CardsText", "0",
+                         {numberLeft + numberWidth / 2, 0}, {numberWidth, size.y - 8}, 40, Palette::Gold,
+                         true, engine::TextAlign::MiddleLeft);
+  const float captionLeft = numberLeft + numberWidth + 4, captionRight = size.x / 2 - 10;
+  *captionLabel = b.Label(box->gameObject, "Caption", caption, {(captionLeft + captionRight) / 2, 0},
+                          {captionRight - captionLeft, size.y - 8}, 36, Palette::Muted, true,
+                          engine::TextAlign::MiddleRight);
+  return number;
+}
+
 }  // namespace
 
 GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2 pos, Vector2 size,
@@ -174,21 +212,23 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   const float top = h / 2;
   auto* balls = b.Panel(root, "BallsLeft", {0, top - 70}, {inner, 100}, Palette::Night, 28);
   balls->raycastTarget = false;
-  b.Label(balls->gameObject, "Caption", "BALLS LEFT", {-inner / 4 + 10, 0}, {inner / 2, 60}, 36,
+  // On two lines beside the number: the caption keeps its size in half the box.
+  b.Label(balls->gameObject, "Caption", "BALLS\nLEFT", {-inner / 4 + 10, 0}, {inner / 2, 92}, 36,
           Palette::Muted, true);
   players->ballLeftText = b.Label(balls->gameObject, "BallLeftText", "25", {inner / 4, 0},
                                   {inner / 2 - 20, 86}, 70, Palette::Gold, true);
 
   GameObject* online = b.Fill(root, "OnlinePanel");
-  // Two counters side by side on a wide panel, one above the other on a narrow one.
+  // Two rows across a wide panel; on a narrow one, two boxes one above the other with the caption
+  // under the number.
   float y = top - 134;
   if (inner >= 360) {
-    const Vector2 box{(inner - 16) / 2, 110};
-    players->playerText = Counter(b, online, "Players", "PLAYERS", "Opponents/Crowd",
-                                  {-box.x / 2 - 8, y - 55}, box, &players->playerCaption);
-    players->cardText = Counter(b, online, "Cards", "CARDS", "Opponents/Cards", {box.x / 2 + 8, y - 55}, box,
-                                &players->cardCaption);
-    y -= 110;
+    const Vector2 row{inner, 60};
+    players->playerText = CounterRow(b, online, "Players", "PLAYERS", "Opponents/Crowd", {0, y - 30}, row,
+                                     &players->playerCaption);
+    players->cardText =
+        CounterRow(b, online, "Cards", "CARDS", "Opponents/Cards", {0, y - 98}, row, &players->cardCaption);
+    y -= 128;
   } else {
     const Vector2 box{inner, 84};
     players->playerText = Counter(b, online, "Players", "PLAYERS", "Opponents/Crowd", {0, y - 42}, box,
