@@ -71,32 +71,32 @@ void AnimateOnShow(GameObject* panel, std::vector<GameObject*> objects) {
 
 void BuildResultsPanel(SceneBuilder& b, GameObject* canvas, SummaryController* screen) {
   GameObject* card = nullptr;
-  GameObject* panel = ScreenPanel(b, canvas, "SummaryPanel", "Round results", {1340, 940}, card);
+  GameObject* panel = ScreenPanel(b, canvas, "SummaryPanel", "Round results", {1340, 960}, card);
   screen->summaryPanel = panel;
   const Vector2 iconSize{96, 96};
-  screen->xpText = StatTile(b, card, "Xp", "Experience", Art("Art/Star"), iconSize, {-465, 185});
-  screen->gemsText = StatTile(b, card, "Gems", "Gems", Art("Art/Reward/Gem"), iconSize, {-155, 185});
+  screen->xpText = StatTile(b, card, "Xp", "Experience", Art("Art/Star"), iconSize, {-465, 195});
+  screen->gemsText = StatTile(b, card, "Gems", "Gems", Art("Art/Reward/Gem"), iconSize, {-155, 195});
   screen->bingoTicketText =
-      StatTile(b, card, "Tickets", "Tickets won", Art("Art/Setup/Ticket"), {120, 80}, {155, 185});
-  screen->keyText = StatTile(b, card, "Keys", "Keys", Art("Art/Reward/Key"), iconSize, {465, 185});
+      StatTile(b, card, "Tickets", "Tickets won", Art("Art/Setup/Ticket"), {120, 80}, {155, 195});
+  screen->keyText = StatTile(b, card, "Keys", "Keys", Art("Art/Reward/Key"), iconSize, {465, 195});
   screen->noOfBingoText =
-      StatTile(b, card, "Bingos", "Bingos", Art("Art/Reward/BingoBall"), iconSize, {-310, -70});
-  screen->daubsText = StatTile(b, card, "Daubs", "Daubs", Art("Art/Reward/Daub"), iconSize, {0, -70});
+      StatTile(b, card, "Bingos", "Bingos", Art("Art/Reward/BingoBall"), iconSize, {-310, -58});
+  screen->daubsText = StatTile(b, card, "Daubs", "Daubs", Art("Art/Reward/Daub"), iconSize, {0, -58});
   // Without a bingo this tile keeps the scene's dash; with one it reads 0.
   screen->noToBingoText = StatTile(b, card, "ToBingo", "To bingo", Art("Art/Reward/MissingBall"), iconSize,
-                                   {310, -70}, {280, 240}, "-");
+                                   {310, -58}, {280, 240}, "-");
   // Where the round left the player among the crowd, and what "To bingo" counts.
   auto* standing = panel->AddComponent<RoundStandingView>();
   // A long standing takes two lines rather than a smaller size.
-  standing->placeText = b.Label(card, "PlaceText", "", {0, -240}, {1280, 96}, 40, Palette::Gold, true);
+  standing->placeText = b.Label(card, "PlaceText", "", {0, -226}, {1280, 96}, 40, Palette::Gold, true);
   standing->placeText->gameObject->AddComponent<WrapToBox>()->text = standing->placeText;
-  standing->toBingoText = b.Label(card, "ToBingoHint", "", {0, -310}, {1320, 46}, 36, Palette::Muted);
+  standing->toBingoText = b.Label(card, "ToBingoHint", "", {0, -306}, {1320, 46}, 36, Palette::Muted);
   screen->toBingoHint = standing->toBingoText->gameObject;
   screen->liveRewardText =
-      b.Label(card, "LiveRewardText", "", {0, -310}, {1320, 46}, 36, Palette::Text, true);
+      b.Label(card, "LiveRewardText", "", {0, -306}, {1320, 46}, 36, Palette::Text, true);
   screen->liveRewardText->gameObject->SetActive(false);
   auto* cont =
-      b.LabelledButton(card, "ContinueBtn", "Continue", {0, -395}, {440, 120}, Palette::Green, nullptr, 48);
+      b.LabelledButton(card, "ContinueBtn", "Continue", {0, -405}, {440, 120}, Palette::Green, nullptr, 48);
   b.OnClick(cont, [screen, cont] { screen->OnClickSummaryContinueBtnManual(cont); });
   AnimateOnShow(panel, {card->Find("Xp"), card->Find("Gems"), card->Find("Tickets"), card->Find("Keys"),
                         card->Find("Bingos"), card->Find("Daubs"), card->Find("ToBingo")});
