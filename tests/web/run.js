@@ -119,6 +119,9 @@ async function main() {
     log(`${device}: first frame ${t.firstFrame} ms, start screen ready ${t.loginShown} ms, ` +
         `lobby ${t.lobbyAfterTap} ms after the tap (returning player, loopback)`);
   }
+  for (const [device, t] of Object.entries(figures.texts || {})) {
+    log(`${device}: ${t.texts} texts measured on ${t.screens} screens, the smallest drawn at ${t.smallest.toFixed(1)} CSS px`);
+  }
   if (figures.frames) {
     const f = figures.frames;
     log(`round with eight cards (${f.count} frames, ${f.drawOps} draw operations): mean ${f.mean} ms, ` +

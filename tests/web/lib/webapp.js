@@ -9,6 +9,32 @@ const { GamePage, sleep } = require('./game');
 const { siteFiles } = require('./figures');
 const { P, lobby, playRound, topBar, waitForMessage } = require('./flows');
 
+// The lobby's other doors, for the walk through every screen.
+const L = {
+  profileClose: 'Canvas/ProfilePanel/Card/CloseBtn',
+  shopClose: 'Canvas/ShopPanel/Card/CloseBtn',
+  settings: 'Canvas/TopBar/SettingsBtn',
+  settingsClose: 'Canvas/SettingsPanel/Card/CloseBtn',
+  share: 'Canvas/Lobby/ShareBtn',
+  shareClose: 'Canvas/SharePanel/Card/CloseBtn',
+  collectionOpen: 'Canvas/CityTourPanel/Body/CollectionBtn',
+  collectionClose: 'Canvas/CollectionPanel/Card/CloseBtn',
+  liveCard: 'Canvas/Lobby/LiveRoomCard',
+  hourlyOpen: 'Canvas/Lobby/HourlyBonus/Badge/OpenToClaimBtn',
+  hourlyCollect: 'Canvas/RewardPopups/HourlyBonusPanel/Card/CollectBtn',
+  offerOpen: 'Canvas/Lobby/PowerupOffer/OfferBtn',
+  offerClose: 'Canvas/RewardPopups/OfferPanel/Card/CloseBtn',
+  shopFailureOk: 'Canvas/ShopPanel/Card/FailurePanel/Box/OkBtn',
+  storeCancel: 'PurchaseDialogCanvas/PurchaseDialog/Card/CancelBtn',
+  shopWaitingClose: 'Canvas/ShopPanel/Card/WaitingPanel/Box/CloseBtn',
+  board: 'Canvas/BoardBtn',
+  boardPanel: 'Canvas/AllNumberPanel/Grid',
+  latestBingo: 'Canvas/OnlinePlayers/OnlinePanel/LatestBingos/BingoEntry',
+  ballsLeft: 'Canvas/OnlinePlayers/BallsLeft/BallLeftText',
+  roundSettings: 'Canvas/SettingsBtn',
+  roundSettingsClose: 'Canvas/SettingsPanel/Card/CloseBtn',
+};
+
 // Start, guest login and a name typed on the keyboard, to the lobby.
 async function startAsGuest(g, name, shot) {
   await g.waitFor(P.guest, 30);
@@ -575,19 +601,24 @@ async function pinnedClock({ cloud, shots, log, profile }) {
 
 // Every control a finger can reach takes taps over at least 44 CSS pixels each way through its
 // centre (its area may be wider than its picture), on the phones' screens; and every text on
-// those screens is drawn at least 12 CSS pixels tall.
-async function hitAreas({ cloud, shots, log, profile }) {
+// those screens is drawn at least 12 CSS pixels tall, after the renderer has fitted it to its box.
+// The walk goes through every screen a player reaches from the lobby and after a round.
+async function hitAreas({ cloud, shots, log, profile, figures }) {
   const kMin = 44, kMinText = 12;
+  const report = (figures.texts = figures.texts || {});
+  const faults = [];
   for (const device of [devices.phone, phones.small]) {
     // A new player on each phone, so that each meets the name pop-up.
     const browser = await launch(fs.mkdtempSync(profile + '-' + device.name));
     try {
       const g = await GamePage.open(browser, device, cloud.url, shots, log);
-      const small = [], tiny = [];
-      const fitted = new Set();  // big enough, but shrunk by the renderer to fit a narrow box
-      let checked = 0, textsChecked = 0;
+      const small = [];
+      const tiny = new Map();  // by path: the text, where it shows and the smallest size it is drawn at
+      const screens = [];
+      let checked = 0, textsChecked = 0, smallest = null;
       const measure = async (screen) => {
         await sleep(1200);  // entrance animations
+        await g.shot('sizes-' + screen.replace(/\W+/g, '-'));
         const found = await g.page.evaluate((min) => {
           const T = window.bingoTest;
           const out = [];
@@ -613,7 +644,7 @@ async function hitAreas({ cloud, shots, log, profile }) {
         for (const f of found) {
           if (f.w < kMin - 1 || f.h < kMin - 1) small.push(`${screen}: ${f.path} ${f.w}x${f.h}`);
         }
-        // Every text on the page, wherever it sits on the screen, is drawn at kMinText CSS px or more.
+        // Every text on the page, wherever it sits on the screen, at the size it is drawn.
         const texts = await g.page.evaluate(() => {
           const T = window.bingoTest;
           const out = [];
@@ -627,12 +658,34 @@ async function hitAreas({ cloud, shots, log, profile }) {
           return out;
         });
         if (!texts.length) throw new Error(`${screen}: no text found on the screen`);
+        screens.push(screen);
         textsChecked += texts.length;
         for (const t of texts) {
-          if (t.px < kMinText - 0.01) tiny.push(`${screen}: ${t.path} "${t.text}" ${t.px.toFixed(1)} px`);
-          else if (t.drawnPx < kMinText - 0.01) fitted.add(`${t.path} ${t.drawnPx.toFixed(1)} px`);
+          t.screen = screen;
+          if (!smallest || t.drawnPx < smallest.drawnPx) smallest = t;
+          if (t.drawnPx >= kMinText - 0.01 && t.px >= kMinText - 0.01) continue;
+          const seen = tiny.get(t.path);
+          if (!seen) tiny.set(t.path, { ...t, screens: [screen] });
+          else {
+            if (!seen.screens.includes(screen)) seen.screens.push(screen);
+            if (t.drawnPx < seen.drawnPx) Object.assign(seen, { text: t.text, px: t.px, drawnPx: t.drawnPx });
+          }
         }
       };
+      const describe = (t) => `${t.path} "${t.text.replace(/\n/g, '\\n')}" drawn at ${t.drawnPx.toFixed(1)} px` +
+        (t.drawnPx < t.px - 0.01 ? ` (set at ${t.px.toFixed(1)} px, shrunk to fit its box)` : '') +
+        ` on ${(t.screens || [t.screen]).join(', ')}`;
+      // A pop-up opened by one control and closed by another, measured while it shows.
+      const popup = async (screen, open, close, shows = close) => {
+        await g.tap(open);
+        await g.waitSteady(shows);
+        await measure(screen);
+        if (close) {
+          await g.tap(close);
+          await sleep(700);
+        }
+      };
+
       await g.waitFor(P.guest, 30);
       await measure('start');
       await g.tap(P.guest);
@@ -644,23 +697,100 @@ async function hitAreas({ cloud, shots, log, profile }) {
       await g.tap(P.nameGo);
       await lobby(g, null);
       await measure('lobby');
+
+      // The lobby's pop-ups: the bonuses and the power-up offer, the profile, the shop on each of
+      // its pages and its purchase dialogs, the settings, the invitation, the city tour and its
+      // collection.
+      await popup('daily bonus', P.dailyOpen, null, P.dailyClaim);
+      await g.tap(P.dailyClaim);
+      await sleep(2500);
+      await popup('hourly bonus', L.hourlyOpen, null, L.hourlyCollect);
+      await g.tap(L.hourlyCollect);
+      await sleep(2500);
+      await popup('power-up offer', L.offerOpen, L.offerClose);
+      await popup('profile', P.level, L.profileClose);
+      await g.tap('Canvas/TopBar/Gems');
+      await g.waitSteady(L.shopClose);
+      for (const page of ['Gems', 'Powerups', 'Tickets', 'Keys']) {
+        await g.tap(`Canvas/ShopPanel/Card/Tabs/${page}Tab`);
+        await measure('shop: ' + page.toLowerCase());
+      }
+      await popup('shop: not enough gems', 'Canvas/ShopPanel/Card/KeysPanel/Keys100/BuyBtn', null, L.shopFailureOk);
+      await g.tap(L.shopFailureOk);
+      await g.tap('Canvas/ShopPanel/Card/Tabs/GemsTab');
+      await popup('purchase dialog', 'Canvas/ShopPanel/Card/GemsPanel/Pack2/BuyBtn', L.storeCancel);
+      await g.tap(L.shopWaitingClose);
+      await sleep(500);
+      await g.tap(L.shopClose);
+      await sleep(700);
+      await popup('settings', L.settings, L.settingsClose);
+      await popup('invitation', L.share, L.shareClose);
+      await popup('city tour', P.cityTour, null, P.cityClose);
+      await popup('collection', L.collectionOpen, L.collectionClose);
+      await g.tap(P.cityClose);
+      await sleep(800);
+
+      // A round, and every results screen after it, then back to the lobby.
       await g.tap(P.candy);
       await g.waitForScene('CardSelection', 30);
       await measure('card selection');
       await g.tap(P.cards2);
+      await g.waitSteady(P.playAuto);
+      await measure('auto-daub question');
       await g.tap(P.playAuto);
       await g.waitForScene('GamePlay', 30);
       await measure('round of two cards');
+      await popup('called numbers', L.board, L.board, L.boardPanel);
+      await popup('settings in a round', L.roundSettings, L.roundSettingsClose);
+      // Near the end of the round, with the latest bingos listed at places of two digits.
+      await g.timeFactor(8);
+      await g.waitForLabel(L.ballsLeft, (t) => Number(t) <= 4, 120);
+      await g.timeFactor(1);
+      await g.waitFor(L.latestBingo);
+      await measure('round with the latest bingos');
+      await g.timeFactor(8);
+      await g.waitForScene('Summary', 180);
+      await g.timeFactor(1);
+      const until = Date.now() + 90 * 1000;
+      while (Date.now() < until) {
+        if ((await g.state()).scene === 'CardSelection') break;
+        const next = await g.firstOf(P.afterRound, 2);
+        if (!next) continue;
+        await g.waitSteady(next);
+        await measure(`results: ${next.split('/')[1]} (${next.split('/').pop()})`);
+        await g.tap(next);
+        await sleep(600);
+      }
+      await g.waitForScene('CardSelection', 30);
+      await g.tap(P.back);
+      await lobby(g, null);
+
+      // The live room, when the cloud has one.
+      if (await g.rect(L.liveCard)) {
+        await g.tap(L.liveCard);
+        await g.waitForScene('LiveRoom', 30);
+        await measure('live room');
+      } else {
+        log(`   ${device.name}: no live room in this cloud's lobby, not measured`);
+      }
+
       log(`   ${device.name}: ${checked} controls measured, ${small.length} under ${kMin} CSS px`);
-      if (small.length) throw new Error(`${device.name}: touch areas under ${kMin} CSS px:\n  ${small.join('\n  ')}`);
-      log(`   ${device.name}: ${textsChecked} texts measured, ${tiny.length} under ${kMinText} CSS px`);
-      if (fitted.size) log(`   ${device.name}: shrunk under ${kMinText} CSS px to fit their boxes: ${[...fitted].join(', ')}`);
-      if (tiny.length) throw new Error(`${device.name}: texts under ${kMinText} CSS px:\n  ${tiny.join('\n  ')}`);
+      log(`   ${device.name}: ${textsChecked} texts measured on ${screens.length} screens (${screens.join(', ')}), ` +
+          `${tiny.size} drawn under ${kMinText} CSS px; the smallest: ${describe(smallest)}`);
+      report[device.name] = { texts: textsChecked, screens: screens.length, smallest: smallest.drawnPx };
+      // Both phones are walked whatever the first one found, so that one run lists every fault.
+      if (small.length) faults.push(`${device.name}: touch areas under ${kMin} CSS px:\n  ${small.join('\n  ')}`);
+      if (tiny.size) {
+        faults.push(`${device.name}: texts drawn under ${kMinText} CSS px:\n  ${[...tiny.values()].map(describe).join('\n  ')}`);
+      }
       g.check();
+    } catch (e) {
+      faults.push(`${device.name}: ${e.message}`);
     } finally {
       await browser.close();
     }
   }
+  if (faults.length) throw new Error(faults.join('\n'));
 }
 
 // Main-thread share over a few seconds, from Chromium's own task time.
