@@ -12,6 +12,7 @@ using Json = nlohmann::ordered_json;
 // hostile message costs little.
 constexpr int kMaxCards = 8;
 constexpr int kMaxCalls = 75;
+constexpr int kMaxExtraPurchases = 10;
 constexpr int kMaxEntries = 1000;
 constexpr size_t kMaxText = 128;
 constexpr int64_t kMaxMs = 7LL * 24 * 3600 * 1000;
@@ -126,6 +127,16 @@ LiveCard ReadCard(const Json& value) {
   return card;
 }
 
+constexpr PowerUpMessage::Kind kPowerUps[] = {
+    PowerUpMessage::Kind::SingleDaub, PowerUpMessage::Kind::DoubleDaub, PowerUpMessage::Kind::InstantBingo};
+
+PowerUpMessage::Kind ReadPowerUp(const Reader& r) {
+  const std::string name = r.Text("kind", 32);
+  for (PowerUpMessage::Kind kind : kPowerUps)
+    if (name == LiveMessageCodec::PowerUpName(kind)) return kind;
+  throw Refused("unknown power-up \"" + name + "\"");
+}
+
 struct Encoder {
   Json& j;
   void operator()(const JoinMessage& m) const {
@@ -160,6 +171,7 @@ struct Encoder {
     j["round"] = m.round;
     j["card"] = m.card;
     j["pattern"] = m.pattern;
+    if (m.instant) j["instant"] = true;
   }
   void operator()(const ClaimResultMessage& m) const {
     j["round"] = m.round;
@@ -189,6 +201,27 @@ struct Encoder {
                          {"gems", reward.gems}});
     }
     j["rewards"] = rewards;
+  }
+  void operator()(const ExtraBallsMessage& m) const { j["round"] = m.round; }
+  void operator()(const DeclineExtraBallsMessage& m) const { j["round"] = m.round; }
+  void operator()(const ExtraBallsResultMessage& m) const {
+    j["round"] = m.round;
+    j["accepted"] = m.accepted;
+    j["reason"] = m.reason;
+    j["bought"] = m.bought;
+  }
+  void operator()(const PowerUpMessage& m) const {
+    j["round"] = m.round;
+    j["kind"] = LiveMessageCodec::PowerUpName(m.kind);
+  }
+  void operator()(const PowerUpResultMessage& m) const {
+    j["round"] = m.round;
+    j["kind"] = LiveMessageCodec::PowerUpName(m.kind);
+    j["accepted"] = m.accepted;
+    j["reason"] = m.reason;
+    Json marks = Json::array();
+    for (const auto& mark : m.marks) marks.push_back({{"card", mark.card}, {"cell", mark.cell}});
+    j["marks"] = marks;
   }
 };
 
@@ -230,6 +263,7 @@ LiveMessage ReadMessage(const std::string& type, const Reader& r) {
     m.round = r.Int("round", 1, kMaxRound);
     m.card = SmallInt(r, "card", 0, kMaxCards - 1);
     m.pattern = SmallInt(r, "pattern", 0, 12);
+    if (r.Has("instant")) m.instant = r.Bool("instant");
     return m;
   }
   if (type == "claimResult") {
@@ -268,16 +302,72 @@ LiveMessage ReadMessage(const std::string& type, const Reader& r) {
     }
     return m;
   }
+  if (type == "extraBalls") return ExtraBallsMessage{r.Int("round", 1, kMaxRound)};
+  if (type == "declineExtraBalls") return DeclineExtraBallsMessage{r.Int("round", 1, kMaxRound)};
+  if (type == "extraBallsResult") {
+    ExtraBallsResultMessage m;
+    m.round = r.Int("round", 1, kMaxRound);
+    m.accepted = r.Bool("accepted");
+    m.reason = r.Text("reason", kMaxText);
+    m.bought = SmallInt(r, "bought", 0, kMaxExtraPurchases);
+    return m;
+  }
+  if (type == "powerUp") {
+    PowerUpMessage m;
+    m.round = r.Int("round", 1, kMaxRound);
+    m.kind = ReadPowerUp(r);
+    return m;
+  }
+  if (type == "powerUpResult") {
+    PowerUpResultMessage m;
+    m.round = r.Int("round", 1, kMaxRound);
+    m.kind = ReadPowerUp(r);
+    m.accepted = r.Bool("accepted");
+    m.reason = r.Text("reason", kMaxText);
+    // At most two cells on each card.
+    for (const auto& value : r.Array("marks", 2 * kMaxCards)) {
+      if (!value.is_object()) throw Refused("a mark is not an object");
+      Reader mr(value);
+      PowerUpResultMessage::Mark mark;
+      mark.card = SmallInt(mr, "card", 0, kMaxCards - 1);
+      mark.cell = SmallInt(mr, "cell", 0, 24);
+      if (mark.cell == LiveCard::kCentre) throw Refused("a mark on the free centre");
+      m.marks.push_back(mark);
+    }
+    return m;
+  }
   throw Refused("unknown message type \"" + type + "\"");
 }
 
 }  // namespace
 
 const char* LiveMessageCodec::TypeName(const LiveMessage& message) {
-  static const char* const kNames[] = {"join",        "roundStart", "call",    "claim",
-                                       "claimResult", "standings",  "roundEnd"};
+  static const char* const kNames[] = {"join",
+                                       "roundStart",
+                                       "call",
+                                       "claim",
+                                       "claimResult",
+                                       "standings",
+                                       "roundEnd",
+                                       "extraBalls",
+                                       "declineExtraBalls",
+                                       "extraBallsResult",
+                                       "powerUp",
+                                       "powerUpResult"};
   static_assert(std::size(kNames) == std::variant_size_v<LiveMessage>);
   return kNames[message.index()];
+}
+
+const char* LiveMessageCodec::PowerUpName(PowerUpMessage::Kind kind) {
+  switch (kind) {
+    case PowerUpMessage::Kind::SingleDaub:
+      return "SingleDaub";
+    case PowerUpMessage::Kind::DoubleDaub:
+      return "DoubleDaub";
+    case PowerUpMessage::Kind::InstantBingo:
+      return "InstantBingo";
+  }
+  return "SingleDaub";
 }
 
 std::string LiveMessageCodec::Encode(const LiveMessage& message) {

@@ -26,8 +26,11 @@ class LiveMessageCodec {
 
   static std::string Encode(const LiveMessage& message);
   static Decoded Decode(std::string_view text);
-  // "join", "roundStart", "call", "claim", "claimResult", "standings", "roundEnd".
+  // "join", "roundStart", "call", "claim", "claimResult", "standings", "roundEnd", "extraBalls",
+  // "declineExtraBalls", "extraBallsResult", "powerUp", "powerUpResult".
   static const char* TypeName(const LiveMessage& message);
+  // "SingleDaub", "DoubleDaub", "InstantBingo".
+  static const char* PowerUpName(PowerUpMessage::Kind kind);
 };
 
 }  // namespace cloud

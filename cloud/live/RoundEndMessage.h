@@ -7,6 +7,8 @@
 namespace cloud {
 
 // A live round is over: what each winning card was granted, and when the next round begins.
+// Sent to everyone when the room's round ends, and before that to a player alone, with their own
+// rewards only, when their part of it ends while others still play extra balls.
 struct RoundEndMessage {
   struct Reward {
     std::string playerId;

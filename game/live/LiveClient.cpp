@@ -246,8 +246,14 @@ struct LiveClient::Impl {
   }
 
   // The player's own messages never come back from the cloud.
+  // What only a client sends, and answers not heard yet.
   void On(const cloud::JoinMessage&) {}
   void On(const cloud::ClaimMessage&) {}
+  void On(const cloud::ExtraBallsMessage&) {}
+  void On(const cloud::DeclineExtraBallsMessage&) {}
+  void On(const cloud::PowerUpMessage&) {}
+  void On(const cloud::ExtraBallsResultMessage&) {}
+  void On(const cloud::PowerUpResultMessage&) {}
 };
 
 LiveClient::LiveClient() : impl_(std::make_unique<Impl>()) {}

@@ -37,9 +37,19 @@ TEST(LiveMessageCodecTest, EveryMessageReadsBackAsItWasWritten) {
       CallMessage{12, 3, 31},
       CallMessage{12, 4, 9, INT64_C(1804687200123456)},
       ClaimMessage{12, 1, 12},
+      ClaimMessage{12, 2, 0, true},
       ClaimResultMessage{12, 1, true, "", {1, 2}},
       standings,
       end,
+      ExtraBallsMessage{12},
+      DeclineExtraBallsMessage{12},
+      ExtraBallsResultMessage{12, true, "", 2},
+      ExtraBallsResultMessage{12, false, "OfferClosed", 0},
+      PowerUpMessage{12, PowerUpMessage::Kind::SingleDaub},
+      PowerUpMessage{12, PowerUpMessage::Kind::InstantBingo},
+      PowerUpResultMessage{
+          12, PowerUpMessage::Kind::DoubleDaub, true, "", {{0, 3}, {0, 24}, {1, 7}, {1, 11}}},
+      PowerUpResultMessage{12, PowerUpMessage::Kind::SingleDaub, false, "CoolingDown", {}},
   };
   for (const auto& message : messages) {
     std::string text = LiveMessageCodec::Encode(message);
@@ -54,6 +64,13 @@ TEST(LiveMessageCodecTest, EveryMessageReadsBackAsItWasWritten) {
   EXPECT_EQ(read.cards[1], SomeCard());
   EXPECT_EQ(read.standings, start.standings);
   EXPECT_EQ(read.calls, start.calls);
+  auto claim = LiveMessageCodec::Decode(R"({"v":1,"type":"claim","round":3,"card":1,"pattern":4})");
+  ASSERT_TRUE(claim.message) << claim.error;
+  EXPECT_FALSE(std::get<ClaimMessage>(*claim.message).instant) << "a claim without the field is a pattern's";
+  auto marks = LiveMessageCodec::Decode(LiveMessageCodec::Encode(messages[std::size(messages) - 2]));
+  ASSERT_TRUE(marks.message) << marks.error;
+  EXPECT_EQ(std::get<PowerUpResultMessage>(*marks.message).marks,
+            (std::vector<PowerUpResultMessage::Mark>{{0, 3}, {0, 24}, {1, 7}, {1, 11}}));
 }
 
 TEST(LiveMessageCodecTest, HostileInputIsRefusedWithAReason) {
@@ -78,6 +95,15 @@ TEST(LiveMessageCodecTest, HostileInputIsRefusedWithAReason) {
       {"a join without its room", R"({"v":1,"type":"join","cards":1})"},
       {"an empty room", R"({"v":1,"type":"join","room":"","cards":1})"},
       {"too many cards", R"({"v":1,"type":"join","room":"Live","cards":9})"},
+      {"an unknown power-up", R"({"v":1,"type":"powerUp","round":1,"kind":"GemRain"})"},
+      {"a power-up without its kind", R"({"v":1,"type":"powerUp","round":1})"},
+      {"a mark on the free centre",
+       R"({"v":1,"type":"powerUpResult","round":1,"kind":"SingleDaub","accepted":true,"reason":"","marks":[{"card":0,"cell":12}]})"},
+      {"a mark off the card",
+       R"({"v":1,"type":"powerUpResult","round":1,"kind":"SingleDaub","accepted":true,"reason":"","marks":[{"card":0,"cell":25}]})"},
+      {"an instant claim that is not true or false",
+       R"({"v":1,"type":"claim","round":1,"card":0,"pattern":0,"instant":1})"},
+      {"extra balls for round 0", R"({"v":1,"type":"extraBalls","round":0})"},
       {"no cards", R"({"v":1,"type":"join","room":"Live","cards":0})"},
       {"cards as a fraction", R"({"v":1,"type":"join","room":"Live","cards":1.5})"},
       {"a huge number", R"({"v":1,"type":"join","room":"Live","cards":18446744073709551615})"},
