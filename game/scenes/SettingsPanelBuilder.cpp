@@ -36,7 +36,7 @@ engine::Button* SoundSwitch(SceneBuilder& b, GameObject* card, const std::string
   // A finger's size on the smallest phones.
   auto* icon = b.Picture(card, name, Art("Art/Setup/SoundOn"), {pos.x - 140, pos.y}, {134, 134});
   auto* button = icon->gameObject->AddComponent<engine::Button>();
-  b.Label(card, name + "Label", label, {pos.x + 60, pos.y}, {260, 90}, 44, Palette::Text, true,
+  b.Label(card, name + "Label", label, {pos.x + 74, pos.y}, {260, 90}, 44, Palette::Text, true,
           engine::TextAlign::MiddleLeft);
   return button;
 }
@@ -70,10 +70,10 @@ Settings* BuildSettingsPanel(SceneBuilder& b, GameObject* parent) {
   settings->unMute = Art("Art/Setup/SoundOn");
   settings->mute = Art("Art/Setup/SoundOff");
 
-  settings->VoiceBtn = SoundSwitch(b, card, "VoiceBtn", "Voice", {-240, 220});
-  settings->soundEffectBtn = SoundSwitch(b, card, "SoundEffectBtn", "Effects", {240, 220});
-  settings->musicBtn = SoundSwitch(b, card, "MusicBtn", "Music", {-240, 80});
-  settings->allMuteBtn = SoundSwitch(b, card, "AllMuteBtn", "All sounds", {240, 80});
+  settings->VoiceBtn = SoundSwitch(b, card, "VoiceBtn", "Voice", {-240, 228});
+  settings->soundEffectBtn = SoundSwitch(b, card, "SoundEffectBtn", "Effects", {240, 228});
+  settings->musicBtn = SoundSwitch(b, card, "MusicBtn", "Music", {-240, 72});
+  settings->allMuteBtn = SoundSwitch(b, card, "AllMuteBtn", "All sounds", {240, 72});
 
   b.Label(card, "SpeedLabel", "Ball speed", {-260, -60}, {360, 90}, 44, Palette::Text, true,
           engine::TextAlign::MiddleLeft);
