@@ -422,7 +422,7 @@ engine::Template BallTemplate(float size) {
     number->transform().anchoredPosition = {0, (0.5f - BallArt::kNumberCentreY) * size};
     number->transform().sizeDelta = {size * 0.56f, size * BallArt::kNumberHeight};
     auto* text = number->AddComponent<engine::Text>();
-    text->fontSize = size * 0.32f;
+    text->fontSize = size * 0.33f;  // 36 units or more once the ball has landed in the tray
     text->bold = true;
     text->color = Palette::Ink;
     return ball;

@@ -265,10 +265,9 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   crowdPic->raycastTarget = false;
   b.Label(offline->gameObject, "Title", "Playing offline", {0, noticeHeight / 2 - 210}, {inner - 30, 60}, 40,
           Palette::Gold, true);
-  b.Label(offline->gameObject, "Body", "Connect to see the bingos", {0, noticeHeight / 2 - 270},
-          {inner - 30, 44}, 28, Palette::Text);
-  b.Label(offline->gameObject, "Body2", "of players online", {0, noticeHeight / 2 - 310}, {inner - 30, 44},
-          28, Palette::Text);
+  // On three lines, readable on the smallest phones.
+  b.Label(offline->gameObject, "Body", "Connect to see\nthe bingos of\nplayers online",
+          {0, noticeHeight / 2 - 318}, {inner - 30, 150}, 36, Palette::Text);
   offline->gameObject->SetActive(false);
   players->OfflineMsgPanel = offline->gameObject;
 
