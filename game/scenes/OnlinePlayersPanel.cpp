@@ -61,7 +61,7 @@ class BingoEntryView : public engine::Component {
         rect.sizeDelta = {rect.sizeDelta.x + grow, rect.sizeDelta.y};
       };
       move(badge, kWiderBadge / 2, kWiderBadge);
-      move(position, kWiderBadge / 2, 0.84f * kWiderBadge);  // the face grows with the badge
+      move(position, kWiderBadge / 2, 0);
       move(avatar, kWiderBadge, 0);
       move(name, kWiderBadge / 2, -kWiderBadge);
     }
@@ -100,8 +100,10 @@ GameObject* BuildEntry(GameObject* parent, float width) {
   GameObject* pos = entry->AddChild("PositionText");
   pos->transform().anchoredPosition = badge->transform().anchoredPosition;
   pos->transform().sizeDelta = badge->transform().sizeDelta;
-  // The number sits inside the disc's coloured face; three-digit places shrink to fit it.
-  pos->transform().sizeDelta = {kPlaceFace, kPlaceFace};
+  // The number sits inside the disc's coloured face; three-digit places shrink to fit it. The box
+  // is as wide as the face of a widened badge from the start: the entry is listed a frame before
+  // it is dressed, and a two-digit place keeps its size all along.
+  pos->transform().sizeDelta = {kPlaceFace + 0.84f * kWiderBadge, kPlaceFace};
   view->position = pos->AddComponent<engine::Text>();
   view->position->fontSize = 36;
   view->position->bestFit = true;
