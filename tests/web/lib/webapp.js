@@ -616,10 +616,11 @@ async function hitAreas({ cloud, shots, log, profile, figures }) {
       const tiny = new Map();  // by path: the text, where it shows and the smallest size it is drawn at
       const screens = [];
       let checked = 0, textsChecked = 0, smallest = null;
-      const measure = async (screen) => {
+      // `touches`: the controls' touch areas are measured too (texts always are).
+      const measure = async (screen, touches = true) => {
         await sleep(1200);  // entrance animations
         await g.shot('sizes-' + screen.replace(/\W+/g, '-'));
-        const found = await g.page.evaluate((min) => {
+        const found = !touches ? [] : await g.page.evaluate((min) => {
           const T = window.bingoTest;
           const out = [];
           for (const item of T.tree()) {
@@ -747,7 +748,9 @@ async function hitAreas({ cloud, shots, log, profile, figures }) {
       await g.waitForLabel(L.ballsLeft, (t) => Number(t) <= 4, 120);
       await g.timeFactor(1);
       await g.waitFor(L.latestBingo);
-      await measure('round with the latest bingos');
+      // Texts only: the cards are daubing and lighting up as the calls come, and their touch areas
+      // are measured at the round's start.
+      await measure('round with the latest bingos', false);
       await g.timeFactor(8);
       await g.waitForScene('Summary', 180);
       await g.timeFactor(1);
