@@ -373,7 +373,7 @@ CardController* BuildCard(SceneBuilder& b, GameObject* pair, int cardID, Vector2
                         placeSize, Palette::Night, placeSize.y / 2);
   place->raycastTarget = false;
   card->wonPlaceText = b.Label(place->gameObject, "Label", "", {0, 0}, placeSize - Vector2{16, 8},
-                               placeSize.y * 0.62f, Palette::Gold, true);
+                               std::max(36.0f, placeSize.y * 0.62f), Palette::Gold, true);
   good->gameObject->SetActive(false);
   card->goodBingoPopup = good->gameObject;
   auto* moment = root->AddComponent<BingoMoment>();
