@@ -276,9 +276,9 @@ GameObject* BuildOnlinePlayersPanel(SceneBuilder& b, GameObject* parent, Vector2
   // A tag on the balls-left box once extra balls are played (the player's new bingos are not
   // listed then).
   auto* extra =
-      b.Panel(root, "ExtraTimePlayingPanel", {0, top - 16}, {inner * 0.72f, 46}, Palette::Orange, 23);
+      b.Panel(root, "ExtraTimePlayingPanel", {0, top - 16}, {inner * 0.8f, 46}, Palette::Orange, 23);
   extra->raycastTarget = false;
-  b.Label(extra->gameObject, "Label", "EXTRA TIME", {0, 0}, {inner * 0.72f - 20, 40}, 36, Palette::Text,
+  b.Label(extra->gameObject, "Label", "EXTRA TIME", {0, 0}, {inner * 0.8f - 20, 40}, 36, Palette::Text,
           true);
   extra->gameObject->SetActive(false);
   players->ExtraTimePlayingPanel = extra->gameObject;
