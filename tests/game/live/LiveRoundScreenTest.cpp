@@ -537,6 +537,7 @@ TEST_F(LiveExtraBallsTest, APurchaseIsChargedWhenTheCloudAcceptsAndItsBallsComeA
   EXPECT_FALSE(OfferOpen());
   WaitForTheOffer();
   EXPECT_EQ(gc->extraBallCountText->text, "8");
+  Shot("live-extra-balls-second-offer");
 }
 
 TEST_F(LiveExtraBallsTest, APurchaseWhoseAnswerCameAfterAReconnectIsChargedOnce) {
@@ -781,6 +782,7 @@ TEST_F(LivePowerUpTest, ADaubPowerUpMarksTheCellsTheCloudChoseAndNoOthers) {
   }
   EXPECT_EQ(Stock(), 0);
   EXPECT_EQ(game::Summary::nPowerupUsed, 1);
+  Shot("live-after-double-daub");
   EXPECT_TRUE(bar->isCooling);
   EXPECT_FALSE(bar->BarPowerupCunsumtionBtn->interactable);
   // The marks count for a claim: the rest of card 1's first slot across, then bingo.
@@ -820,6 +822,7 @@ TEST_F(LivePowerUpTest, ARefusedPowerUpLeavesTheStockAndTheBarFull) {
     EXPECT_TRUE(bar->BarPowerupCunsumtionBtn->interactable);
     EXPECT_TRUE(Marked(Cards()[0]).empty());
     EXPECT_EQ(Text("Canvas/PowerupBar/NoPowerupPanel/Label"), c.shown);
+    Shot(std::string("live-power-up-refused-") + c.reason);
     // The notice goes by itself; the player may ask again.
     Step(3);
     EXPECT_EQ(engine::GameObject::FindPath("Canvas/PowerupBar/NoPowerupPanel"), nullptr);
