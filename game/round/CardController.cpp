@@ -418,7 +418,12 @@ void CardController::SetAPowerup(PowerUp powerup) {
 }
 
 void CardController::SetALivePowerup(PowerUp powerup, const std::vector<int>& cells) {
-  if (!ApplyPowerupAt(powerup, cells)) return;
+  std::vector<int> applied;
+  if (!ApplyPowerupAt(powerup, cells, &applied)) return;
+  std::string said;
+  for (int p : applied) said += " " + std::to_string(p);
+  engine::Debug::Log("Live power-up " + std::to_string(static_cast<int>(powerup)) + " on card " +
+                     std::to_string(cardID - 1) + ", cells" + said);
   ScheduleAutoBingoCheck();
 }
 

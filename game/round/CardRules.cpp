@@ -142,7 +142,7 @@ bool CardRules::ApplyPowerup(PowerUp powerup) {
   return true;
 }
 
-bool CardRules::ApplyPowerupAt(PowerUp powerup, const std::vector<int>& cells) {
+bool CardRules::ApplyPowerupAt(PowerUp powerup, const std::vector<int>& cells, std::vector<int>* applied) {
   if (isCardBingoed) return false;
   for (int p : cells) {
     if (p < 0 || p >= 25 || p == kCentre) continue;
@@ -153,7 +153,10 @@ bool CardRules::ApplyPowerupAt(PowerUp powerup, const std::vector<int>& cells) {
     } else if (powerup == PowerUp::InstantBingo) {
       RemoveValue(_nonBonusPosList, p);
       SetBonusCell(at, kInstantBingo);
+    } else {
+      continue;
     }
+    if (applied) applied->push_back(p);
   }
   return true;
 }

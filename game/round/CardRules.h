@@ -64,8 +64,9 @@ class CardRules {
   bool ApplyPowerup(PowerUp powerup);
   // A power-up whose cells were chosen elsewhere (a live room's cloud), cell p = 5x + y: single
   // and double daubs daub them, an instant bingo makes its cell the instant-bingo cell. Cells
-  // already daubed are passed by. False when the card has already won and ignores it.
-  bool ApplyPowerupAt(PowerUp powerup, const std::vector<int>& cells);
+  // already daubed are passed by. False when the card has already won and ignores it; `applied`
+  // gets the cells it changed.
+  bool ApplyPowerupAt(PowerUp powerup, const std::vector<int>& cells, std::vector<int>* applied = nullptr);
 
   // A random cell not yet daubed / still able to take a bonus; x = -1 when none is left.
   Position GetAPositionToDaub();

@@ -376,7 +376,7 @@ void GameController::ChargeLivePurchases(int bought) {
   MasterDataSaver::nGems = std::max(0, MasterDataSaver::nGems - cost);
   MasterDataSaver::saveDataToPlayerPref(false);
   engine::Debug::Log("Live extra balls charged: " + std::to_string(cost) + " gems, purchase " +
-                     std::to_string(bought));
+                     std::to_string(bought) + ", " + std::to_string(MasterDataSaver::nGems) + " gems left");
 }
 
 void GameController::LiveBallsComing() {
@@ -526,6 +526,9 @@ void GameController::ShowExtraBallPanel() {
     return;
   }
   if (extraBallPanel) extraBallPanel->SetActive(true);
+  if (LiveRound::active)
+    engine::Debug::Log("Live extra balls offered after ball " + std::to_string(ballCalledIndex) + ", " +
+                       std::to_string(MasterDataSaver::nGems) + " gems");
   if (lastExtraBallWarning)
     lastExtraBallWarning->SetActive(LiveRound::active
                                         ? LiveRound::extraPurchases + 1 == LiveRound::kMostPurchases
