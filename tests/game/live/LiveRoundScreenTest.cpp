@@ -622,25 +622,35 @@ TEST_F(LiveExtraBallsTest, TooFewGemsKeepsTheOfferOpenAndSendsNothing) {
 }
 
 TEST_F(LiveExtraBallsTest, ADeclineAfterAPurchaseClaimsTheCardsWithAPatternFirst) {
-  EnterLiveRound(2);
-  game::MasterDataSaver::nGems = 25;
-  auto cards = Cards();
-  CallTheRound();
-  WaitForTheOffer();
-  Buy();
-  Answer(true, 1);
-  // The five bring card 2's letter group G; the player daubs them and never taps bingo.
-  for (int s = 0; s < 5; ++s) Call(26 + s, cards[1]->onBoardNumbers[3][s]);
-  Step(0.5);
-  for (int s = 0; s < 5; ++s) TapCell(cards[1], 3, s);
-  EXPECT_TRUE(claims.empty());
-  WaitForTheOffer();
-  Decline();
-  EXPECT_EQ(claims, (std::vector<SentClaim>{{kRound, 1, 3}}));
-  // The claim goes before the decline.
-  ASSERT_EQ(sent.size(), 3u);
-  EXPECT_TRUE(std::holds_alternative<cloud::ClaimMessage>(sent[1]));
-  EXPECT_TRUE(std::holds_alternative<cloud::DeclineExtraBallsMessage>(sent[2]));
+  for (const bool runOut : {true, false}) {
+    SCOPED_TRACE(runOut ? "the offer ran out" : "the player declined");
+    sent.clear();
+    claims.clear();
+    game::GameController::ResetStatics();
+    game::LiveRound::ResetStatics();
+    EnterLiveRound(2);
+    game::MasterDataSaver::nGems = 25;
+    auto cards = Cards();
+    CallTheRound();
+    WaitForTheOffer();
+    Buy();
+    Answer(true, 1);
+    // The five bring card 2's letter group G; the player daubs them and never taps bingo.
+    for (int s = 0; s < 5; ++s) Call(26 + s, cards[1]->onBoardNumbers[3][s]);
+    Step(0.5);
+    for (int s = 0; s < 5; ++s) TapCell(cards[1], 3, s);
+    EXPECT_TRUE(claims.empty());
+    WaitForTheOffer();
+    if (runOut)
+      ASSERT_TRUE(RunUntil([this] { return !OfferOpen(); }, 12));
+    else
+      Decline();
+    EXPECT_EQ(claims, (std::vector<SentClaim>{{kRound, 1, 3}}));
+    // The claim goes before the decline.
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<cloud::ClaimMessage>(sent[1]));
+    EXPECT_TRUE(std::holds_alternative<cloud::DeclineExtraBallsMessage>(sent[2]));
+  }
 }
 
 TEST_F(LiveExtraBallsTest, WithoutAPurchaseAnUnclaimedPatternIsNotClaimedAtTheEnd) {
