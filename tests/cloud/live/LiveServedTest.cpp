@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -59,6 +60,10 @@ class LiveServedTest : public ::testing::Test {
                                      "--player-rate",  "0",
                                      "--address-rate", "0"};
     args.insert(args.end(), more.begin(), more.end());
+    // These players never decline extra balls: the offer after the 25th call closes soon, so
+    // rounds end a pace after it, unless a test wants the offer open longer.
+    if (std::find(more.begin(), more.end(), "--live-offer-ms") == more.end())
+      args.insert(args.end(), {"--live-offer-ms", "20"});
     auto node = std::make_unique<ServeProcess>();
     EXPECT_TRUE(node->Start(args)) << node->output();
     nodes.push_back(node.get());
@@ -640,9 +645,9 @@ TEST_F(LiveServedTest, OneNodeOverSqliteRunsTheRoomsWithRedisBesideIt) {
   std::filesystem::create_directories(dir);
   {
     ServeProcess node;
-    ASSERT_TRUE(
-        node.Start({"--db", (dir / "cloud.db").string(), "--redis", HostedStores::Redis().Url(), "--clock",
-                    kClock, "--live-pace-ms", "50", "--live-wait-ms", "300", "--live-rooms", "Live,Second"}))
+    ASSERT_TRUE(node.Start({"--db", (dir / "cloud.db").string(), "--redis", HostedStores::Redis().Url(),
+                            "--clock", kClock, "--live-pace-ms", "50", "--live-wait-ms", "300",
+                            "--live-offer-ms", "20", "--live-rooms", "Live,Second"}))
         << node.output();
     nodes.push_back(&node);
     LiveTable ann(node.port(), Login(node.port(), "ann-device", "Annabel"));
