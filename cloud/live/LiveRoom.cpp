@@ -73,26 +73,32 @@ std::vector<LiveOutgoing> LiveRoom::Open(int64_t nowMicros) {
   }
   LiveRoundState next = round_;
   // A round carried on after its node stopped goes on at its pace from now, rather than calling
-  // every ball it missed at once.
-  if (next.status == LiveRoundState::Status::Calling && next.calledCount < LiveDealer::kCalls) {
-    int64_t late = nowMicros - next.CallDueAt(next.calledCount + 1);
-    if (late > 0) next.startsAtMicros += late;
-  }
-  // So do a player's extra balls.
+  // every ball it missed at once: its whole time (the shared calls, the crowd, every player's
+  // extra balls and offers) moves on by the time it lost, from its next ball.
   if (next.status == LiveRoundState::Status::Calling) {
-    for (auto& seat : next.seats) {
-      if (seat.ended || seat.PendingExtraBalls() == 0) continue;
-      int64_t late = nowMicros - seat.extraDueMicros[seat.extraCalled];
-      if (late <= 0) continue;
-      for (size_t i = seat.extraCalled; i < seat.extraDueMicros.size(); ++i) seat.extraDueMicros[i] += late;
+    int64_t nextBall =
+        next.calledCount < LiveDealer::kCalls ? next.CallDueAt(next.calledCount + 1) : INT64_MAX;
+    for (const auto& seat : next.seats) {
+      if (!seat.ended && seat.PendingExtraBalls() > 0)
+        nextBall = std::min(nextBall, seat.extraDueMicros[seat.extraCalled]);
+    }
+    const int64_t late = nextBall == INT64_MAX ? 0 : nowMicros - nextBall;
+    if (late > 0) {
+      next.startsAtMicros += late;
+      for (auto& seat : next.seats) {
+        for (auto& due : seat.extraDueMicros) due += late;
+      }
     }
   }
   // Saved at once: from now on the node that ran the room before cannot save it any more.
   if (!Commit(std::move(next))) return out;
   // The node before may have stored a change and stopped before telling anyone of it (a call, a
   // seat): everyone hears the round as it stands, as a player who comes back does, so nobody
-  // misses a call and nobody hears one twice.
-  out.push_back({"", StartFor(nullptr, nowMicros)});
+  // misses a call and nobody hears one twice. (Once a player heard extra balls, the room's copy,
+  // which has only the shared calls, would contradict their calls: the seats hear their own.)
+  const bool extrasHeard = std::any_of(round_.seats.begin(), round_.seats.end(),
+                                       [](const LiveSeat& seat) { return seat.extraCalled > 0; });
+  if (!extrasHeard) out.push_back({"", StartFor(nullptr, nowMicros)});
   for (const auto& seat : round_.seats) out.push_back({seat.playerId, StartFor(&seat, nowMicros)});
   return out;
 }
