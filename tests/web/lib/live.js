@@ -103,6 +103,7 @@ async function liveRoomBesideDesktop({ cloud, shots, log, profile, work, options
     await g.tap(L.cards2);
     await g.tap(L.join);
     await g.waitFor(L.countDown, 30);
+    await sleep(1200);  // the table's entrance
     await g.shot('live-table');
     await g.waitForScene('GamePlay', 120);
     // Both players are seated in the round: the page counts two real players in the room.
@@ -110,6 +111,7 @@ async function liveRoomBesideDesktop({ cloud, shots, log, profile, work, options
     await sleep(4000);
     await g.shot('live-round');
     await g.waitFor(L.results, 120);
+    await sleep(1200);  // the results' entrance
     await g.shot('live-results');
     const code = await desktop.done;
     if (code !== 0) throw new Error(`the desktop game ended with ${code}:\n${desktop.output().slice(-4000)}`);
