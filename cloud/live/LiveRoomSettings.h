@@ -21,6 +21,10 @@ struct LiveRoomSettings {
   // of play, where once runs them out on their second day (README, "Live rooms").
   int winningCardPayout = 5;
   int maxCardsPerPlayer = 4;
+  // How long after the last ball called to a player (the 25th, or the fifth of their last
+  // purchase) they may buy five extra balls: the game's offer counts down 9 s after the ball, and
+  // the rest is slack for the network.
+  int64_t extraOfferMicros = 14'000'000;
 };
 
 }  // namespace cloud
