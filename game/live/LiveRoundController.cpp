@@ -251,6 +251,7 @@ void LiveRoundController::OnRoundEnd(const cloud::RoundEndMessage& end) {
     LiveRound::rewardGems += reward.gems;
     LiveRound::rewardPoints += reward.points;
   }
+  if (gameController) gameController->RefundLivePurchasesNotCalled();
   EndRound();
 }
 

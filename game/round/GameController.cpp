@@ -379,6 +379,17 @@ void GameController::ChargeLivePurchases(int bought) {
                      std::to_string(bought) + ", " + std::to_string(MasterDataSaver::nGems) + " gems left");
 }
 
+void GameController::RefundLivePurchasesNotCalled() {
+  const int extraCalled = std::max(0, ballCalledIndex - LiveRound::kSharedCalls);
+  const int uncalled = LiveRound::kBallsPerPurchase * LiveRound::extraPurchases - extraCalled;
+  const int purchases = uncalled / LiveRound::kBallsPerPurchase;
+  if (purchases <= 0) return;
+  MasterDataSaver::nGems += purchases * extraBallCost;
+  MasterDataSaver::saveDataToPlayerPref(false);
+  engine::Debug::Log("Live extra balls refunded: " + std::to_string(purchases * extraBallCost) +
+                     " gems, the round ended before their balls");
+}
+
 void GameController::LiveBallsComing() {
   liveBuying_ = false;
   isProcessingExtraBall = false;

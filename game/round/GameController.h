@@ -138,6 +138,9 @@ class GameController : public engine::Component {
   void OnLiveExtraBalls(const cloud::ExtraBallsResultMessage& result);
   // Waiting for the cloud's answer to a purchase.
   bool isBuyingLive() const { return liveBuying_; }
+  // The cloud ended the live round: a purchase none of whose balls were called (the round's
+  // bingos ran out first) gives its gems back.
+  void RefundLivePurchasesNotCalled();
   // Ends the round now and opens the results (a live round ends when the cloud says so).
   void FinishRound() { EndRound(); }
   // Balls in the round as the balls-left counter counts them: the call list, or a live round's

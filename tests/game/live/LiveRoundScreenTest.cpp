@@ -585,11 +585,43 @@ TEST_F(LiveExtraBallsTest, APurchaseWhoseAnswerCameAfterAReconnectIsChargedOnce)
       Frames(1);
       EXPECT_EQ(game::MasterDataSaver::nGems, 15);
     }
-    for (int i = 0; i < 5; ++i) Call(26 + i, 11 + i);
+    for (int i = 0; i < 5; ++i) Call(26 + i, 6 + i);
     EXPECT_EQ(game::GameController::ballCalledIndex, 30);
     EXPECT_EQ(game::MasterDataSaver::nGems, 15);
     EXPECT_EQ(game::LiveRound::extraPurchases, 1);
     EXPECT_FALSE(OfferOpen());
+  }
+}
+
+TEST_F(LiveExtraBallsTest, ARoundEndedBeforeAPurchasesBallsGivesItsGemsBack) {
+  struct Case {
+    const char* name;
+    int ballsCalled;  // of the purchase, before the cloud's end
+    int gems;         // after the end
+  };
+  const Case cases[] = {{"none of its balls", 0, 25}, {"some of them", 2, 15}, {"all five", 5, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sent.clear();
+    game::GameController::ResetStatics();
+    game::LiveRound::ResetStatics();
+    summaryLoads = 0;
+    EnterLiveRound(1);
+    game::MasterDataSaver::nGems = 25;
+    CallTheRound();
+    WaitForTheOffer();
+    Buy();
+    Answer(true, 1);
+    ASSERT_EQ(game::MasterDataSaver::nGems, 15);
+    for (int i = 0; i < c.ballsCalled; ++i) Call(26 + i, 6 + i);
+    // The room's bingos ran out: the cloud ends the round with balls bought still to come.
+    cloud::RoundEndMessage end;
+    end.round = kRound;
+    live->OnRoundEnd(end);
+    Step(1);
+    EXPECT_EQ(summaryLoads, 1);
+    EXPECT_EQ(game::MasterDataSaver::nGems, c.gems);
+    EXPECT_EQ(engine::Prefs::GetInt("nGems", -1), c.gems);
   }
 }
 
