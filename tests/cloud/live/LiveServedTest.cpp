@@ -246,6 +246,12 @@ TEST_F(LiveServedTest, AJoinedPlayerHearsTheRoundAndMessagesThatAreNotOursCloseT
   const Case cases[] = {
       {"not JSON", "hello", false, 1007},
       {"a message of the cloud's", LiveMessageCodec::Encode(CallMessage{1, 1, 5}), false, 1008},
+      {"a power-up's answer, which only the cloud sends",
+       LiveMessageCodec::Encode(
+           PowerUpResultMessage{1, PowerUpMessage::Kind::SingleDaub, true, "", {{0, 3}}}),
+       false, 1008},
+      {"a purchase's answer, which only the cloud sends",
+       LiveMessageCodec::Encode(ExtraBallsResultMessage{1, true, "", 1}), false, 1008},
       {"a binary frame", LiveMessageCodec::Encode(JoinMessage{"Live", 1}), true, 1003},
       {"an unknown room", LiveMessageCodec::Encode(JoinMessage{"Nowhere", 1}), false, 1008},
       {"a frame over the size", std::string(LiveMessageCodec::kMaxBytes + 1, ' '), false, 1009},
