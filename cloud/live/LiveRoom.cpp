@@ -99,7 +99,20 @@ std::vector<LiveOutgoing> LiveRoom::Open(int64_t nowMicros) {
   const bool extrasHeard = std::any_of(round_.seats.begin(), round_.seats.end(),
                                        [](const LiveSeat& seat) { return seat.extraCalled > 0; });
   if (!extrasHeard) out.push_back({"", StartFor(nullptr, nowMicros)});
-  for (const auto& seat : round_.seats) out.push_back({seat.playerId, StartFor(&seat, nowMicros)});
+  for (const auto& seat : round_.seats) {
+    if (!seat.ended) {
+      out.push_back({seat.playerId, StartFor(&seat, nowMicros)});
+      continue;
+    }
+    // Their part ended on the node before, which may have stopped before telling them: told again
+    // (what was granted with it is kept once).
+    std::vector<RoundEndMessage::Reward> rewards;
+    storage_.Transaction([&] {
+      rewards = LiveRewardGrant::GrantPlayer(storage_, round_, seat.playerId, nowMicros / 1'000'000);
+    });
+    out.push_back({seat.playerId,
+                   RoundEndMessage{round_.roundNo, Millis(settings_.waitingMicros), std::move(rewards)}});
+  }
   return out;
 }
 

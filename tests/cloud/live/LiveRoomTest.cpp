@@ -725,6 +725,28 @@ TEST_P(LiveRoomTest, APlayersPartEndsEarlyWithTheirOwnRewardsWhileAnotherKeepsBu
   ASSERT_NE(room.Round().FindSeat(kAnn), nullptr) << "seated in the next round";
 }
 
+TEST_P(LiveRoomTest, ANodeTakingOverTellsAPlayerWhosePartEndedTheirEndAgainNotTheRound) {
+  LiveRoom& room = QuietRound();
+  CallUpTo(room, 4);
+  ASSERT_TRUE(ClaimOne(room, kAnn, 0, kMiddleLine, room.Round().CallDueAt(4) + 1).accepted);
+  CallAll(room);
+  const int64_t last = room.Round().CallDueAt(25);
+  auto told = OfType<RoundEndMessage>(room.Tick(last + settings.paceMicros), kAnn);
+  ASSERT_EQ(told.size(), 1u);
+
+  // The node stops, perhaps before Ann heard it; the next one tells her again, granting nothing more.
+  LiveRoom& other = Node(last + settings.paceMicros + 1000);
+  auto again = OfType<RoundEndMessage>(opened, kAnn);
+  ASSERT_EQ(again.size(), 1u);
+  ASSERT_EQ(again[0].rewards.size(), 1u);
+  EXPECT_EQ(again[0].rewards[0].points, told[0].rewards[0].points);
+  EXPECT_EQ(again[0].rewards[0].tickets, told[0].rewards[0].tickets);
+  EXPECT_TRUE(OfType<RoundStartMessage>(opened, kAnn).empty()) << "her part of the round is not handed back";
+  EXPECT_EQ(OfType<RoundStartMessage>(opened, kBen).size(), 1u);
+  EXPECT_EQ(RewardItems(kAnn), 1);
+  EXPECT_EQ(other.Round().status, LiveRoundState::Status::Calling);
+}
+
 TEST_P(LiveRoomTest, ADeclineEndsThePartOnceItsLastBallsPaceIsOver) {
   LiveRoom& room = QuietRound();
   CallAll(room);

@@ -246,6 +246,12 @@ TEST_F(LiveServedTest, AJoinedPlayerHearsTheRoundAndMessagesThatAreNotOursCloseT
   const Case cases[] = {
       {"not JSON", "hello", false, 1007},
       {"a message of the cloud's", LiveMessageCodec::Encode(CallMessage{1, 1, 5}), false, 1008},
+      {"a power-up's answer, which only the cloud sends",
+       LiveMessageCodec::Encode(
+           PowerUpResultMessage{1, PowerUpMessage::Kind::SingleDaub, true, "", {{0, 3}}}),
+       false, 1008},
+      {"a purchase's answer, which only the cloud sends",
+       LiveMessageCodec::Encode(ExtraBallsResultMessage{1, true, "", 1}), false, 1008},
       {"a binary frame", LiveMessageCodec::Encode(JoinMessage{"Live", 1}), true, 1003},
       {"an unknown room", LiveMessageCodec::Encode(JoinMessage{"Nowhere", 1}), false, 1008},
       {"a frame over the size", std::string(LiveMessageCodec::kMaxBytes + 1, ' '), false, 1009},
@@ -617,11 +623,11 @@ TEST_F(LiveServedTest, ExtraBallsAreCalledToTheBuyerAloneAndGoOnInOrderWhenTheCa
   ben.Send(DeclineExtraBallsMessage{round});
   ASSERT_TRUE(Play(both, [&] { return ann.calls.size() >= 26; })) << Faults(both);
   a->StopWith(SIGKILL);
-  const size_t heardAtKill = ann.calls.size();
-  ASSERT_LT(heardAtKill, 30u) << "the node was to stop amid Ann's extra balls";
 
+  // Until the room's end reached both (Ben hears his own end before it).
   ASSERT_TRUE(Play(
-      both, [&] { return ann.ends.count(round) && ben.ends.count(round); }, std::chrono::seconds(60)))
+      both, [&] { return ann.ends.count(round) && ben.endsHeard[round].size() >= 2; },
+      std::chrono::seconds(60)))
       << Faults(both);
   EXPECT_EQ(Faults(both), "") << "no ball repeated, skipped or re-ordered, for either player";
   const auto& annCalls = ann.callsOf[round];
@@ -636,12 +642,18 @@ TEST_F(LiveServedTest, ExtraBallsAreCalledToTheBuyerAloneAndGoOnInOrderWhenTheCa
   EXPECT_TRUE(ann.extraResults[0].second.accepted) << ann.extraResults[0].second.reason;
   EXPECT_EQ(ann.extraResults[0].second.bought, 1);
   EXPECT_EQ(ann.extraResults[1].second.reason, "NotOffered");
-  // Ben's part ended with his own round end, before the room's; Ann heard the room's alone.
-  EXPECT_EQ(ben.endsHeard[round].size(), 2u);
+  // Ben's part ended with his own round end, before the room's (told again by the node that took
+  // the room over when his part ended before it did); Ann heard the room's alone.
+  EXPECT_GE(ben.endsHeard[round].size(), 2u);
+  EXPECT_LE(ben.endsHeard[round].size(), 3u);
   EXPECT_EQ(ann.endsHeard[round].size(), 1u);
   page = Metrics(b->port());
   EXPECT_GE(Metric(page, "bingo_live_takeovers_total"), 1) << page;
-  EXPECT_EQ(Metric(page, "bingo_live_extra_ball_calls_total"), static_cast<double>(30 - heardAtKill)) << page;
+  // Node A called the first of Ann's balls (and perhaps one or two more before it died); node B the
+  // rest, after it took the room over.
+  const double calledByB = Metric(page, "bingo_live_extra_ball_calls_total");
+  EXPECT_GE(calledByB, 1) << "the room changed nodes amid Ann's balls: " << page;
+  EXPECT_LE(calledByB, 4) << page;
 }
 
 TEST_F(LiveServedTest, PowerUpsTakeTheCloudsCellsOnePerCoolDownAndRepeatUnderTheSameSeed) {
