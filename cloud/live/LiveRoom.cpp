@@ -210,8 +210,7 @@ int64_t LiveRoom::NextWakeMicros() const {
     case LiveRoundState::Status::Calling: {
       const bool shared = round_.calledCount < LiveDealer::kCalls;
       int64_t wake = shared ? round_.CallDueAt(round_.calledCount + 1) : INT64_MAX;
-      if (round_.crowdDue < static_cast<int>(round_.crowdBingoOffsets.size()))
-        wake = std::min(wake, round_.startsAtMicros + round_.crowdBingoOffsets[round_.crowdDue]);
+      wake = std::min(wake, round_.NextCrowdBingoAt());
       for (const auto& seat : round_.seats) {
         if (seat.ended) continue;
         if (seat.PendingExtraBalls() > 0) {
@@ -263,9 +262,7 @@ void LiveRoom::Advance(int64_t nowMicros, std::vector<LiveOutgoing>& out) {
   int extraCalled = 0;
   for (;;) {
     int64_t callAt = next.calledCount < LiveDealer::kCalls ? next.CallDueAt(next.calledCount + 1) : INT64_MAX;
-    int64_t crowdAt = next.crowdDue < static_cast<int>(next.crowdBingoOffsets.size())
-                          ? next.startsAtMicros + next.crowdBingoOffsets[next.crowdDue]
-                          : INT64_MAX;
+    int64_t crowdAt = next.NextCrowdBingoAt();
     // The earliest extra ball due to anyone; none once the bingos ran out (the round ends).
     LiveSeat* extraSeat = nullptr;
     int64_t extraAt = INT64_MAX;

@@ -16,6 +16,12 @@ LiveSeat* LiveRoundState::FindSeat(const std::string& playerId) {
   return const_cast<LiveSeat*>(static_cast<const LiveRoundState&>(*this).FindSeat(playerId));
 }
 
+int64_t LiveRoundState::NextCrowdBingoAt() const {
+  if (crowdDue >= static_cast<int>(crowdBingoOffsets.size())) return INT64_MAX;
+  const int64_t at = startsAtMicros + crowdBingoOffsets[static_cast<size_t>(crowdDue)];
+  return at <= CallDueAt(LiveDealer::kCalls) ? at : INT64_MAX;
+}
+
 int64_t LiveRoundState::LastBallDueAt(const LiveSeat& seat) const {
   if (!seat.extraDueMicros.empty()) return seat.extraDueMicros.back();
   return CallDueAt(LiveDealer::kCalls);

@@ -57,6 +57,10 @@ struct LiveRoundState {
     return left > 0 ? left : 0;
   }
   int64_t CallDueAt(int index) const { return startsAtMicros + paceMicros / 2 + (index - 1) * paceMicros; }
+  // When the crowd's next bingo comes (INT64_MAX: none). The crowd plays the 25 shared calls
+  // only: a bingo of its plan that would come after the 25th call never does, so the placings it
+  // leaves are there for the players' extra balls.
+  int64_t NextCrowdBingoAt() const;
   // The due time of the last ball called or to be called to this seat: the 25th shared call, or
   // the fifth of their last purchase.
   int64_t LastBallDueAt(const LiveSeat& seat) const;

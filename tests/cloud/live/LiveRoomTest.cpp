@@ -300,12 +300,20 @@ TEST_P(LiveRoomTest, PlacingsFollowTheOrderClaimsWereAcceptedAndTheCrowdFillsThe
   ASSERT_GE(pool, 21);
   EXPECT_EQ(room.Round().BingosLeft(), pool - 2);
 
+  // The crowd's bingos due by the 25th call, less the two the players took from it.
+  const LiveRoundState played = room.Round();
+  int crowdInTime = 0;
+  for (int64_t offset : played.crowdBingoOffsets)
+    crowdInTime += played.startsAtMicros + offset <= played.CallDueAt(25);
+  ASSERT_GE(crowdInTime, 2);
+  const int placed = std::min(pool, crowdInTime);
+
   auto out = RunToEnd(room);
   auto standings = OfType<StandingsMessage>(out, "");
   ASSERT_FALSE(standings.empty());
   const auto& last = standings.back();
-  ASSERT_EQ(static_cast<int>(last.entries.size()), pool) << "the crowd took every placing left";
-  EXPECT_EQ(last.bingosLeft, 0);
+  ASSERT_EQ(static_cast<int>(last.entries.size()), placed) << "the crowd took the placings of its time";
+  EXPECT_EQ(last.bingosLeft, pool - placed);
   EXPECT_EQ(last.size, 40);
   EXPECT_EQ(last.players, 2);
   EXPECT_EQ(last.entries[0], (LiveStanding{1, true, kBen, "Ben", 0}));
@@ -582,6 +590,29 @@ TEST_P(LiveRoomTest, APurchaseBringsFiveBallsCalledToTheBuyerAloneFromTheDealsOt
   EXPECT_EQ(back[0].calls, expected);
   EXPECT_EQ(metrics.extraBallPurchases, 2);
   EXPECT_EQ(metrics.extraBallCalls, 10);
+}
+
+TEST_P(LiveRoomTest, TheCrowdPlaysTheSharedCallsOnlySoItsLatePlacingsAreLeftForExtraBalls) {
+  LiveRoom& room = SeatedRound();
+  LiveRoundState state = room.Round();
+  // Three bingos of the crowd's plan: before the 25th call, on it, and after it.
+  const int64_t last = state.CallDueAt(25) - state.startsAtMicros;
+  state.crowdBingoOffsets = {last - 1'000'000, last, last + 1'000'000};
+  state.crowdDue = 0;
+  state.bingoPool = 3;
+  LiveRoom& next = Store(room, state, state.startsAtMicros + 1);
+  CallAll(next);
+  EXPECT_EQ(next.Round().standings.size(), 2u);
+  EXPECT_EQ(next.Round().BingosLeft(), 1);
+  // Long after the crowd's third bingo was due it has not come: Ann's extra balls play for it.
+  auto bought = Buy(next, kAnn, next.Round().CallDueAt(25) + 2'000'000);
+  EXPECT_TRUE(bought.accepted) << bought.reason;
+  CallExtras(next, kAnn);
+  EXPECT_EQ(next.Round().standings.size(), 2u);
+  EXPECT_EQ(next.Round().BingosLeft(), 1);
+  EXPECT_EQ(next.Round().status, LiveRoundState::Status::Calling);
+  EXPECT_GT(next.NextWakeMicros(), state.startsAtMicros + last + 1'000'000)
+      << "no wake-up for a crowd bingo that never comes";
 }
 
 TEST_P(LiveRoomTest, APurchaseIsRefusedOutsideItsOffer) {
