@@ -41,14 +41,13 @@ constexpr int kWinBy = 20;
 
 // The game that buys extra balls and uses a power-up; the others decline the offer at once.
 constexpr int kBuyer = 0;
-// The room's pace. The simulated crowd reacts one to three seconds after a ball and takes the
-// round's last placings by then; the round ends when they are gone, extra balls still to come or
-// not. At this pace its last bingos can come long enough after the 25th call for the buyer's five.
-constexpr int64_t kPaceMicros = 200'000;
-constexpr int kRoomSize = 40;  // the room's default
-// The crowd's last bingo at least this many paces after the 25th call (the buyer's fifth extra
-// ball comes about six paces after it).
-constexpr int kCrowdLastsPaces = 14;
+// The room's pace, and its size (the default).
+constexpr int64_t kPaceMicros = 500'000;
+constexpr int kRoomSize = 40;
+// The simulated crowd plays the 25 shared calls only: the placings its plan would take after them
+// are left for extra balls. At least this many, so that the buyer's own bingos never end the round
+// before all five of their balls are called.
+constexpr int kPlacingsLeftForExtraBalls = 14;
 
 // The numbers a room dealt from `seed` for its first round: the 25 calls, then the 50 its
 // players' extra balls come from.
@@ -65,7 +64,7 @@ int FewestMissing(uint32_t marked) {
 // A seed for `serve --live-seed` under which every one of the first three seats, whoever takes
 // which, holds a card that the round's first kWinBy calls complete and a card that is two cells
 // from any pattern after its 25 calls (so the offer of extra balls opens for every seat, and still
-// does after a single daub), and the crowd leaves placings for a while after the 25th call. The
+// does after a single daub), and the crowd leaves enough placings after the 25th call. The
 // draws follow the room: its first round's numbers when it opens, each seat's cards as it joins,
 // then the crowd's plan when the calls begin.
 uint32_t SeedWhereEverySeatWinsAndIsOffered() {
@@ -86,8 +85,9 @@ uint32_t SeedWhereEverySeatWinsAndIsOffered() {
     if (!all) continue;
     const cloud::LiveCrowd::Plan crowd = cloud::LiveCrowd::Draw(kRoomSize, kPaceMicros, random);
     const int64_t call25 = kPaceMicros / 2 + 24 * kPaceMicros;
-    if (!crowd.bingoOffsets.empty() && crowd.bingoOffsets.back() >= call25 + kCrowdLastsPaces * kPaceMicros)
-      return seed;
+    const auto left = std::count_if(crowd.bingoOffsets.begin(), crowd.bingoOffsets.end(),
+                                    [&](int64_t at) { return at > call25; });
+    if (left >= kPlacingsLeftForExtraBalls) return seed;
   }
   return 0;
 }
@@ -191,11 +191,11 @@ class LiveRoomGamesTest : public ::testing::Test {
                                       "wait-for Canvas/ExtraBallPanel/Card/BuyBtn 60\n"
                                       "screenshot offer\n"
                                       "tap Canvas/ExtraBallPanel/Card/BuyBtn\n"
-                                      "wait 0.6\n"
+                                      "wait 1.2\n"
                                       "screenshot extra-balls\n"
-                                      "wait 1.5\n"
+                                      "wait 2.5\n"
                                       "tap-if Canvas/ExtraBallPanel/Card/SkipBtn\n"
-                                    : "wait 2\n"
+                                    : "wait 6\n"
                                       "screenshot round\n"
                                       "wait-for Canvas/ExtraBallPanel/Card/SkipBtn 60\n"
                                       "tap Canvas/ExtraBallPanel/Card/SkipBtn\n";
