@@ -73,7 +73,7 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
       ->check(CLI::Range(int64_t{1}, int64_t{3600000}));
   c->add_option("--live-offer-ms", liveOfferMs_,
                 "for tests: milliseconds a live player may buy extra balls after their last ball, instead of "
-                "the rooms' 14 s")
+                "the rooms' 17 s")
       ->check(CLI::Range(int64_t{1}, int64_t{600000}));
   c->add_option("--live-seed", liveSeed_,
                 "for tests: deal the live rooms' calls and cards from this seed, repeatably and not securely")

@@ -22,9 +22,9 @@ struct LiveRoomSettings {
   int winningCardPayout = 5;
   int maxCardsPerPlayer = 4;
   // How long after the last ball called to a player (the 25th, or the fifth of their last
-  // purchase) they may buy five extra balls: the game's offer counts down 9 s after the ball, and
-  // the rest is slack for the network.
-  int64_t extraOfferMicros = 14'000'000;
+  // purchase) they may buy five extra balls: the game opens its offer a ball's time after the ball
+  // (4.5 s at the default pace) and counts it down for 9 s; the rest is slack for the network.
+  int64_t extraOfferMicros = 17'000'000;
 };
 
 }  // namespace cloud
