@@ -157,7 +157,10 @@ class Nodes {
           {"--redis", redisUrl},
           {"--live-rooms", roomList},
           {"--live-pace-ms", std::to_string(s.paceMs)},
-          {"--live-wait-ms", std::to_string(s.waitMs)}};
+          {"--live-wait-ms", std::to_string(s.waitMs)},
+          // Its players never buy extra balls nor decline them: the offer after the 25th call
+          // closes within a pace, so a round ends as it did before extra balls.
+          {"--live-offer-ms", std::to_string(s.paceMs)}};
       std::vector<std::string> argv{BINGO_CLOUD_BINARY, "serve", "--no-access-log"};
       for (const auto& [option, value] : options) {
         argv.push_back(option);

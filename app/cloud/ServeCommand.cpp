@@ -71,6 +71,10 @@ ServeCommand::ServeCommand(CLI::App& app, const std::string& dbPath) {
   c->add_option("--live-wait-ms", liveWaitMs_,
                 "for tests: milliseconds of count-down before a live round, instead of the rooms' own")
       ->check(CLI::Range(int64_t{1}, int64_t{3600000}));
+  c->add_option("--live-offer-ms", liveOfferMs_,
+                "for tests: milliseconds a live player may buy extra balls after their last ball, instead of "
+                "the rooms' 17 s")
+      ->check(CLI::Range(int64_t{1}, int64_t{600000}));
   c->add_option("--live-seed", liveSeed_,
                 "for tests: deal the live rooms' calls and cards from this seed, repeatably and not securely")
       ->check(CLI::Range(int64_t{0}, int64_t{4294967295}));
@@ -177,6 +181,7 @@ int ServeCommand::Run(const std::string& toolDbPath, const std::string& toolPost
     room.roomId = name;
     if (livePaceMs_ > 0) room.paceMicros = livePaceMs_ * 1000;
     if (liveWaitMs_ > 0) room.waitingMicros = liveWaitMs_ * 1000;
+    if (liveOfferMs_ > 0) room.extraOfferMicros = liveOfferMs_ * 1000;
     rooms.push_back(room);
   }
   if (!facebookKeyFile_.empty()) {

@@ -29,9 +29,10 @@ class ServeCommand {
   std::string facebookKeyFile_;
   std::string clock_;  // a pinned start instant, for tests and demonstrations
   std::vector<std::string> liveRooms_ = {"Live"};
-  int64_t livePaceMs_ = 0;  // 0: the rooms' own pace; for tests
-  int64_t liveWaitMs_ = 0;  // 0: the rooms' own count-down; for tests
-  int64_t liveSeed_ = -1;   // -1: the secure source; for tests, a repeatable deal
+  int64_t livePaceMs_ = 0;   // 0: the rooms' own pace; for tests
+  int64_t liveWaitMs_ = 0;   // 0: the rooms' own count-down; for tests
+  int64_t liveOfferMs_ = 0;  // 0: the rooms' own extra-ball offer; for tests
+  int64_t liveSeed_ = -1;    // -1: the secure source; for tests, a repeatable deal
   cloud::BackendOptions backend_;
   cloud::ServerOptions server_;
 };

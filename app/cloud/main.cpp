@@ -81,8 +81,15 @@ void ShowLiveRound(const cloud::StoredLiveRound& stored) {
       if (standing.real && standing.playerId == seat.playerId)
         placings += (placings.empty() ? "" : ",") + std::to_string(standing.placing);
     }
-    std::printf("  %-16s  %-15s  %zu cards  placings %s\n", Safe(seat.playerId).c_str(),
-                Safe(seat.displayName).c_str(), seat.cards.size(), placings.empty() ? "-" : placings.c_str());
+    // Their own extra balls (called of bought), and whether their part of the round is over.
+    std::string extras;
+    if (seat.extraBought > 0)
+      extras += "  extra balls " + std::to_string(seat.extraCalled) + " of " +
+                std::to_string(seat.extraDueMicros.size());
+    if (seat.ended) extras += "  done";
+    std::printf("  %-16s  %-15s  %zu cards  placings %s%s\n", Safe(seat.playerId).c_str(),
+                Safe(seat.displayName).c_str(), seat.cards.size(), placings.empty() ? "-" : placings.c_str(),
+                extras.c_str());
   }
   // Who joined while this round was called: seated in the next one.
   for (const auto& next : round->nextSeats) {

@@ -8,11 +8,12 @@ namespace cloud {
 
 // What a player did on a node that does not run their room, on its way to the node that does.
 struct LiveAction {
-  enum class Kind { Join, Claim, Leave };
+  // Join: a JoinMessage; Message: anything else a player sends about the round being called (a
+  // claim, a purchase of extra balls, a decline, a power-up); Leave: nothing is read.
+  enum class Kind { Join, Message, Leave };
   Kind kind = Kind::Join;
   std::string playerId;
   std::string displayName;
-  // A JoinMessage or a ClaimMessage; nothing else is read for a leave.
   LiveMessage message;
 };
 

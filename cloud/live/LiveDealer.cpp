@@ -19,11 +19,17 @@ void Shuffle(std::array<int, N>& values, const LiveDealer::RandomBelow& random) 
 
 }  // namespace
 
-std::vector<int> LiveDealer::DealCalls(const RandomBelow& random) {
+std::vector<int> LiveDealer::DealOrder(const RandomBelow& random) {
   std::array<int, 75> balls{};
   std::iota(balls.begin(), balls.end(), 1);
   Shuffle(balls, random);
-  return std::vector<int>(balls.begin(), balls.begin() + kCalls);
+  return std::vector<int>(balls.begin(), balls.end());
+}
+
+std::vector<int> LiveDealer::DealCalls(const RandomBelow& random) {
+  std::vector<int> order = DealOrder(random);
+  order.resize(kCalls);
+  return order;
 }
 
 LiveCard LiveDealer::DealCard(const RandomBelow& random) {

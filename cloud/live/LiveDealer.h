@@ -18,6 +18,9 @@ class LiveDealer {
 
   static constexpr int kCalls = 25;
 
+  // All 75 numbers in a random order: the round's 25 calls first, then the 50 its players' extra
+  // balls are taken from.
+  static std::vector<int> DealOrder(const RandomBelow& random);
   // The round's 25 calls, in calling order: distinct numbers of 1 to 75.
   static std::vector<int> DealCalls(const RandomBelow& random);
   // A card: five distinct numbers of each group's range in random slots, the centre free.

@@ -22,7 +22,7 @@ void LiveFanOut::Publish(const std::string& roomId, const LiveOutgoing& outgoing
 }
 
 void LiveFanOut::PublishAction(const std::string& roomId, const LiveAction& action) {
-  static const char* const kKinds[] = {"join", "claim", "leave"};
+  static const char* const kKinds[] = {"join", "message", "leave"};
   nlohmann::json payload = {{"kind", kKinds[static_cast<int>(action.kind)]},
                             {"player", action.playerId},
                             {"name", action.displayName},
@@ -57,8 +57,9 @@ std::optional<LiveAction> ReadAction(const std::string& payload, std::string* er
   std::string kind = json["kind"].get<std::string>();
   if (kind == "join") {
     action.kind = LiveAction::Kind::Join;
-  } else if (kind == "claim") {
-    action.kind = LiveAction::Kind::Claim;
+  } else if (kind == "message" || kind == "claim") {
+    // ("claim": as a node that handed on only claims wrote it.)
+    action.kind = LiveAction::Kind::Message;
   } else if (kind == "leave") {
     action.kind = LiveAction::Kind::Leave;
   } else {

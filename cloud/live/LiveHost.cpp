@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <variant>
 
 #include "cloud/core/CloudLog.h"
@@ -92,11 +93,13 @@ bool LiveHost::Join(LiveConnection* connection, const JoinMessage& join) {
   return Queue(std::move(action));
 }
 
-bool LiveHost::Claim(LiveConnection* connection, const ClaimMessage& claim) {
+bool LiveHost::Claim(LiveConnection* connection, const ClaimMessage& claim) { return Act(connection, claim); }
+
+bool LiveHost::Act(LiveConnection* connection, const LiveMessage& message) {
   Action action;
-  action.kind = Action::Kind::Claim;
+  action.kind = Action::Kind::Message;
   action.key = connection;
-  action.claim = claim;
+  action.message = message;
   return Queue(std::move(action));
 }
 
@@ -183,14 +186,25 @@ void LiveHost::Apply(Action& action, int64_t nowMicros) {
       node_->Join(seated.room, player, seated.connection->DisplayName(), seated.join, nowMicros);
       return;
     }
-    case Action::Kind::Claim: {
+    case Action::Kind::Message: {
       if (seated.room.empty()) {
-        ownMetrics_.Refused("RoundNotRunning");
-        ClaimResultMessage refused{action.claim.round, action.claim.card, false, "RoundNotRunning", {}};
-        seated.connection->Send(std::make_shared<const std::string>(LiveMessageCodec::Encode(refused)), 0);
+        // No round to judge it in: answered here, as the room would answer it.
+        std::optional<LiveMessage> refused;
+        if (const auto* claim = std::get_if<ClaimMessage>(&action.message)) {
+          ownMetrics_.Refused("RoundNotRunning");
+          refused = ClaimResultMessage{claim->round, claim->card, false, "RoundNotRunning", {}};
+        } else if (const auto* buy = std::get_if<ExtraBallsMessage>(&action.message)) {
+          ownMetrics_.ExtraBallsRefused("RoundNotRunning");
+          refused = ExtraBallsResultMessage{buy->round, false, "RoundNotRunning", 0};
+        } else if (const auto* use = std::get_if<PowerUpMessage>(&action.message)) {
+          ownMetrics_.PowerUpRefused("RoundNotRunning");
+          refused = PowerUpResultMessage{use->round, use->kind, false, "RoundNotRunning", {}};
+        }
+        if (refused)
+          seated.connection->Send(std::make_shared<const std::string>(LiveMessageCodec::Encode(*refused)), 0);
         return;
       }
-      node_->Claim(seated.room, player, action.claim, nowMicros);
+      node_->Act(seated.room, player, action.message, nowMicros);
       return;
     }
     case Action::Kind::Detach: {
@@ -287,6 +301,24 @@ std::string LiveHost::RenderMetrics() const {
     out += "bingo_live_claims_refused_total{reason=\"" + std::string(LiveMetrics::kRefusals[i]) + "\"} " +
            std::to_string(rooms.claimsRefused[i] + ownMetrics_.claimsRefused[i]) + "\n";
   }
+  auto byReason = [&](const char* name, const char* help, const auto& reasons, const auto& counted,
+                      const auto& own) {
+    out += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " counter\n";
+    for (size_t i = 0; i < reasons.size(); ++i) {
+      out += std::string(name) + "{reason=\"" + std::string(reasons[i]) + "\"} " +
+             std::to_string(counted[i] + own[i]) + "\n";
+    }
+  };
+  line("bingo_live_extra_ball_purchases_total", "counter",
+       "Purchases of five extra balls this node accepted.", rooms.extraBallPurchases);
+  byReason("bingo_live_extra_ball_purchases_refused_total", "Purchases of extra balls refused, by reason.",
+           LiveMetrics::kExtraBallRefusals, rooms.extraBallsRefused, ownMetrics_.extraBallsRefused);
+  line("bingo_live_extra_ball_calls_total", "counter",
+       "Extra balls this node called to the players who bought them.", rooms.extraBallCalls);
+  line("bingo_live_power_ups_accepted_total", "counter",
+       "Power-ups this node accepted (their cells picked by it).", rooms.powerUpsAccepted);
+  byReason("bingo_live_power_ups_refused_total", "Power-ups refused, by reason.",
+           LiveMetrics::kPowerUpRefusals, rooms.powerUpsRefused, ownMetrics_.powerUpsRefused);
   line("bingo_live_takeovers_total", "counter", "Live rooms this node took over from another node.",
        rooms.takeovers);
   line("bingo_live_slow_clients_dropped_total", "counter",

@@ -16,6 +16,7 @@
 #include "cloud/live/LiveDealer.h"
 #include "cloud/live/LiveFanOut.h"
 #include "cloud/live/LiveLatency.h"
+#include "cloud/live/LiveMessage.h"
 #include "cloud/live/LiveMetrics.h"
 #include "cloud/live/LiveRoomSettings.h"
 
@@ -70,12 +71,15 @@ class LiveHost {
 
   // From any thread. A connection is attached once its handshake is done and detached when it
   // ends: the player then leaves the rooms they joined through it (unless they are there
-  // through another connection). False from Join/Claim when the connection has too much
+  // through another connection). False from Join/Claim/Act when the connection has too much
   // waiting already.
   void Attach(std::shared_ptr<LiveConnection> connection);
   void Detach(LiveConnection* connection);
   bool Join(LiveConnection* connection, const JoinMessage& join);
   bool Claim(LiveConnection* connection, const ClaimMessage& claim);
+  // Any other message of a player about the round being called (claim, extraBalls,
+  // declineExtraBalls, powerUp), for the room they joined through this connection.
+  bool Act(LiveConnection* connection, const LiveMessage& message);
 
   // Counted by the connections.
   void SlowClientDropped() { ++slowDropped_; }
@@ -88,12 +92,12 @@ class LiveHost {
 
  private:
   struct Action {
-    enum class Kind { Attach, Join, Claim, Detach } kind = Kind::Attach;
+    enum class Kind { Attach, Join, Message, Detach } kind = Kind::Attach;
     std::shared_ptr<LiveConnection> connection;
     LiveConnection* key = nullptr;
     JoinMessage join;
-    ClaimMessage claim;
-    bool Limited() const { return kind == Kind::Join || kind == Kind::Claim; }
+    LiveMessage message;
+    bool Limited() const { return kind == Kind::Join || kind == Kind::Message; }
   };
   // What the loop knows of one connection.
   struct Seated {
@@ -134,7 +138,7 @@ class LiveHost {
   std::atomic<int64_t> open_{0};
   std::atomic<int64_t> held_{0};
   std::atomic<int64_t> slowDropped_{0};
-  // Refusals the loop answers itself (a claim with no room joined).
+  // Refusals the loop answers itself (a claim, purchase or power-up with no room joined).
   LiveMetrics ownMetrics_;
   LiveLatency fanOut_;
 };

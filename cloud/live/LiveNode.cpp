@@ -70,9 +70,8 @@ void LiveNode::Apply(const std::string& roomId, const LiveAction& action, int64_
   if (action.kind == LiveAction::Kind::Join) {
     if (const auto* join = std::get_if<JoinMessage>(&action.message))
       out = room.Join(action.playerId, action.displayName, *join, nowMicros);
-  } else if (action.kind == LiveAction::Kind::Claim) {
-    if (const auto* claim = std::get_if<ClaimMessage>(&action.message))
-      out = room.Claim(action.playerId, *claim, nowMicros);
+  } else if (action.kind == LiveAction::Kind::Message) {
+    out = room.Act(action.playerId, action.message, nowMicros);
   } else {
     out = room.Leave(action.playerId, nowMicros);
   }
@@ -93,8 +92,13 @@ void LiveNode::Join(const std::string& roomId, const std::string& playerId, cons
 
 void LiveNode::Claim(const std::string& roomId, const std::string& playerId, const ClaimMessage& claim,
                      int64_t nowMicros) {
+  Act(roomId, playerId, claim, nowMicros);
+}
+
+void LiveNode::Act(const std::string& roomId, const std::string& playerId, const LiveMessage& message,
+                   int64_t nowMicros) {
   if (!SettingsOf(roomId)) return;
-  LiveAction action{LiveAction::Kind::Claim, playerId, "", claim};
+  LiveAction action{LiveAction::Kind::Message, playerId, "", message};
   if (Runs(roomId)) {
     Apply(roomId, action, nowMicros);
   } else {

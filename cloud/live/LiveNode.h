@@ -48,6 +48,10 @@ class LiveNode {
             const JoinMessage& join, int64_t nowMicros);
   void Claim(const std::string& roomId, const std::string& playerId, const ClaimMessage& claim,
              int64_t nowMicros);
+  // Any other message a player sends about the round being called (a claim, extraBalls,
+  // declineExtraBalls, powerUp); the room answers the player through the fan-out.
+  void Act(const std::string& roomId, const std::string& playerId, const LiveMessage& message,
+           int64_t nowMicros);
   void Leave(const std::string& roomId, const std::string& playerId, int64_t nowMicros);
 
   // Takes the leases that are free, renews its own, runs its rooms, and answers what reached this

@@ -13,11 +13,25 @@ namespace cloud {
 
 std::vector<RoundEndMessage::Reward> LiveRewardGrant::Grant(Storage& storage, const LiveRoundState& round,
                                                             int64_t nowUnixSeconds) {
+  return GrantWhere(storage, round, nullptr, nowUnixSeconds);
+}
+
+std::vector<RoundEndMessage::Reward> LiveRewardGrant::GrantPlayer(Storage& storage,
+                                                                  const LiveRoundState& round,
+                                                                  const std::string& playerId,
+                                                                  int64_t nowUnixSeconds) {
+  return GrantWhere(storage, round, &playerId, nowUnixSeconds);
+}
+
+std::vector<RoundEndMessage::Reward> LiveRewardGrant::GrantWhere(Storage& storage,
+                                                                 const LiveRoundState& round,
+                                                                 const std::string* playerId,
+                                                                 int64_t nowUnixSeconds) {
   // Each winning card's placings, cards in the order of their first placing.
   std::vector<std::pair<std::string, int>> cards;
   std::map<std::pair<std::string, int>, std::vector<int>> placings;
   for (const auto& standing : round.standings) {
-    if (!standing.real) continue;
+    if (!standing.real || (playerId && standing.playerId != *playerId)) continue;
     auto key = std::make_pair(standing.playerId, standing.card);
     if (placings.find(key) == placings.end()) cards.push_back(key);
     placings[key].push_back(standing.placing);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cloud/live/LiveRoundState.h"
@@ -22,6 +23,14 @@ class LiveRewardGrant {
   // The round's rewards, in the order of their first placing, whether granted now or before.
   static std::vector<RoundEndMessage::Reward> Grant(Storage& storage, const LiveRoundState& round,
                                                     int64_t nowUnixSeconds);
+  // The same for one player's cards alone (their part of the round ended before the room's).
+  static std::vector<RoundEndMessage::Reward> GrantPlayer(Storage& storage, const LiveRoundState& round,
+                                                          const std::string& playerId,
+                                                          int64_t nowUnixSeconds);
+
+ private:
+  static std::vector<RoundEndMessage::Reward> GrantWhere(Storage& storage, const LiveRoundState& round,
+                                                         const std::string* playerId, int64_t nowUnixSeconds);
 };
 
 }  // namespace cloud

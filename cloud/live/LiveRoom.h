@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "cloud/live/ClaimMessage.h"
+#include "cloud/live/DeclineExtraBallsMessage.h"
+#include "cloud/live/ExtraBallsMessage.h"
 #include "cloud/live/JoinMessage.h"
 #include "cloud/live/LiveDealer.h"
+#include "cloud/live/LiveMessage.h"
 #include "cloud/live/LiveMetrics.h"
 #include "cloud/live/LiveOutgoing.h"
 #include "cloud/live/LiveRoomSettings.h"
 #include "cloud/live/LiveRoundState.h"
+#include "cloud/live/PowerUpMessage.h"
 #include "cloud/live/SecureRandom.h"
 
 namespace cloud {
@@ -31,6 +35,10 @@ class Storage;
 // meanwhile.
 class LiveRoom {
  public:
+  // Purchases of five extra balls a player may make in one round.
+  static constexpr int kMaxExtraPurchases = 9;
+  static constexpr int kBallsPerPurchase = 5;
+
   LiveRoom(LiveRoomSettings settings, Storage& storage,
            LiveDealer::RandomBelow random = &SecureRandom::Below);
 
@@ -55,6 +63,20 @@ class LiveRoom {
   std::vector<LiveOutgoing> Join(const std::string& playerId, const std::string& displayName,
                                  const JoinMessage& join, int64_t nowMicros);
   std::vector<LiveOutgoing> Claim(const std::string& playerId, const ClaimMessage& claim, int64_t nowMicros);
+  // Five more balls for this player alone, once every ball called to them was called and while
+  // the offer after the last of them is open; they are called to the player at the room's pace.
+  std::vector<LiveOutgoing> ExtraBalls(const std::string& playerId, const ExtraBallsMessage& buy,
+                                       int64_t nowMicros);
+  // The player wants no more extra balls: their part of the round ends (with their own round's
+  // end and rewards) as soon as their last ball's pace is over.
+  std::vector<LiveOutgoing> DeclineExtraBalls(const std::string& playerId,
+                                              const DeclineExtraBallsMessage& decline, int64_t nowMicros);
+  // A daubing power-up: the room picks the cells on the player's cards still in play.
+  std::vector<LiveOutgoing> PowerUp(const std::string& playerId, const PowerUpMessage& use,
+                                    int64_t nowMicros);
+  // Any message a player sends about the round being called (a claim, a purchase, a decline, a
+  // power-up); a message only the cloud sends, or a join, is answered with nothing.
+  std::vector<LiveOutgoing> Act(const std::string& playerId, const LiveMessage& message, int64_t nowMicros);
   // Before the calls, the seat is given up; during them, nothing changes (the player may come
   // back to their cards).
   std::vector<LiveOutgoing> Leave(const std::string& playerId, int64_t nowMicros);
@@ -73,6 +95,14 @@ class LiveRoom {
                  std::vector<LiveOutgoing>& out);
   void Advance(int64_t nowMicros, std::vector<LiveOutgoing>& out);
   void Finish(int64_t nowMicros, std::vector<LiveOutgoing>& out);
+  // Ends the parts of the seats that are over now (their rewards granted and their own round's
+  // end told), or the room's round when every part is over or the bingos ran out.
+  void EndParts(int64_t nowMicros, std::vector<LiveOutgoing>& out);
+  // Whether the seat could still be offered extra balls (the offer's window aside).
+  bool MayBuyMore(const LiveSeat& seat) const;
+  // When the seat's part ends if nothing more happens (its balls all called by then).
+  int64_t PartEndsAt(const LiveSeat& seat) const;
+  bool PartOver(const LiveSeat& seat, int64_t nowMicros) const;
   LiveSeat Seat(const std::string& playerId, const std::string& displayName, int cards) const;
   RoundStartMessage StartFor(const LiveSeat* seat, int64_t nowMicros) const;
   StandingsMessage Standings(const LiveRoundState& round) const;

@@ -21,6 +21,10 @@ struct LiveRoomSettings {
   // of play, where once runs them out on their second day (README, "Live rooms").
   int winningCardPayout = 5;
   int maxCardsPerPlayer = 4;
+  // How long after the last ball called to a player (the 25th, or the fifth of their last
+  // purchase) they may buy five extra balls: the game opens its offer a ball's time after the ball
+  // (4.5 s at the default pace) and counts it down for 9 s; the rest is slack for the network.
+  int64_t extraOfferMicros = 17'000'000;
 };
 
 }  // namespace cloud

@@ -55,6 +55,8 @@ std::string LiveRoundStateJson::Write(const LiveRoundState& s) {
   j["payout"] = s.winningCardPayout;
   j["calls"] = s.calls;
   j["called"] = s.calledCount;
+  j["extraCalls"] = s.extraCalls;
+  j["extraOffer"] = s.extraOfferMicros;
   Json seats = Json::array();
   for (const auto& seat : s.seats) {
     Json cards = Json::array();
@@ -62,7 +64,15 @@ std::string LiveRoundStateJson::Write(const LiveRoundState& s) {
     seats.push_back({{"player", seat.playerId},
                      {"name", seat.displayName},
                      {"cards", cards},
-                     {"claimed", seat.claimedCards}});
+                     {"claimed", seat.claimedCards},
+                     {"extraBought", seat.extraBought},
+                     {"extraCalled", seat.extraCalled},
+                     {"extraDue", seat.extraDueMicros},
+                     {"declined", seat.declined},
+                     {"ended", seat.ended},
+                     {"powerUpAt", seat.powerUpAtMicros},
+                     {"powerMarks", seat.powerMarks},
+                     {"instant", seat.instantCells}});
   }
   j["seats"] = seats;
   Json nextSeats = Json::array();
@@ -112,6 +122,9 @@ std::optional<LiveRoundState> LiveRoundStateJson::Read(const std::string& text, 
     s.winningCardPayout = j.value("payout", 1);
     s.calls = j.at("calls").get<std::vector<int>>();
     s.calledCount = j.at("called").get<int>();
+    // Rounds stored before extra balls and power-ups were played have none of what follows.
+    s.extraCalls = j.value("extraCalls", std::vector<int>{});
+    s.extraOfferMicros = j.value("extraOffer", int64_t{0});
     for (const auto& seat : j.at("seats")) {
       LiveSeat out;
       out.playerId = seat.at("player").get<std::string>();
@@ -127,6 +140,29 @@ std::optional<LiveRoundState> LiveRoundStateJson::Read(const std::string& text, 
       out.claimedCards = seat.at("claimed").get<std::vector<int>>();
       for (int card : out.claimedCards)
         Require(card >= 0 && card < static_cast<int>(out.cards.size()), "a claim on a card not dealt");
+      out.extraBought = seat.value("extraBought", 0);
+      out.extraCalled = seat.value("extraCalled", 0);
+      out.extraDueMicros = seat.value("extraDue", std::vector<int64_t>{});
+      out.declined = seat.value("declined", false);
+      out.ended = seat.value("ended", false);
+      out.powerUpAtMicros = seat.value("powerUpAt", int64_t{0});
+      out.powerMarks = seat.value("powerMarks", std::vector<uint32_t>{});
+      out.instantCells = seat.value("instant", std::vector<int>{});
+      const size_t cardCount = out.cards.size();
+      if (out.powerMarks.empty()) out.powerMarks.assign(cardCount, 0);
+      if (out.instantCells.empty()) out.instantCells.assign(cardCount, -1);
+      Require(out.powerMarks.size() == cardCount && out.instantCells.size() == cardCount,
+              "power-up cells not one entry per card");
+      for (uint32_t mask : out.powerMarks)
+        Require(mask < (uint32_t{1} << 25) && !((mask >> LiveCard::kCentre) & 1u),
+                "a power mark off the card");
+      for (int cell : out.instantCells)
+        Require(cell == -1 || (cell >= 0 && cell < 25 && cell != LiveCard::kCentre),
+                "an instant cell off the card");
+      Require(out.extraBought >= 0 && out.extraDueMicros.size() == static_cast<size_t>(5 * out.extraBought),
+              "extra balls bought and their due times differ");
+      Require(out.extraCalled >= 0 && out.extraCalled <= static_cast<int>(out.extraDueMicros.size()),
+              "more extra balls called than bought");
       s.seats.push_back(std::move(out));
     }
     for (const auto& seat : j.at("nextSeats")) {
@@ -158,6 +194,15 @@ std::optional<LiveRoundState> LiveRoundStateJson::Read(const std::string& text, 
     Require(distinct.size() == s.calls.size() && *distinct.begin() >= 1 && *distinct.rbegin() <= 75,
             "calls not distinct numbers of 1 to 75");
     Require(s.calledCount >= 0 && s.calledCount <= LiveDealer::kCalls, "called count out of range");
+    if (!s.extraCalls.empty()) {
+      Require(s.extraCalls.size() == static_cast<size_t>(75 - LiveDealer::kCalls), "not 50 extra balls");
+      std::set<int> all(s.calls.begin(), s.calls.end());
+      all.insert(s.extraCalls.begin(), s.extraCalls.end());
+      Require(all.size() == 75 && *all.begin() == 1 && *all.rbegin() == 75,
+              "extra balls not the numbers the calls left");
+    }
+    for (const auto& seat : s.seats)
+      Require(seat.extraDueMicros.size() <= s.extraCalls.size(), "more extra balls bought than dealt");
     Require(s.crowdDue >= 0 && s.crowdDue <= static_cast<int>(s.crowdBingoOffsets.size()),
             "crowd count out of range");
     Require(static_cast<int>(s.standings.size()) <= s.bingoPool || s.bingoPool == 0,

@@ -31,7 +31,8 @@ namespace cloud {
 // Once open it reads the player's messages one after the other and hands them to the node's
 // live loop; what the loop hands back waits in a queue of at most 256 messages or 256 KiB and
 // goes out one write at a time. A client that lets the queue fill is closed ("too slow"), never
-// waited for; the socket's own send buffer is kept small so the queue is where it fills. Beast pings after 15 s of silence and closes after 30 s with no answer.
+// waited for; the socket's own send buffer is kept small so the queue is where it fills. Beast pings after 15
+// s of silence and closes after 30 s with no answer.
 template <class Stream>
 class LiveSession : public LiveConnection,
                     public Connection,
@@ -143,7 +144,7 @@ class LiveSession : public LiveConnection,
   }
 
   void OnAccept(boost::beast::error_code ec) {
-    request_.reset();  // not kept for the connection's life
+    request_.reset();              // not kept for the connection's life
     if (ec) return CloseSocket();  // Beast has answered a handshake it could not take
     open_ = true;
     attached_ = true;
@@ -165,11 +166,16 @@ class LiveSession : public LiveConnection,
     readBuffer_.consume(readBuffer_.size());
     if (!decoded.message) return CloseWith(websocket::close_code::bad_payload, "unreadable message");
     bool taken = false;
-    if (const auto* join = std::get_if<JoinMessage>(&*decoded.message)) {
+    const LiveMessage& message = *decoded.message;
+    if (const auto* join = std::get_if<JoinMessage>(&message)) {
       taken = host_.Join(this, *join);
-    } else if (const auto* claim = std::get_if<ClaimMessage>(&*decoded.message)) {
-      taken = host_.Claim(this, *claim);
+    } else if (std::holds_alternative<ClaimMessage>(message) ||
+               std::holds_alternative<ExtraBallsMessage>(message) ||
+               std::holds_alternative<DeclineExtraBallsMessage>(message) ||
+               std::holds_alternative<PowerUpMessage>(message)) {
+      taken = host_.Act(this, message);
     } else {
+      // Only the cloud sends the others.
       return CloseWith(websocket::close_code::policy_error, "not a message for the cloud");
     }
     if (!taken) return CloseWith(websocket::close_code::policy_error, "too many messages");

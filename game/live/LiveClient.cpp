@@ -23,6 +23,10 @@ constexpr const char* kTicketPrefix = "ticket.";
 // Waits before each new attempt after a lost connection: doubled each time, up to the last.
 constexpr double kFirstRetrySeconds = 0.5;
 constexpr double kLongestRetrySeconds = 8;
+// The calls every seat of a round hears; a player's own extra balls come after them, five a
+// purchase.
+constexpr int kSharedCalls = 25;
+constexpr int kBallsPerPurchase = 5;
 
 std::unique_ptr<LiveClient> g_client;
 
@@ -41,6 +45,16 @@ struct LiveClient::Impl {
   bool socketOpen = false;
   bool refused = false;                     // the cloud said no at the upgrade: no point in trying again
   std::vector<cloud::ClaimMessage> claims;  // made while the connection was down
+
+  // The player's requests about their own part of the round, kept until the cloud answers (or
+  // the round ends): one of each at a time. `...Sent`: it went on the connection now open;
+  // otherwise it waits for the rejoin.
+  std::optional<int64_t> purchase;  // the round of a purchase of extra balls
+  bool purchaseSent = false;
+  std::optional<cloud::PowerUpMessage> powerUp;
+  bool powerUpSent = false;
+  std::optional<int64_t> decline;  // the round whose extra balls the player declined
+  bool declineSent = false;
 
   int attempts = 0;  // failed connections since the last round message
   bool retrying = false;
@@ -82,6 +96,7 @@ struct LiveClient::Impl {
     socket.reset();
     socketOpen = false;
     claims.clear();
+    ForgetRequests();
     Unlink();
     SetState(State::Failed);
   }
@@ -112,6 +127,71 @@ struct LiveClient::Impl {
 
   void Send(const cloud::LiveMessage& message) {
     if (socket && socketOpen) socket->Send(cloud::LiveMessageCodec::Encode(message));
+  }
+
+  bool CanSend() const { return socket && socketOpen && state == State::Open; }
+
+  // The connection went: what was sent on it may never have reached the cloud, or its answer
+  // may be lost. A purchase and a decline are asked again after the rejoin (the cloud tells the
+  // truth about both then); a power-up is given up, as the cloud may have used it.
+  void ConnectionGone() {
+    purchaseSent = false;
+    declineSent = false;
+    if (powerUp && powerUpSent) PowerUpLost();
+  }
+
+  void PowerUpLost() {
+    cloud::PowerUpResultMessage lost;
+    lost.round = powerUp->round;
+    lost.kind = powerUp->kind;
+    lost.accepted = false;
+    lost.reason = "ConnectionLost";
+    powerUp.reset();
+    powerUpSent = false;
+    engine::Debug::Log("LiveClient: the answer to a power-up was lost with the connection");
+    if (listener) listener->OnPowerUpResult(lost);
+  }
+
+  void ForgetRequests(bool tell = true) {
+    if (tell && powerUp && powerUpSent) PowerUpLost();
+    purchase.reset();
+    powerUp.reset();
+    decline.reset();
+    purchaseSent = powerUpSent = declineSent = false;
+  }
+
+  // After a (re)join: the requests still waiting go if they still mean something in the round
+  // the cloud handed back.
+  void SendWaitingRequests(const cloud::RoundStartMessage& m) {
+    if (purchase && !purchaseSent) {
+      const int calls = static_cast<int>(m.calls.size());
+      const bool open = m.round == *purchase && m.calling && calls >= kSharedCalls &&
+                        (calls - kSharedCalls) % kBallsPerPurchase == 0;
+      if (open) {
+        Send(cloud::ExtraBallsMessage{*purchase});
+        purchaseSent = true;
+      } else {
+        // Another round, or balls of a purchase already coming: the cloud took it.
+        purchase.reset();
+      }
+    }
+    if (decline && !declineSent) {
+      if (m.round == *decline && m.calling) {
+        Send(cloud::DeclineExtraBallsMessage{*decline});
+        declineSent = true;
+      } else {
+        decline.reset();
+      }
+    }
+    if (powerUp && !powerUpSent) {
+      if (m.round == powerUp->round && m.calling) {
+        Send(*powerUp);
+        powerUpSent = true;
+      } else {
+        powerUpSent = true;  // told as lost: it never went
+        PowerUpLost();
+      }
+    }
   }
 
   void SendJoin() {
@@ -145,6 +225,7 @@ struct LiveClient::Impl {
     // This runs inside the connection's own event; it may go now.
     socket.reset();
     socketOpen = false;
+    ConnectionGone();
     if (refused) {
       return Fail(std::string("no live rooms for this player") +
                   (code == engine::WebSocket::kAbnormalClosure ? "" : " (" + std::to_string(code) + ")"));
@@ -208,6 +289,7 @@ struct LiveClient::Impl {
     waiting.swap(claims);
     for (const auto& claim : waiting)
       if (claim.round == m.round) Send(claim);
+    SendWaitingRequests(m);
   }
 
   void On(const cloud::CallMessage& m) {
@@ -240,20 +322,40 @@ struct LiveClient::Impl {
 
   void On(const cloud::RoundEndMessage& m) {
     if (!round || m.round != round->round) return;
+    // A player whose part ended first has had their own round end; the room's for the same
+    // round comes later and is not theirs any more.
+    if (roundEnd && roundEnd->round == m.round) return;
     round->calling = false;
+    if (purchase == m.round) purchase.reset();
+    if (decline == m.round) decline.reset();
+    if (powerUp && powerUp->round == m.round) powerUp.reset();
     roundEnd = m;
     if (listener) listener->OnRoundEnd(m);
   }
 
   // The player's own messages never come back from the cloud.
-  // What only a client sends, and answers not heard yet.
+  // What only a client sends.
   void On(const cloud::JoinMessage&) {}
   void On(const cloud::ClaimMessage&) {}
   void On(const cloud::ExtraBallsMessage&) {}
   void On(const cloud::DeclineExtraBallsMessage&) {}
   void On(const cloud::PowerUpMessage&) {}
-  void On(const cloud::ExtraBallsResultMessage&) {}
-  void On(const cloud::PowerUpResultMessage&) {}
+
+  void On(const cloud::ExtraBallsResultMessage& m) {
+    if (purchase == m.round) {
+      purchase.reset();
+      purchaseSent = false;
+    }
+    if (listener) listener->OnExtraBallsResult(m);
+  }
+
+  void On(const cloud::PowerUpResultMessage& m) {
+    if (powerUp && powerUp->round == m.round) {
+      powerUp.reset();
+      powerUpSent = false;
+    }
+    if (listener) listener->OnPowerUpResult(m);
+  }
 };
 
 LiveClient::LiveClient() : impl_(std::make_unique<Impl>()) {}
@@ -283,6 +385,7 @@ void LiveClient::Join(const std::string& roomId, int cards) {
     s.round.reset();
     s.roundEnd.reset();
     s.claims.clear();
+    s.ForgetRequests();
   }
   s.room = roomId;
   s.cards = cards;
@@ -296,14 +399,38 @@ void LiveClient::Join(const std::string& roomId, int cards) {
   s.Connect();
 }
 
-void LiveClient::Claim(int64_t round, int card, int pattern) {
+void LiveClient::Claim(int64_t round, int card, int pattern, bool instant) {
   Impl& s = *impl_;
   if (!s.wanted) return;
-  cloud::ClaimMessage claim{round, card, pattern};
-  if (s.socket && s.socketOpen && s.state == State::Open)
+  cloud::ClaimMessage claim{round, card, pattern, instant};
+  if (s.CanSend())
     s.Send(claim);
   else
     s.claims.push_back(claim);
+}
+
+void LiveClient::BuyExtraBalls(int64_t round) {
+  Impl& s = *impl_;
+  if (!s.wanted || (s.purchase == round)) return;  // one purchase at a time
+  s.purchase = round;
+  s.purchaseSent = s.CanSend();
+  if (s.purchaseSent) s.Send(cloud::ExtraBallsMessage{round});
+}
+
+void LiveClient::DeclineExtraBalls(int64_t round) {
+  Impl& s = *impl_;
+  if (!s.wanted || s.decline == round) return;
+  s.decline = round;
+  s.declineSent = s.CanSend();
+  if (s.declineSent) s.Send(cloud::DeclineExtraBallsMessage{round});
+}
+
+void LiveClient::UsePowerUp(int64_t round, cloud::PowerUpMessage::Kind kind) {
+  Impl& s = *impl_;
+  if (!s.wanted || s.powerUp) return;  // the bar waits for the answer to the one before
+  s.powerUp = cloud::PowerUpMessage{round, kind};
+  s.powerUpSent = s.CanSend();
+  if (s.powerUpSent) s.Send(*s.powerUp);
 }
 
 void LiveClient::Leave() {
@@ -312,6 +439,7 @@ void LiveClient::Leave() {
   s.wanted = false;
   s.retrying = false;
   s.claims.clear();
+  s.ForgetRequests(false);  // the player left: no answer is theirs any more
   if (s.socket) s.socket->Close();
   // Destroying it after the close was asked for: the close goes out, nothing more is heard.
   s.socket.reset();

@@ -36,6 +36,11 @@ class LiveClient {
     virtual void OnClaimResult(const cloud::ClaimResultMessage&) {}
     virtual void OnStandings(const cloud::StandingsMessage&) {}
     virtual void OnRoundEnd(const cloud::RoundEndMessage&) {}
+    virtual void OnExtraBallsResult(const cloud::ExtraBallsResultMessage&) {}
+    // Also heard, refused with the reason "ConnectionLost", when the connection went before the
+    // cloud's answer to a power-up came: it is not sent again (the cloud may have used it), and
+    // nothing of the player's stock may be spent on an answer never heard.
+    virtual void OnPowerUpResult(const cloud::PowerUpResultMessage&) {}
   };
 
   // True when live rooms can be offered: the game talks to a served cloud (not the embedded
@@ -48,8 +53,17 @@ class LiveClient {
   // the round already held); connects first when needed.
   void Join(const std::string& roomId, int cards);
   // Claims a bingo on one of the player's cards of `round` (its place in the round's deal) for
-  // the cloud's pattern number `pattern`.
-  void Claim(int64_t round, int card, int pattern);
+  // the cloud's pattern number `pattern`, or (`instant`) for the card's instant-bingo cell.
+  void Claim(int64_t round, int card, int pattern, bool instant = false);
+  // Buys five extra balls of `round` for the player's cards. Made while the connection is down,
+  // or unanswered when it went, the purchase goes after the rejoin only while every ball called
+  // to the player so far is a whole purchase's (otherwise the cloud took it: its balls are coming).
+  // The cloud's answer tells how many purchases it counts, so none is charged twice.
+  void BuyExtraBalls(int64_t round);
+  // No more extra balls this round: the player's part of it ends.
+  void DeclineExtraBalls(int64_t round);
+  // Uses a power-up that the cloud places on the player's cards; one at a time.
+  void UsePowerUp(int64_t round, cloud::PowerUpMessage::Kind kind);
   // Leaves the room and closes the connection: the seat of a round being called is lost.
   void Leave();
 

@@ -26,6 +26,8 @@ bool LiveRound::autoDaub = false;
 int LiveRound::rewardTickets = 0;
 int LiveRound::rewardGems = 0;
 int64_t LiveRound::rewardPoints = 0;
+int LiveRound::extraPurchases = 0;
+int LiveRound::bingosLeft = 0;
 
 NumberGenerator::Board LiveRound::Board(const cloud::LiveCard& card) {
   NumberGenerator::Board board{};
@@ -52,9 +54,11 @@ void LiveRound::Seat(const cloud::RoundStartMessage& start) {
   cards = start.cards;
   ticketsPerCard = std::max(1, start.ticketsPerCard);
   if (start.paceMs > 0) paceMs = start.paceMs;
+  bingosLeft = start.bingosLeft;
   if (sameRound) return;
   rewardTickets = rewardGems = 0;
   rewardPoints = 0;
+  extraPurchases = 0;
 
   const int n = static_cast<int>(cards.size());
   GameState::RoomType = RoomTypes::None;
@@ -101,6 +105,8 @@ void LiveRound::ResetStatics() {
   rewardTickets = 0;
   rewardGems = 0;
   rewardPoints = 0;
+  extraPurchases = 0;
+  bingosLeft = 0;
 }
 
 }  // namespace game

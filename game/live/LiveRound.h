@@ -35,6 +35,17 @@ class LiveRound {
   static int rewardTickets;
   static int rewardGems;
   static int64_t rewardPoints;
+  // Purchases of extra balls the cloud accepted this round (each charged once, when the cloud
+  // told so), and the bingos it still has to give, as its latest placings said.
+  static int extraPurchases;
+  static int bingosLeft;
+  // The cloud calls the round's 25 to every seat, then five a purchase to the buyer alone, and
+  // sells at most nine purchases a round.
+  static constexpr int kSharedCalls = 25;
+  static constexpr int kBallsPerPurchase = 5;
+  static constexpr int kMostPurchases = 9;
+  // Balls called to the player once every purchase so far has been called.
+  static int BallsDue() { return kSharedCalls + kBallsPerPurchase * extraPurchases; }
 
   // The card of the game's board: [group][slot] = the cloud's cell 5 * group + slot.
   static NumberGenerator::Board Board(const cloud::LiveCard& card);

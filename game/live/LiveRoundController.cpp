@@ -11,6 +11,7 @@
 #include "game/round/CardController.h"
 #include "game/round/GameController.h"
 #include "game/round/OnlinePlayers.h"
+#include "game/round/PowerupBar.h"
 #include "game/session/GameState.h"
 
 namespace game {
@@ -34,8 +35,20 @@ void LiveRoundController::Start() {
     SetEnabled(false);
     return;
   }
-  if (!sendClaim)
-    sendClaim = [](int64_t round, int card, int pattern) { LiveClient::Get().Claim(round, card, pattern); };
+  if (!send) {
+    send = [](const cloud::LiveMessage& message) {
+      LiveClient& client = LiveClient::Get();
+      if (const auto* claim = std::get_if<cloud::ClaimMessage>(&message)) {
+        client.Claim(claim->round, claim->card, claim->pattern, claim->instant);
+      } else if (const auto* buy = std::get_if<cloud::ExtraBallsMessage>(&message)) {
+        client.BuyExtraBalls(buy->round);
+      } else if (const auto* decline = std::get_if<cloud::DeclineExtraBallsMessage>(&message)) {
+        client.DeclineExtraBalls(decline->round);
+      } else if (const auto* power = std::get_if<cloud::PowerUpMessage>(&message)) {
+        client.UsePowerUp(power->round, power->kind);
+      }
+    };
+  }
   Show(connectionPanel, false);
   listening_.Begin(this);
   StartCoroutine(CatchUpWhenReady());
@@ -62,11 +75,38 @@ void LiveRoundController::OnDestroy() { listening_.End(); }
 
 int LiveRoundController::CallsShown() const { return GameController::ballCalledIndex; }
 
-void LiveRoundController::Claim(int card, int pattern) {
+void LiveRoundController::Claim(int card, int pattern, bool instant) {
   engine::Debug::Log("Live claim: round " + std::to_string(LiveRound::round) + ", card " +
-                     std::to_string(card) + ", pattern " + std::to_string(pattern));
-  unanswered_[card] = pattern;
-  if (sendClaim) sendClaim(LiveRound::round, card, pattern);
+                     std::to_string(card) +
+                     (instant ? ", instant bingo" : ", pattern " + std::to_string(pattern)));
+  const cloud::ClaimMessage claim{LiveRound::round, card, pattern, instant};
+  unanswered_[card] = claim;
+  if (send) send(claim);
+}
+
+void LiveRoundController::BuyExtraBalls() {
+  if (ended_) return;
+  engine::Debug::Log("Live extra balls asked for: round " + std::to_string(LiveRound::round));
+  if (send) send(cloud::ExtraBallsMessage{LiveRound::round});
+}
+
+void LiveRoundController::DeclineExtraBalls() {
+  if (ended_) return;
+  engine::Debug::Log("Live extra balls declined: round " + std::to_string(LiveRound::round));
+  if (send) send(cloud::DeclineExtraBallsMessage{LiveRound::round});
+}
+
+bool LiveRoundController::PlacedByTheCloud(PowerUp kind) {
+  return kind == PowerUp::SingleDaub || kind == PowerUp::DoubleDaub || kind == PowerUp::InstantBingo;
+}
+
+void LiveRoundController::UsePowerUp(PowerUp kind) {
+  if (ended_ || !PlacedByTheCloud(kind)) return;
+  cloud::PowerUpMessage message{LiveRound::round, cloud::PowerUpMessage::Kind::SingleDaub};
+  if (kind == PowerUp::DoubleDaub) message.kind = cloud::PowerUpMessage::Kind::DoubleDaub;
+  if (kind == PowerUp::InstantBingo) message.kind = cloud::PowerUpMessage::Kind::InstantBingo;
+  engine::Debug::Log("Live power-up asked for: kind " + std::to_string(static_cast<int>(kind)));
+  if (send) send(message);
 }
 
 void LiveRoundController::BackToLobby() {
@@ -104,8 +144,8 @@ void LiveRoundController::OnLiveState(LiveClient::State state) {
       if (reconnecting_) {
         reconnecting_ = false;
         // An answer may have been lost with the connection.
-        for (auto [card, pattern] : unanswered_)
-          if (sendClaim) sendClaim(LiveRound::round, card, pattern);
+        for (const auto& [card, claim] : unanswered_)
+          if (send) send(claim);
       }
       break;
     case LiveClient::State::Connecting:
@@ -143,6 +183,23 @@ void LiveRoundController::OnRoundStart(const cloud::RoundStartMessage& start) {
   OnStandings(standings);
 }
 
+void LiveRoundController::OnExtraBallsResult(const cloud::ExtraBallsResultMessage& result) {
+  if (!ready_ || ended_ || result.round != LiveRound::round) return;
+  engine::Debug::Log("Live extra balls " +
+                     std::string(result.accepted ? "accepted" : "refused (" + result.reason + ")") +
+                     ", purchases " + std::to_string(result.bought));
+  if (gameController) gameController->OnLiveExtraBalls(result);
+}
+
+void LiveRoundController::OnPowerUpResult(const cloud::PowerUpResultMessage& result) {
+  if (ended_ || result.round != LiveRound::round) return;
+  engine::Debug::Log("Live power-up " +
+                     std::string(result.accepted ? "accepted" : "refused (" + result.reason + ")") + ", " +
+                     std::to_string(result.marks.size()) + " cells");
+  PowerupBar* bar = gameController ? gameController->powerupBar : nullptr;
+  if (bar) bar->OnLivePowerUp(result);
+}
+
 void LiveRoundController::OnCall(const cloud::CallMessage& call) {
   if (!ready_ || ended_ || call.round != LiveRound::round) return;
   if (call.index <= CallsShown()) return;  // sent again after a reconnect
@@ -176,6 +233,7 @@ void LiveRoundController::OnClaimResult(const cloud::ClaimResultMessage& result)
 
 void LiveRoundController::OnStandings(const cloud::StandingsMessage& standings) {
   if (!ready_ || ended_ || standings.round != LiveRound::round) return;
+  LiveRound::bingosLeft = standings.bingosLeft;
   if (onlinePlayers)
     onlinePlayers->ShowLiveStandings(standings.entries, standings.players, standings.size,
                                      standings.bingosLeft);
@@ -193,6 +251,7 @@ void LiveRoundController::OnRoundEnd(const cloud::RoundEndMessage& end) {
     LiveRound::rewardGems += reward.gems;
     LiveRound::rewardPoints += reward.points;
   }
+  if (gameController) gameController->RefundLivePurchasesNotCalled();
   EndRound();
 }
 

@@ -5,9 +5,11 @@
 #include <map>
 #include <string>
 
+#include "cloud/live/LiveMessage.h"
 #include "engine/core/Component.h"
 #include "game/live/LiveClient.h"
 #include "game/live/LiveListening.h"
+#include "game/round/PowerUp.h"
 
 namespace engine {
 class GameObject;
@@ -24,7 +26,9 @@ class OnlinePlayers;
 // screen as the local timer drives a normal round. Each call the cloud sends is the next ball
 // (plate, ball row, board, voice, auto-daub and "N to go" as always); a claim goes to the cloud
 // and its answer wins the card or shows why it was refused; the cloud's placings fill Latest
-// Bingos; the cloud's round end opens the results. A lost connection shows a notice with a way
+// Bingos; the cloud's round end opens the results. Extra balls and the daubing power-ups are
+// asked of the cloud and take effect on its answer (the balls come as its calls to this player
+// alone, the power-up's cells are the ones it chose). A lost connection shows a notice with a way
 // back to the lobby while the client reconnects; the calls missed meanwhile are caught up from
 // the round the client keeps.
 class LiveRoundController : public engine::Component, public LiveClient::Listener {
@@ -35,14 +39,22 @@ class LiveRoundController : public engine::Component, public LiveClient::Listene
   engine::GameObject* connectionPanel = nullptr;  // hidden while the connection is open
   engine::Text* connectionText = nullptr;
 
-  // Where a claim goes: the live client's Claim unless a test listens instead.
-  std::function<void(int64_t round, int card, int pattern)> sendClaim;
+  // Where the player's messages go: the live client unless a test listens instead.
+  std::function<void(const cloud::LiveMessage&)> send;
 
   // The controller of the round screen in front, nullptr outside a live round.
   static LiveRoundController* Find();
 
-  // A card's claim of the cloud's pattern `pattern` on the card dealt `card`-th (from 0).
-  void Claim(int card, int pattern);
+  // A card's claim of the cloud's pattern `pattern` on the card dealt `card`-th (from 0), or of
+  // its instant-bingo cell (`instant`).
+  void Claim(int card, int pattern, bool instant = false);
+  // Five more balls for the player's cards, then no more of them.
+  void BuyExtraBalls();
+  void DeclineExtraBalls();
+  // A power-up whose cells the cloud chooses (single, double daub, instant bingo).
+  void UsePowerUp(PowerUp kind);
+  // The power-ups of the bar that the cloud places; the others stay the device's.
+  static bool PlacedByTheCloud(PowerUp kind);
   // Leaves the room (the seat of the round being called is lost) and goes back to the lobby.
   void BackToLobby();
 
@@ -58,6 +70,8 @@ class LiveRoundController : public engine::Component, public LiveClient::Listene
   void OnClaimResult(const cloud::ClaimResultMessage& result) override;
   void OnStandings(const cloud::StandingsMessage& standings) override;
   void OnRoundEnd(const cloud::RoundEndMessage& end) override;
+  void OnExtraBallsResult(const cloud::ExtraBallsResultMessage& result) override;
+  void OnPowerUpResult(const cloud::PowerUpResultMessage& result) override;
 
   void Start() override;
   void OnDestroy() override;
@@ -72,9 +86,9 @@ class LiveRoundController : public engine::Component, public LiveClient::Listene
   engine::Task CatchUpWhenReady();
 
   static constexpr int kFramesToFindCards = 10;
-  // Claims sent and not answered yet, card -> pattern: sent again once a lost connection is back
-  // (the cloud answers a claim it took before with its placings, so nothing is claimed twice).
-  std::map<int, int> unanswered_;
+  // Claims sent and not answered yet, by card: sent again once a lost connection is back (the
+  // cloud answers a claim it took before with its placings, so nothing is claimed twice).
+  std::map<int, cloud::ClaimMessage> unanswered_;
   bool reconnecting_ = false;
   LiveListening listening_;
   bool ready_ = false;  // the cards are in place: calls can be shown

@@ -27,8 +27,8 @@ class BingoMoment : public engine::Component {
 
   // --- configured in the scene
   CardController* card = nullptr;
-  engine::GameObject* fxParent = nullptr;      // the effects layer over the cards
-  RoundHaul* haul = nullptr;                   // optional
+  engine::GameObject* fxParent = nullptr;  // the effects layer over the cards
+  RoundHaul* haul = nullptr;               // optional
   const engine::Sprite* ticketSprite = nullptr;
   const engine::Sprite* gemSprite = nullptr;
   float cellSize = 100;

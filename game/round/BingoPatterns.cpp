@@ -19,7 +19,8 @@ constexpr std::array<BingoPatterns::Cells, BingoPatterns::kCount> MakePatterns()
   ++k;
   for (int i = 0; i < 5; ++i) p[k] |= BingoPatterns::Bit(i, 4 - i);
   ++k;
-  p[k] = BingoPatterns::Bit(0, 0) | BingoPatterns::Bit(0, 4) | BingoPatterns::Bit(4, 0) | BingoPatterns::Bit(4, 4);
+  p[k] = BingoPatterns::Bit(0, 0) | BingoPatterns::Bit(0, 4) | BingoPatterns::Bit(4, 0) |
+         BingoPatterns::Bit(4, 4);
   return p;
 }
 

@@ -16,12 +16,18 @@ bool CallListGenerator::isDealt = false;
 
 void CallListGenerator::ShuffleList(std::span<int> list) {
   switch (list.size()) {
-    case nBallCall: CyclicShuffle::Shuffle(std::span<int, nBallCall>(list.data(), nBallCall)); break;
+    case nBallCall:
+      CyclicShuffle::Shuffle(std::span<int, nBallCall>(list.data(), nBallCall));
+      break;
     case kNumbers - nBallCall:
       CyclicShuffle::Shuffle(std::span<int, kNumbers - nBallCall>(list.data(), kNumbers - nBallCall));
       break;
-    case kNumbers: CyclicShuffle::Shuffle(std::span<int, kNumbers>(list.data(), kNumbers)); break;
-    default: CyclicShuffle::Shuffle(list); break;
+    case kNumbers:
+      CyclicShuffle::Shuffle(std::span<int, kNumbers>(list.data(), kNumbers));
+      break;
+    default:
+      CyclicShuffle::Shuffle(list);
+      break;
   }
 }
 
@@ -37,7 +43,8 @@ void CallListGenerator::MakeCallList() {
 
 std::array<int, CallListGenerator::nBallCall>& CallListGenerator::GetCallList() { return callList; }
 
-std::array<int, CallListGenerator::kNumbers - CallListGenerator::nBallCall>& CallListGenerator::GetOffCallList() {
+std::array<int, CallListGenerator::kNumbers - CallListGenerator::nBallCall>&
+CallListGenerator::GetOffCallList() {
   return offCallList;
 }
 

@@ -283,6 +283,31 @@ void CardController::ClaimLive() {
   }
 }
 
+// In a live round the instant-bingo cell is a claim like any other: the card wins when the
+// cloud accepts it (it knows the cell, and checks its number was called to the player).
+void CardController::InstantBingoDaubed() {
+  if (!LiveRound::active) {
+    CardRules::InstantBingoDaubed();
+    return;
+  }
+  ClaimLiveInstant();
+}
+
+void CardController::ClaimLiveInstant() {
+  if (isCardBingoed) return;
+  if (claimPending_) {
+    instantDue_ = true;  // goes when the pending claim is refused
+    return;
+  }
+  claimPending_ = true;
+  if (LiveRoundController* live = LiveRoundController::Find()) {
+    live->Claim(cardID - 1, 0, true);
+  } else {
+    engine::Debug::LogWarning("CardController: a live claim with no live round screen");
+    claimPending_ = false;
+  }
+}
+
 void CardController::OnLiveClaimResult(const cloud::ClaimResultMessage& answer) {
   claimPending_ = false;
   if (isCardBingoed) return;
@@ -296,6 +321,10 @@ void CardController::OnLiveClaimResult(const cloud::ClaimResultMessage& answer) 
     return;
   }
   ShowRefusal(answer.reason);
+  if (instantDue_) {
+    instantDue_ = false;
+    ClaimLiveInstant();
+  }
 }
 
 std::string CardController::RefusalText(const std::string& reason) {
@@ -385,6 +414,16 @@ void CardController::AutoDaub(int numberCalled) {
 
 void CardController::SetAPowerup(PowerUp powerup) {
   if (!ApplyPowerup(powerup)) return;
+  ScheduleAutoBingoCheck();
+}
+
+void CardController::SetALivePowerup(PowerUp powerup, const std::vector<int>& cells) {
+  std::vector<int> applied;
+  if (!ApplyPowerupAt(powerup, cells, &applied)) return;
+  std::string said;
+  for (int p : applied) said += " " + std::to_string(p);
+  engine::Debug::Log("Live power-up " + std::to_string(static_cast<int>(powerup)) + " on card " +
+                     std::to_string(cardID - 1) + ", cells" + said);
   ScheduleAutoBingoCheck();
 }
 

@@ -86,6 +86,8 @@ class CardController : public engine::Component, public CardRules {
   void AutoDaub(int numberCalled);
   void CheckAutoBingo();
   void SetAPowerup(PowerUp powerup);
+  // A live round's power-up on the cells the cloud chose for this card (p = 5x + y).
+  void SetALivePowerup(PowerUp powerup, const std::vector<int>& cells);
   void OnClickBingoBtn();
   void OnClickOnBoardBtn(int x, int y);
   void OnBingo() override;
@@ -122,9 +124,12 @@ class CardController : public engine::Component, public CardRules {
   void TellOnlinePlayers(int nBingo) override;
   engine::Task BadBingoCountDown();
   void ClaimLive();
+  void ClaimLiveInstant();
+  void InstantBingoDaubed() override;
   void ShowRefusal(const std::string& reason);
 
   bool claimPending_ = false;
+  bool instantDue_ = false;         // the instant-bingo cell was daubed while another claim was asked
   std::vector<int> livePlacings_;   // the placings the cloud gave this card's bingos
   std::string badTitle_, badHint_;  // the pop-up's own texts
 

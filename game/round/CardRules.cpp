@@ -74,12 +74,16 @@ void CardRules::ConsumeBonusByDaub(int x, int y) {
       Summary::nGems += 1;
       break;
     case kInstantBingo:
-      CardBingoed(std::min(result.CountBingo() + 1, Result::kMaxBingo));
-      OnBingo();
+      InstantBingoDaubed();
       break;
     default:
       break;
   }
+}
+
+void CardRules::InstantBingoDaubed() {
+  CardBingoed(std::min(result.CountBingo() + 1, Result::kMaxBingo));
+  OnBingo();
 }
 
 void CardRules::CardBingoed(int nBingo) {
@@ -134,6 +138,25 @@ bool CardRules::ApplyPowerup(PowerUp powerup) {
     case PowerUp::DoubleXp:
     case PowerUp::None:
       break;
+  }
+  return true;
+}
+
+bool CardRules::ApplyPowerupAt(PowerUp powerup, const std::vector<int>& cells, std::vector<int>* applied) {
+  if (isCardBingoed) return false;
+  for (int p : cells) {
+    if (p < 0 || p >= 25 || p == kCentre) continue;
+    const Position at = Position::FromIndex(p);
+    if (IsDaubed(at.x, at.y)) continue;
+    if (powerup == PowerUp::SingleDaub || powerup == PowerUp::DoubleDaub) {
+      PowerupDaub(at);
+    } else if (powerup == PowerUp::InstantBingo) {
+      RemoveValue(_nonBonusPosList, p);
+      SetBonusCell(at, kInstantBingo);
+    } else {
+      continue;
+    }
+    if (applied) applied->push_back(p);
   }
   return true;
 }

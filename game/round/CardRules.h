@@ -62,6 +62,11 @@ class CardRules {
   void CheckAutoBingo();
   // One use of a power-up on this card; false when the card has already won and ignores it.
   bool ApplyPowerup(PowerUp powerup);
+  // A power-up whose cells were chosen elsewhere (a live room's cloud), cell p = 5x + y: single
+  // and double daubs daub them, an instant bingo makes its cell the instant-bingo cell. Cells
+  // already daubed are passed by. False when the card has already won and ignores it; `applied`
+  // gets the cells it changed.
+  bool ApplyPowerupAt(PowerUp powerup, const std::vector<int>& cells, std::vector<int>* applied = nullptr);
 
   // A random cell not yet daubed / still able to take a bonus; x = -1 when none is left.
   Position GetAPositionToDaub();
@@ -78,6 +83,9 @@ class CardRules {
   virtual void TellOnlinePlayers(int nBingo) {}
   virtual void ShowPowerupDaub(Position p) {}
   virtual void ShowBonusCell(Position p, int code) {}
+  // A proper daub on the card's instant-bingo cell: the card wins at once with one bingo more
+  // than its patterns (at most a full card's).
+  virtual void InstantBingoDaubed();
 
   void PowerupDaub(Position p);
   void SetBonusCell(Position p, int code);

@@ -20,7 +20,8 @@ void CardSwitcher::Setup(int noOfCards) {
     if (cardNoHolderImages[i]) cardNoHolderImages[i]->SetActive(false);
 
   auto hideTab = [this](int i) {
-    if (i < static_cast<int>(twoCardHolders.size()) && twoCardHolders[i]) twoCardHolders[i]->gameObject->SetActive(false);
+    if (i < static_cast<int>(twoCardHolders.size()) && twoCardHolders[i])
+      twoCardHolders[i]->gameObject->SetActive(false);
   };
   noActivepanels = 0;
   if (noOfCards <= 2) {

@@ -38,7 +38,8 @@ class CyclicShuffle {
   static constexpr int RunEnd(int from, int n) {
     uint64_t product = static_cast<uint64_t>(from);
     int to = from;
-    while (to + 1 < n && product * static_cast<uint64_t>(to + 1) < kLimit) product *= static_cast<uint64_t>(++to);
+    while (to + 1 < n && product * static_cast<uint64_t>(to + 1) < kLimit)
+      product *= static_cast<uint64_t>(++to);
     return to;
   }
   static constexpr uint32_t Product(int from, int to) {
@@ -60,9 +61,8 @@ class CyclicShuffle {
       constexpr int To = RunEnd(From, static_cast<int>(N));
       constexpr uint32_t kOutcomes = Product(From, To);
       uint32_t r = static_cast<uint32_t>(engine::Random::Range(0, static_cast<int>(kOutcomes)));
-      [&]<int... k>(std::integer_sequence<int, k...>) {
-        (Step<From + k>(a, r), ...);
-      }(std::make_integer_sequence<int, To - From + 1>{});
+      [&]<int... k>(std::integer_sequence<int, k...>) { (Step<From + k>(a, r), ...); }
+      (std::make_integer_sequence<int, To - From + 1>{});
       Runs<N, To + 1>(a);
     }
   }

@@ -23,7 +23,8 @@ std::string FillFrom(const EconomyTables& t, int level, int cardBingoed, int car
 }  // namespace
 
 std::string EconomyController::GetBingoPercentStr() {
-  return GetBingoPercentStr(MasterDataSaver::level, MasterDataSaver::cardBingoed, MasterDataSaver::cardsPlayed);
+  return GetBingoPercentStr(MasterDataSaver::level, MasterDataSaver::cardBingoed,
+                            MasterDataSaver::cardsPlayed);
 }
 
 std::string EconomyController::GetBingoPercentStr(int level, int cardBingoed, int cardsPlayed) {

@@ -20,8 +20,11 @@ struct EconomyTables {
 
   std::string fillBelowLevel4 = "10";
   std::string fillLevel4To5 = "10001000";
-  std::vector<FillRow> fillRows = {{0.2f, "100010011"},  {0.25f, "1000100011"}, {0.3f, "100010001"},
-                                   {0.4f, "1000100010"}, {0.5f, "1000100000"}};
+  std::vector<FillRow> fillRows = {{0.2f, "100010011"},
+                                   {0.25f, "1000100011"},
+                                   {0.3f, "100010001"},
+                                   {0.4f, "1000100010"},
+                                   {0.5f, "1000100000"}};
   std::string fillOtherwise = "100010000000";
 
   // The chest rewards of one cycle (without the bag's leading "0").

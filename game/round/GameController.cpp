@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "cloud/live/ExtraBallsResultMessage.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/live/LiveRound.h"
+#include "game/live/LiveRoundController.h"
 #include "game/lobby/CollectionManager.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/BetTicketPerCard.h"
@@ -61,8 +63,7 @@ bool GameController::CheckIfBallCalled(int no) {
 int GameController::GetCallListLength() { return static_cast<int>(callList.size()); }
 
 int GameController::TotalBalls() {
-  return LiveRound::active ? std::max(GetCallListLength(), static_cast<int>(CallListGenerator::nBallCall))
-                           : GetCallListLength();
+  return LiveRound::active ? std::max(GetCallListLength(), LiveRound::BallsDue()) : GetCallListLength();
 }
 
 void GameController::SetPowerups() {
@@ -134,8 +135,8 @@ void GameController::Awake() {
   acNumbers = engine::Resources::LoadAllClips("AudioNumbers");
 
   if (LiveRound::active) {
-    // The cloud calls a live round: the list fills as its calls come, and no extra balls are
-    // sold (one player cannot buy balls in a shared round).
+    // The cloud calls a live round: the list fills as its calls come, the extra balls too (the
+    // cloud sells them and calls them to this player alone).
     callList.clear();
     _extraBallList.clear();
     _extraBallIndex = 0;
@@ -318,6 +319,88 @@ void GameController::AddLiveCall(int number) {
   if (roundEnding_) return;
   callList.push_back(number);
   CallABall();
+  // A ball beyond those of the purchases charged: the cloud took a purchase whose answer was
+  // lost with a connection.
+  const int beyond = ballCalledIndex - LiveRound::kSharedCalls;
+  if (beyond > 0) {
+    const int bought = (beyond + LiveRound::kBallsPerPurchase - 1) / LiveRound::kBallsPerPurchase;
+    if (bought > LiveRound::extraPurchases) {
+      ChargeLivePurchases(bought);
+      LiveBallsComing();
+    }
+  }
+  if (ballCalledIndex == LiveRound::BallsDue()) {
+    if (liveOffer_) StopCoroutine(liveOffer_);
+    liveOffer_ = StartCoroutine(LiveOfferAfter(durationPerBallCall));
+  }
+}
+
+engine::Task GameController::LiveOfferAfter(double wait) {
+  co_await engine::WaitForSeconds(wait);
+  liveOffer_ = {};
+  if (roundEnding_ || ballCalledIndex != LiveRound::BallsDue()) co_return;
+  ShowExtraBallPanel();
+}
+
+bool GameController::LiveOfferOpens() const {
+  return !Summary::isGameOver && !Summary::IsAllCardsBingoed() && LiveRound::bingosLeft > 0 &&
+         LiveRound::extraPurchases < LiveRound::kMostPurchases && ballCalledIndex == LiveRound::BallsDue();
+}
+
+void GameController::OnLiveExtraBalls(const cloud::ExtraBallsResultMessage& result) {
+  if (roundEnding_ || !LiveRound::active) return;
+  // The cloud's count holds the purchases it took, this one too when accepted: charged once each
+  // however often the answer comes (a purchase asked again after a lost answer is refused as
+  // still being called, with the count that tells it was taken).
+  const int bought = result.accepted && result.bought < 1 ? LiveRound::extraPurchases + 1 : result.bought;
+  if (bought > LiveRound::extraPurchases) {
+    ChargeLivePurchases(bought);
+    LiveBallsComing();
+    return;
+  }
+  if (!liveBuying_) return;  // nothing asked: an answer sent again
+  liveBuying_ = false;
+  isProcessingExtraBall = false;
+  // Refused (the offer ran out at the cloud, no bingos left, ...): closed as when declined.
+  SkipExtraBalls();
+}
+
+void GameController::ChargeLivePurchases(int bought) {
+  const int more = bought - LiveRound::extraPurchases;
+  if (more <= 0) return;
+  LiveRound::extraPurchases = bought;
+  const int cost = more * extraBallCost;
+  if (MasterDataSaver::nGems < cost)
+    engine::Debug::LogWarning("GameController: extra balls the cloud sold cost " + std::to_string(cost) +
+                              " gems, " + std::to_string(MasterDataSaver::nGems) + " left");
+  MasterDataSaver::nGems = std::max(0, MasterDataSaver::nGems - cost);
+  MasterDataSaver::saveDataToPlayerPref(false);
+  engine::Debug::Log("Live extra balls charged: " + std::to_string(cost) + " gems, purchase " +
+                     std::to_string(bought) + ", " + std::to_string(MasterDataSaver::nGems) + " gems left");
+}
+
+void GameController::RefundLivePurchasesNotCalled() {
+  const int extraCalled = std::max(0, ballCalledIndex - LiveRound::kSharedCalls);
+  const int uncalled = LiveRound::kBallsPerPurchase * LiveRound::extraPurchases - extraCalled;
+  const int purchases = uncalled / LiveRound::kBallsPerPurchase;
+  if (purchases <= 0) return;
+  MasterDataSaver::nGems += purchases * extraBallCost;
+  MasterDataSaver::saveDataToPlayerPref(false);
+  engine::Debug::Log("Live extra balls refunded: " + std::to_string(purchases * extraBallCost) +
+                     " gems, the round ended before their balls");
+}
+
+void GameController::LiveBallsComing() {
+  liveBuying_ = false;
+  isProcessingExtraBall = false;
+  isExtraBallTaken = true;
+  declined_ = false;
+  if (extraBallPanel) extraBallPanel->SetActive(false);
+  if (notEnoughGemsNotice) notEnoughGemsNotice->SetActive(false);
+  if (extraCountDown_) StopCoroutine(extraCountDown_);
+  extraCountDown_ = {};
+  isBallCalling = true;
+  if (onlineplayers) onlineplayers->UpdateBallLeft(TotalBalls(), ballCalledIndex);
 }
 
 engine::Task GameController::NumberVoice(int number) {
@@ -441,17 +524,27 @@ void GameController::ShowExtraBallPanel() {
   isBallCalling = false;
   isProcessingExtraBall = false;
   declined_ = false;
-  const bool offer = GameState::RoomType != RoomTypes::Voyara && !LiveRound::active &&
-                     _extraBallIndex + kExtraBallsPerPurchase < static_cast<int>(_extraBallList.size()) &&
-                     ballCalledIndex - _extraBallIndex == CallListGenerator::nBallCall;
+  liveBuying_ = false;
+  // A live round's offer is the cloud's: it sells while its purchases last and bingos are left.
+  const bool offer =
+      LiveRound::active
+          ? LiveOfferOpens()
+          : GameState::RoomType != RoomTypes::Voyara &&
+                _extraBallIndex + kExtraBallsPerPurchase < static_cast<int>(_extraBallList.size()) &&
+                ballCalledIndex - _extraBallIndex == CallListGenerator::nBallCall;
   if (!offer) {
     SkipExtraBalls();
     return;
   }
   if (extraBallPanel) extraBallPanel->SetActive(true);
+  if (LiveRound::active)
+    engine::Debug::Log("Live extra balls offered after ball " + std::to_string(ballCalledIndex) + ", " +
+                       std::to_string(MasterDataSaver::nGems) + " gems");
   if (lastExtraBallWarning)
-    lastExtraBallWarning->SetActive(_extraBallIndex + 2 * kExtraBallsPerPurchase >=
-                                    static_cast<int>(_extraBallList.size()));
+    lastExtraBallWarning->SetActive(LiveRound::active
+                                        ? LiveRound::extraPurchases + 1 == LiveRound::kMostPurchases
+                                        : _extraBallIndex + 2 * kExtraBallsPerPurchase >=
+                                              static_cast<int>(_extraBallList.size()));
   if (notEnoughGemsNotice) notEnoughGemsNotice->SetActive(false);
   extraSecondRemaining = kExtraBallOfferSeconds;
   if (extraBallCountText) extraBallCountText->text = std::to_string(extraSecondRemaining);
@@ -476,8 +569,11 @@ engine::Task GameController::ExtraBallCountDown() {
 }
 
 void GameController::PlayExtraBalls() {
-  // Only while an offer is open: a tap after a purchase, a decline or the end does nothing.
-  if (roundEnding_ || isBallCalling || declined_ || (extraBallPanel && !extraBallPanel->activeSelf())) return;
+  // Only while an offer is open: a tap after a purchase, a decline or the end does nothing, and
+  // so does one while the cloud is asked.
+  if (roundEnding_ || isBallCalling || declined_ || liveBuying_ ||
+      (extraBallPanel && !extraBallPanel->activeSelf()))
+    return;
   if (Summary::isGameOver) {
     SkipExtraBalls();
     return;
@@ -489,6 +585,15 @@ void GameController::PlayExtraBalls() {
       IAPManager::Open(iappanel, 0);
     } else if (notEnoughGemsNotice) {
       notEnoughGemsNotice->SetActive(true);
+    }
+    return;
+  }
+  if (LiveRound::active) {
+    // The cloud sells them: charged when it accepts, the balls come as its calls.
+    if (notEnoughGemsNotice) notEnoughGemsNotice->SetActive(false);
+    if (LiveRoundController* live = LiveRoundController::Find()) {
+      liveBuying_ = true;
+      live->BuyExtraBalls();
     }
     return;
   }
@@ -509,16 +614,22 @@ void GameController::PlayExtraBalls() {
 }
 
 void GameController::SkipExtraBalls() {
-  // A decline is only meaningful while balls are not being called, and only once.
-  if (roundEnding_ || isBallCalling || declined_) return;
+  // A decline is only meaningful while balls are not being called, and only once; a live
+  // purchase being asked waits for the cloud's answer.
+  if (roundEnding_ || isBallCalling || declined_ || liveBuying_) return;
   declined_ = true;
   if (extraCountDown_) StopCoroutine(extraCountDown_);
   extraCountDown_ = {};
   if (extraBallPanel) extraBallPanel->SetActive(false);
   if (roundOverPanel) roundOverPanel->SetActive(true);
-  if (_extraBallIndex > kExtraBallsPerPurchase - 1)
+  if (_extraBallIndex > kExtraBallsPerPurchase - 1 || (LiveRound::active && LiveRound::extraPurchases > 0))
     for (CardController* card : _cardControllers)
       if (card) card->CheckAutoBingo();
+  if (LiveRound::active) {
+    // The claims above go first; the cloud's round end then opens the results.
+    if (LiveRoundController* live = LiveRoundController::Find()) live->DeclineExtraBalls();
+    return;
+  }
   StartCallTask(durationPerBallCall >= 5 ? 0.75 * durationPerBallCall : 3.0);
 }
 

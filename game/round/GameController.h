@@ -8,6 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Vector.h"
 
+namespace cloud {
+struct ExtraBallsResultMessage;
+}
+
 namespace engine {
 class AudioClip;
 class Sprite;
@@ -127,7 +131,16 @@ class GameController : public engine::Component {
   void UpdateBallCallDuration(float newDuration);
   void CallABall();
   // A live round's next ball, as the cloud called it: added to the call list and called at once.
+  // Once every ball due to the player has come, the offer of extra balls opens a ball's time
+  // later, as in any round.
   void AddLiveCall(int number);
+  // The cloud's answer to a purchase of extra balls in a live round.
+  void OnLiveExtraBalls(const cloud::ExtraBallsResultMessage& result);
+  // Waiting for the cloud's answer to a purchase.
+  bool isBuyingLive() const { return liveBuying_; }
+  // The cloud ended the live round: a purchase none of whose balls were called (the round's
+  // bingos ran out first) gives its gems back.
+  void RefundLivePurchasesNotCalled();
   // Ends the round now and opens the results (a live round ends when the cloud says so).
   void FinishRound() { EndRound(); }
   // Balls in the round as the balls-left counter counts them: the call list, or a live round's
@@ -170,6 +183,12 @@ class GameController : public engine::Component {
   engine::Task NumberVoice(int number);
   engine::Task ClockTicks(double wait);
   engine::Task ExtraBallCountDown();
+  engine::Task LiveOfferAfter(double wait);
+  bool LiveOfferOpens() const;
+  // The cloud counts `bought` purchases: those not charged yet are charged now, once each.
+  void ChargeLivePurchases(int bought);
+  // A purchase the cloud took: the offer closes and its balls come as the cloud's calls.
+  void LiveBallsComing();
   // The previous call's ball leaves the plate for the first slot while the row makes room.
   void StartLanding(engine::GameObject* previous);
   void AnimateBall();
@@ -181,7 +200,9 @@ class GameController : public engine::Component {
   engine::ObjectRef landing_;  // the previous call's ball, on its way from the plate to the tray
   float leavingScale_ = 0;     // the oldest ball's scale when it began to leave; 0 between moves
   bool roundEnding_ = false;
-  bool declined_ = false;  // the current offer was declined (or never made)
+  bool declined_ = false;    // the current offer was declined (or never made)
+  bool liveBuying_ = false;  // a live purchase waits for the cloud's answer
+  engine::Coroutine liveOffer_;
 };
 
 }  // namespace game

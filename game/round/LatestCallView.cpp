@@ -23,7 +23,8 @@ int LetterGroup(int number) { return std::clamp((number - 1) / 15, 0, 4); }
 
 void LatestCallView::Awake() {
   if (plate) {
-    if (auto* button = plate->GetComponent<engine::Button>()) button->onClick.AddListener([this] { RepeatCall(); });
+    if (auto* button = plate->GetComponent<engine::Button>())
+      button->onClick.AddListener([this] { RepeatCall(); });
     plate->SetActive(false);
   }
   if (boardMarker) boardMarker->SetActive(false);

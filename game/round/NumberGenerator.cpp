@@ -1,9 +1,9 @@
 #include "game/round/NumberGenerator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
-#include <cstdint>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
@@ -34,7 +34,8 @@ NumberGenerator::Board NumberGenerator::GetOnBoardList() {
     CallListGenerator::MakeCallList();
   }
   CyclicShuffle::Shuffle(std::span<int, CallListGenerator::nBallCall>(callList));
-  CyclicShuffle::Shuffle(std::span<int, CallListGenerator::kNumbers - CallListGenerator::nBallCall>(offCallList));
+  CyclicShuffle::Shuffle(
+      std::span<int, CallListGenerator::kNumbers - CallListGenerator::nBallCall>(offCallList));
   SortOffListByGroup();
   willBingo = GetWillBingo();
   nBoardTries = 0;
@@ -96,7 +97,8 @@ struct GroupShuffles {
     for (int r = 0; r < 24; ++r) {
       std::array<uint8_t, 5> slots = {0, 1, 2, 3, 4};
       const int choice[5] = {0, 0, r % 2, (r / 2) % 3, r / 6};
-      for (int j = 0; j < 5; ++j) std::swap(slots[static_cast<size_t>(j)], slots[static_cast<size_t>(choice[j])]);
+      for (int j = 0; j < 5; ++j)
+        std::swap(slots[static_cast<size_t>(j)], slots[static_cast<size_t>(choice[j])]);
       from[static_cast<size_t>(r)] = slots;
       for (unsigned old = 0; old < 32; ++old) {
         unsigned moved = 0;
@@ -209,7 +211,8 @@ void NumberGenerator::SetOnBoard(std::span<const int> numbers, bool isMatchList)
 
 Result::Mask NumberGenerator::MatchedCells() const {
   Result::Mask cells = Result::kCentre;
-  for (int g = 0; g < 5; ++g) cells |= static_cast<Result::Mask>(matchedSlots_[static_cast<size_t>(g)]) << (5 * g);
+  for (int g = 0; g < 5; ++g)
+    cells |= static_cast<Result::Mask>(matchedSlots_[static_cast<size_t>(g)]) << (5 * g);
   return cells;
 }
 

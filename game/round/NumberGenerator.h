@@ -66,7 +66,7 @@ class NumberGenerator {
   void ShuffleGroup(int g, uint32_t outcome);
   void SortOffListByGroup();
 
-  std::array<uint8_t, 5> filled_{};       // slots filled in each group
+  std::array<uint8_t, 5> filled_{};        // slots filled in each group
   std::array<uint8_t, 5> matchedSlots_{};  // bit s: slot s of the group holds a matched number
   int fullGroups_ = 0;
   // The off list split by letter group, each group in list order: placing the off list after

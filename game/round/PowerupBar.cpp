@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "cloud/live/PowerUpResultMessage.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/live/LiveRound.h"
+#include "game/live/LiveRoundController.h"
 #include "game/player/MasterDataSaver.h"
 #include "game/results/Summary.h"
 #include "game/rewards/IAPManager.h"
@@ -51,19 +53,8 @@ PowerUp PowerUpOfDigit(char digit) {
 }
 
 // A fresh bar bag from the round counters: a few of each kind owned, never more than the stock,
-// so that using everything the bag offers cannot drive a counter below zero.
-// In a live round the cloud accepts only patterns of called numbers: the power-ups that daub a
-// cell whether its number was called (single and double daub) or win the card outright (instant
-// bingo) would make bingos the cloud refuses, so the bar offers only the others there.
-bool OfferedHere(char digit) { return !LiveRound::active || digit == '3' || digit == '4'; }
-
-std::string OnlyOfferedHere(std::string bag) {
-  std::string kept;
-  for (char c : bag)
-    if (c == '0' || OfferedHere(c)) kept += c;
-  return kept;
-}
-
+// so that using everything the bag offers cannot drive a counter below zero. A live round offers
+// every kind too: the cloud places the daubs and the instant bingo there.
 std::string BagFromStock() {
   std::string bag = "0";
   if (GameController::singleDaub > 5)
@@ -83,7 +74,7 @@ std::string BagFromStock() {
   else if (GameController::gemBoost > 0)
     bag += "4";
   if (GameController::instantBingo > 0) bag += "5";
-  return OnlyOfferedHere(bag);
+  return bag;
 }
 
 // One of a kind used up. A counter never goes below zero: a bag filled during the offer can
@@ -116,6 +107,8 @@ void PowerupBar::Start() { SetupPowerupBar(); }
 
 void PowerupBar::SetupPowerupBar() {
   powerupActSeq = "0";
+  askingLive_ = false;
+  if (noPwrupText && noticeText_.empty()) noticeText_ = noPwrupText->text;
   UpdateCoolDuration(GameController::durationPerBallCall);
   GameController::SetPowerups();
   SetButtonLive(false);
@@ -141,7 +134,7 @@ PowerUp PowerupBar::GetNextPowerup() {
                               "\" unreadable, emptied");
     powerupActSeq = "0";
   }
-  if (powerupActSeq == "0") powerupActSeq = IsOfferRunning() ? OnlyOfferedHere(kOfferBag) : BagFromStock();
+  if (powerupActSeq == "0") powerupActSeq = IsOfferRunning() ? kOfferBag : BagFromStock();
   // An empty stock is no fault: the bar simply has nothing to offer.
   if (powerupActSeq.size() < 2) return PowerUp::None;
   return PowerUpOfDigit(Bag::Draw(powerupActSeq, "0", kBarDigits));
@@ -180,13 +173,55 @@ void PowerupBar::IncreasePowerupBarCompletion() {
 void PowerupBar::ConsumePowerup() {
   // Only a full bar that is not cooling offers anything; a tap at any other moment (a repeated
   // tap, a tap after the round ended) must not apply or charge a power-up again.
-  if (!isActivePowerupBar || isCooling || Summary::isGameOver) return;
+  if (!isActivePowerupBar || isCooling || askingLive_ || Summary::isGameOver) return;
   if (activePowerup == PowerUp::None) {
     ShowNoPowerupNotice();
     return;
   }
+  if (LiveRound::active && LiveRoundController::PlacedByTheCloud(activePowerup)) {
+    // The cloud chooses the cells; nothing is used up before it accepts.
+    if (LiveRoundController* live = LiveRoundController::Find()) {
+      askingLive_ = true;
+      SetButtonLive(false);
+      live->UsePowerUp(activePowerup);
+    }
+    return;
+  }
   for (CardController* card : FindCards()) card->SetAPowerup(activePowerup);
   DecreasePowerup(activePowerup);
+  StartCooling();
+}
+
+void PowerupBar::OnLivePowerUp(const cloud::PowerUpResultMessage& answer) {
+  if (!askingLive_) return;  // nothing asked: an answer sent again
+  askingLive_ = false;
+  if (!answer.accepted) {
+    // The bar stays full: the player may try again (a cool-down at the cloud passes soon).
+    SetButtonLive(true);
+    ShowNotice(LiveRefusalText(answer.reason));
+    return;
+  }
+  const std::vector<CardController*> cards = FindCards();
+  for (CardController* card : cards) {
+    std::vector<int> cells;
+    for (const auto& mark : answer.marks)
+      if (mark.card + 1 == card->cardID) cells.push_back(mark.cell);
+    if (!cells.empty()) card->SetALivePowerup(activePowerup, cells);
+  }
+  DecreasePowerup(activePowerup);
+  StartCooling();
+}
+
+std::string PowerupBar::LiveRefusalText(const std::string& reason) {
+  if (reason == "CoolingDown") return "Cooling down";
+  if (reason == "NoCardInPlay") return "No card in play";
+  if (reason == "ConnectionLost") return "Connection lost";
+  if (reason == "NotSeated" || reason == "RoundNotRunning" || reason == "WrongRound")
+    return "This round is over";
+  return "Not accepted";
+}
+
+void PowerupBar::StartCooling() {
   SetButtonLive(false);
   HideFullEffect();
 
@@ -329,7 +364,10 @@ void PowerupBar::HideFullEffect() {
   fxInstance_ = {};
 }
 
-void PowerupBar::ShowNoPowerupNotice() {
+void PowerupBar::ShowNoPowerupNotice() { ShowNotice(noticeText_); }
+
+void PowerupBar::ShowNotice(const std::string& text) {
+  if (noPwrupText && !text.empty()) noPwrupText->text = text;
   if (!noPwrupPanel) return;
   noPwrupPanel->SetActive(true);
   CancelInvoke(&PowerupBar::HideNoPowerupNotice);

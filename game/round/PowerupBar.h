@@ -7,6 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "game/round/PowerUp.h"
 
+namespace cloud {
+struct PowerUpResultMessage;
+}
+
 namespace engine {
 class Slider;
 class Image;
@@ -30,8 +34,8 @@ class CardController;
 class PowerupBar : public engine::Component {
  public:
   // --- configured in the scene
-  engine::Slider* slider = nullptr;          // the bar; also shows the cool-down
-  engine::Image* powerupImage = nullptr;     // picture of the offered power-up
+  engine::Slider* slider = nullptr;       // the bar; also shows the cool-down
+  engine::Image* powerupImage = nullptr;  // picture of the offered power-up
   // 0 empty or cooling, 1 treasure chest, 2 instant bingo, 3 key, 4 gem, 5 single daub, 6 double daub
   std::vector<const engine::Sprite*> powerIconsOnBar;
   engine::Button* BarPowerupCunsumtionBtn = nullptr;  // bound to ConsumePowerup
@@ -66,6 +70,14 @@ class PowerupBar : public engine::Component {
   void ConsumePowerup();
   // The insta-power button: two gems fill the bar at once.
   void InstaPowerActivation();
+  // A live round's answer to the power-up the bar asked the cloud for: accepted, its cells go on
+  // the cards and the bar cools as after any use; refused, the bar stays full and a notice says
+  // why.
+  void OnLivePowerUp(const cloud::PowerUpResultMessage& result);
+  // Waiting for the cloud's answer to a power-up.
+  bool isAskingLive() const { return askingLive_; }
+  // What a refusal reads as under the bar.
+  static std::string LiveRefusalText(const std::string& reason);
   // Uses up one of a kind (nothing is used up while the power-up offer runs).
   static void DecreasePowerup(PowerUp powerup);
   // Draws the next power-up the bar offers from powerupActSeq.
@@ -94,6 +106,8 @@ class PowerupBar : public engine::Component {
   void ShowFullEffect();
   void HideFullEffect();
   void ShowNoPowerupNotice();
+  void ShowNotice(const std::string& text);
+  void StartCooling();
   void HideNoPowerupNotice();
   void OpenShop();
   engine::Task InstaFill();
@@ -102,6 +116,8 @@ class PowerupBar : public engine::Component {
 
   engine::ObjectRef fxInstance_;
   bool offerMarkShown_ = false;  // "Power Master" shown for an offer running at the round's start
+  bool askingLive_ = false;
+  std::string noticeText_;  // the notice's own text, told again after a refusal's
 };
 
 }  // namespace game

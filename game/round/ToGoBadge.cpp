@@ -31,8 +31,9 @@ void ToGoBadge::Start() { Recount(); }
 
 void ToGoBadge::Update() {
   if (!card) return;
-  if (GameController::ballCalledIndex != seenCalls_ || GameController::GetCallListLength() != seenListLength_ ||
-      Summary::nDaubs != seenDaubs_ || card->isCardBingoed != seenWon_)
+  if (GameController::ballCalledIndex != seenCalls_ ||
+      GameController::GetCallListLength() != seenListLength_ || Summary::nDaubs != seenDaubs_ ||
+      card->isCardBingoed != seenWon_)
     Recount();
   if (nearGlow && nearGlow->activeSelf()) {
     auto* ring = nearGlow->GetComponent<engine::Image>();

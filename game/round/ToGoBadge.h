@@ -23,11 +23,11 @@ class ToGoBadge : public engine::Component {
  public:
   // --- configured in the scene
   CardController* card = nullptr;
-  engine::Image* pill = nullptr;        // the badge on the card
+  engine::Image* pill = nullptr;  // the badge on the card
   engine::Text* label = nullptr;
   engine::GameObject* nearGlow = nullptr;  // the ring round a card one number away
-  engine::Text* tabLabel = nullptr;     // the count on the card's switcher tab; optional
-  engine::Image* tabPill = nullptr;     // lights up behind it when the card is near; optional
+  engine::Text* tabLabel = nullptr;        // the count on the card's switcher tab; optional
+  engine::Image* tabPill = nullptr;        // lights up behind it when the card is near; optional
 
   // The count shown; -1 before the first count.
   int toGo() const { return toGo_; }

@@ -7,14 +7,15 @@
 
 #include "CloudTest.h"
 #include "cloud/live/LiveRoom.h"
+#include "cloud/live/LiveRoundStateJson.h"
 
 namespace cloud {
 namespace {
 
 // The operator's tool run on the test's database file; answers what it printed, both streams.
 std::string RunTool(const std::string& dbPath, const std::string& args) {
-  const std::string cmd =
-      std::string(BINGO_CLOUD_BINARY) + " --clock 2027-03-10T14:00:00Z --db '" + dbPath + "' " + args + " 2>&1";
+  const std::string cmd = std::string(BINGO_CLOUD_BINARY) + " --clock 2027-03-10T14:00:00Z --db '" + dbPath +
+                          "' " + args + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return "<popen failed>";
   std::string out;
@@ -49,7 +50,9 @@ TEST_F(OperatorToolTest, StoredTextsReachTheTerminalEscaped) {
   const std::string playerId = PlayerIdOf(ticket);
   auto account = storage->FindAccountByPlayerId(playerId);
   ASSERT_TRUE(account.has_value());
-  storage->SetDisplayName(account->rowId, "\x1b[2J\x1b]0;owned\x07" "Eve\u202Eliar\u009b");
+  storage->SetDisplayName(account->rowId,
+                          "\x1b[2J\x1b]0;owned\x07"
+                          "Eve\u202Eliar\u009b");
   ASSERT_TRUE(service->UpdatePlayerStatistics(ticket, {{"BingoPoints", 500}}).ok());
   storage->PutSetting("specialDayOffer", "live-\x1b[31mRed-1-2-3-4");
   Close();
@@ -80,6 +83,14 @@ TEST_F(OperatorToolTest, ListsTheLiveRoomsWithTheirRoundsAndPlayers) {
     second.Join("00000000000000DD", "Dan", JoinMessage{"Second", 3}, now + 3);
     second.Tick(second.Round().startsAtMicros);
     second.Join("00000000000000EE", "Eve", JoinMessage{"Second", 2}, second.Round().startsAtMicros + 1);
+    // Dan has bought five extra balls, two of them called.
+    LiveRoundState bought = second.Round();
+    LiveSeat& dan = *bought.FindSeat("00000000000000DD");
+    dan.extraBought = 1;
+    dan.extraDueMicros = {now + 1, now + 2, now + 3, now + 4, now + 5};
+    dan.extraCalled = 2;
+    ASSERT_TRUE(storage->PutLiveRound(
+        StoredLiveRound{"Second", bought.roundNo, second.Revision() + 1, LiveRoundStateJson::Write(bought)}));
   }
   Close();
   const std::string out = RunTool(dbPath, "live");
@@ -90,7 +101,9 @@ TEST_F(OperatorToolTest, ListsTheLiveRoomsWithTheirRoundsAndPlayers) {
   EXPECT_NE(out.find("\\x1B[31mBen"), std::string::npos)
       << "a stored name reaches the terminal escaped: " << out;
   EXPECT_NE(out.find("Second  round 1  calling"), std::string::npos) << out;
-  EXPECT_NE(out.find("00000000000000DD  Dan              3 cards  placings -"), std::string::npos) << out;
+  EXPECT_NE(out.find("00000000000000DD  Dan              3 cards  placings -  extra balls 2 of 5\n"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("00000000000000EE  Eve              2 cards  next round"), std::string::npos)
       << "who joined while the round is called waits for the next: " << out;
   EXPECT_FALSE(HasRawControl(out)) << out;

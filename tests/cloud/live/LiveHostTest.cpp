@@ -56,6 +56,13 @@ class Recorded : public LiveConnection {
     });
   }
 
+  // Waits (bounded) until `count` messages came; all of them.
+  std::vector<LiveMessage> WaitFor(size_t count, std::chrono::seconds bound = std::chrono::seconds(20)) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, bound, [&] { return messages_.size() >= count; });
+    return messages_;
+  }
+
  private:
   std::string playerId_;
   std::string name_ = "Annabel";
@@ -144,6 +151,54 @@ TEST_F(LiveHostTest, AJoinHandedToARoomNobodyRunsIsAskedAgainUntilItIsAnswered) 
   host->Attach(ann);
   ASSERT_TRUE(host->Join(ann.get(), JoinMessage{"Live", 1}));
   EXPECT_TRUE(ann->Dealt()) << "seated once this node took the room on";
+}
+
+TEST_F(LiveHostTest, APlayersMessagesBeforeAnyRoomAreRefusedHereAndInTheCountDownByTheRoom) {
+  Start();
+  auto ann = std::make_shared<Recorded>(kAnn);
+  host->Attach(ann);
+  // No room joined: the loop answers each with its own kind of refusal; a decline needs none.
+  ASSERT_TRUE(host->Act(ann.get(), ExtraBallsMessage{1}));
+  ASSERT_TRUE(host->Act(ann.get(), DeclineExtraBallsMessage{1}));
+  ASSERT_TRUE(host->Act(ann.get(), PowerUpMessage{1, PowerUpMessage::Kind::InstantBingo}));
+  ASSERT_TRUE(host->Act(ann.get(), ClaimMessage{1, 0, 0, true}));
+  // Seated in the count-down: the room answers, the round not being called yet.
+  ASSERT_TRUE(host->Join(ann.get(), JoinMessage{"Live", 1}));
+  ASSERT_TRUE(ann->Dealt());
+  ASSERT_TRUE(host->Act(ann.get(), ExtraBallsMessage{1}));
+  ASSERT_TRUE(host->Act(ann.get(), PowerUpMessage{1, PowerUpMessage::Kind::SingleDaub}));
+  auto messages = ann->WaitFor(4);
+  ASSERT_GE(messages.size(), 4u);
+  const auto* bought = std::get_if<ExtraBallsResultMessage>(&messages[0]);
+  ASSERT_NE(bought, nullptr);
+  EXPECT_EQ(bought->reason, "RoundNotRunning");
+  EXPECT_FALSE(bought->accepted);
+  const auto* used = std::get_if<PowerUpResultMessage>(&messages[1]);
+  ASSERT_NE(used, nullptr) << "the decline was answered with nothing";
+  EXPECT_EQ(used->reason, "RoundNotRunning");
+  EXPECT_EQ(used->kind, PowerUpMessage::Kind::InstantBingo);
+  const auto* claimed = std::get_if<ClaimResultMessage>(&messages[2]);
+  ASSERT_NE(claimed, nullptr);
+  EXPECT_EQ(claimed->reason, "RoundNotRunning");
+  EXPECT_TRUE(std::holds_alternative<RoundStartMessage>(messages[3]));
+  auto inRoom = [&](size_t from) {
+    std::vector<std::string> reasons;
+    for (size_t i = from; i < messages.size(); ++i) {
+      if (const auto* b = std::get_if<ExtraBallsResultMessage>(&messages[i])) reasons.push_back(b->reason);
+      if (const auto* u = std::get_if<PowerUpResultMessage>(&messages[i])) reasons.push_back(u->reason);
+    }
+    return reasons;
+  };
+  messages = ann->WaitFor(7);  // with the room's standings
+  EXPECT_EQ(inRoom(4), (std::vector<std::string>{"RoundNotRunning", "RoundNotRunning"}));
+  const std::string page = host->RenderMetrics();
+  EXPECT_NE(page.find("bingo_live_extra_ball_purchases_refused_total{reason=\"RoundNotRunning\"} 2"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("bingo_live_power_ups_refused_total{reason=\"RoundNotRunning\"} 2"), std::string::npos)
+      << page;
+  EXPECT_NE(page.find("bingo_live_claims_refused_total{reason=\"RoundNotRunning\"} 1"), std::string::npos)
+      << page;
 }
 
 TEST_F(LiveHostTest, AConnectionWithTooMuchWaitingForTheLoopIsRefusedMore) {

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 
 #include "../HostedStores.h"
 #include "cloud/core/CloudLog.h"
 #include "cloud/live/LiveFanOut.h"
+#include "cloud/live/LiveMessageCodec.h"
 #include "cloud/live/LiveNode.h"
 #include "cloud/live/LiveRedis.h"
 #include "cloud/live/LiveRoom.h"
@@ -151,6 +153,39 @@ TEST_F(LiveNodesTest, ASubscriberHearsEveryRoomItFollows) {
   }
   EXPECT_EQ(heard,
             (std::vector<std::string>{"Live message", "Second message", "Third message", "Third action"}));
+}
+
+TEST_F(LiveNodesTest, APlayersMessagesReachTheRoomsRunnerAsTheyWereSent) {
+  auto publisher = Connect();
+  auto subscriber = Connect();
+  LiveFanOut out(*publisher);
+  LiveFanOut in(*subscriber);
+  in.Subscribe({"Live"});
+  const std::vector<LiveMessage> sent = {ClaimMessage{3, 1, 12, true}, ExtraBallsMessage{3},
+                                         DeclineExtraBallsMessage{3},
+                                         PowerUpMessage{3, PowerUpMessage::Kind::InstantBingo}};
+  for (const auto& message : sent)
+    out.PublishAction("Live", LiveAction{LiveAction::Kind::Message, "00000000000000AA", "", message});
+  // As a node that handed on only claims wrote one.
+  publisher->Command({"PUBLISH", "bingo:live:{Live}:actions",
+                      nlohmann::json{{"kind", "claim"},
+                                     {"player", "00000000000000BB"},
+                                     {"name", ""},
+                                     {"message", LiveMessageCodec::Encode(ClaimMessage{3, 0, 4})}}
+                          .dump()});
+  std::vector<std::string> heard;
+  for (size_t i = 0; i <= sent.size(); ++i) {
+    auto delivery = in.Receive(5000);
+    ASSERT_TRUE(delivery) << "action " << i;
+    ASSERT_TRUE(delivery->isAction);
+    EXPECT_EQ(delivery->action.kind, LiveAction::Kind::Message);
+    heard.push_back(delivery->action.playerId + " " + LiveMessageCodec::Encode(delivery->action.message));
+  }
+  std::vector<std::string> expected;
+  for (const auto& message : sent)
+    expected.push_back("00000000000000AA " + LiveMessageCodec::Encode(message));
+  expected.push_back("00000000000000BB " + LiveMessageCodec::Encode(ClaimMessage{3, 0, 4}));
+  EXPECT_EQ(heard, expected);
 }
 
 TEST_F(LiveNodesTest, ANodeFollowingManyRoomsHearsEachOfThem) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 #include "../HostedStores.h"
@@ -30,6 +34,15 @@ const std::string kCid = "00000000000000CC";
 // call, Ben's card 0 the four corners (pattern 12) by the 8th; nothing else completes.
 const std::vector<int> kCalls = {1,  16, 46, 61, 2,  3,  62, 63, 35, 36, 37, 38, 39,
                                  40, 41, 42, 43, 44, 45, 70, 71, 72, 73, 74, 75};
+// The other 50 numbers, in the arranged round's order of extra balls: from 4 upwards.
+std::vector<int> ExtraCalls() {
+  std::vector<int> rest;
+  for (int n = 1; n <= 75; ++n) {
+    if (std::find(kCalls.begin(), kCalls.end(), n) == kCalls.end()) rest.push_back(n);
+  }
+  return rest;
+}
+const std::vector<int> kExtraCalls = ExtraCalls();
 LiveCard Card(std::array<int, 25> numbers) { return LiveCard{numbers}; }
 const LiveCard kAnnCard =
     Card({5, 6, 1, 7, 8, 20, 21, 16, 22, 23, 31, 32, 0, 33, 34, 50, 51, 46, 52, 53, 64, 65, 61, 66, 67});
@@ -95,6 +108,7 @@ class LiveRoomTest : public ::testing::TestWithParam<Kind> {
     LiveRoundState state = room.Round();
     EXPECT_EQ(state.status, LiveRoundState::Status::Waiting);
     state.calls = kCalls;
+    state.extraCalls = kExtraCalls;
     if (auto* ann = state.FindSeat(kAnn)) ann->cards[0] = kAnnCard;
     if (auto* ben = state.FindSeat(kBen)) ben->cards[0] = kBenCard;
     EXPECT_TRUE(storage->PutLiveRound(
@@ -126,6 +140,52 @@ class LiveRoomTest : public ::testing::TestWithParam<Kind> {
     int64_t round = room.Round().roundNo;
     for (int step = 0; step < 1000 && room.Round().roundNo == round && !room.Lost(); ++step) {
       auto out = room.Tick(room.NextWakeMicros());
+      all.insert(all.end(), out.begin(), out.end());
+    }
+    return all;
+  }
+  // Stores `state` as the round's next revision, as a node would have, and answers a node that
+  // carries on from it.
+  LiveRoom& Store(LiveRoom& room, const LiveRoundState& state, int64_t now) {
+    EXPECT_TRUE(storage->PutLiveRound(
+        StoredLiveRound{state.roomId, state.roundNo, room.Revision() + 1, LiveRoundStateJson::Write(state)}));
+    return Node(now);
+  }
+  // The seated round with a crowd that takes no placing, so only the players' bingos count and
+  // the round runs as long as they play.
+  LiveRoom& QuietRound() {
+    LiveRoom& room = SeatedRound();
+    LiveRoundState state = room.Round();
+    state.crowdBingoOffsets.clear();
+    state.crowdDue = 0;
+    state.bingoPool = 30;
+    return Store(room, state, state.startsAtMicros + 1);
+  }
+  // Ticks the room through the shared calls, to the 25th.
+  void CallAll(LiveRoom& room) {
+    for (int index = room.Round().calledCount + 1; index <= LiveDealer::kCalls; ++index)
+      CallUpTo(room, index);
+  }
+  ExtraBallsResultMessage Buy(LiveRoom& room, const std::string& player, int64_t now) {
+    auto results =
+        OfType<ExtraBallsResultMessage>(room.ExtraBalls(player, {room.Round().roundNo}, now), player);
+    EXPECT_EQ(results.size(), 1u);
+    return results.empty() ? ExtraBallsResultMessage{} : results.front();
+  }
+  PowerUpResultMessage Use(LiveRoom& room, const std::string& player, PowerUpMessage::Kind kind,
+                           int64_t now) {
+    auto results =
+        OfType<PowerUpResultMessage>(room.PowerUp(player, {room.Round().roundNo, kind}, now), player);
+    EXPECT_EQ(results.size(), 1u);
+    return results.empty() ? PowerUpResultMessage{} : results.front();
+  }
+  // Ticks the room at each of the player's bought balls still to come; answers what it sent.
+  std::vector<LiveOutgoing> CallExtras(LiveRoom& room, const std::string& player) {
+    std::vector<LiveOutgoing> all;
+    for (;;) {
+      const LiveSeat* seat = room.Round().FindSeat(player);
+      if (!seat || seat->PendingExtraBalls() == 0 || room.Lost()) break;
+      auto out = room.Tick(seat->extraDueMicros[seat->extraCalled]);
       all.insert(all.end(), out.begin(), out.end());
     }
     return all;
@@ -240,12 +300,20 @@ TEST_P(LiveRoomTest, PlacingsFollowTheOrderClaimsWereAcceptedAndTheCrowdFillsThe
   ASSERT_GE(pool, 21);
   EXPECT_EQ(room.Round().BingosLeft(), pool - 2);
 
+  // The crowd's bingos due by the 25th call, less the two the players took from it.
+  const LiveRoundState played = room.Round();
+  int crowdInTime = 0;
+  for (int64_t offset : played.crowdBingoOffsets)
+    crowdInTime += played.startsAtMicros + offset <= played.CallDueAt(25);
+  ASSERT_GE(crowdInTime, 2);
+  const int placed = std::min(pool, crowdInTime);
+
   auto out = RunToEnd(room);
   auto standings = OfType<StandingsMessage>(out, "");
   ASSERT_FALSE(standings.empty());
   const auto& last = standings.back();
-  ASSERT_EQ(static_cast<int>(last.entries.size()), pool) << "the crowd took every placing left";
-  EXPECT_EQ(last.bingosLeft, 0);
+  ASSERT_EQ(static_cast<int>(last.entries.size()), placed) << "the crowd took the placings of its time";
+  EXPECT_EQ(last.bingosLeft, pool - placed);
   EXPECT_EQ(last.size, 40);
   EXPECT_EQ(last.players, 2);
   EXPECT_EQ(last.entries[0], (LiveStanding{1, true, kBen, "Ben", 0}));
@@ -474,6 +542,390 @@ TEST_P(LiveRoomTest, ANodeTakingOverLateGoesOnAtThePaceFromItsNextCall) {
   EXPECT_EQ(calls[0].index, 6);
   EXPECT_EQ(calls[0].number, kCalls[5]);
   EXPECT_EQ(second.Round().CallDueAt(7), later + settings.paceMicros);
+}
+
+TEST_P(LiveRoomTest, APurchaseBringsFiveBallsCalledToTheBuyerAloneFromTheDealsOtherNumbers) {
+  settings.extraOfferMicros = 60'000'000;  // Ben buys after Ann's five
+  LiveRoom& room = QuietRound();
+  LiveMetrics metrics;
+  room.SetMetrics(&metrics);
+  CallAll(room);
+  const int64_t bought = room.Round().CallDueAt(25) + 2'000'000;
+  auto result = Buy(room, kAnn, bought);
+  EXPECT_TRUE(result.accepted) << result.reason;
+  EXPECT_EQ(result.bought, 1);
+
+  std::vector<int> heard, indexes;
+  std::vector<int64_t> at;
+  for (int ball = 0; ball < 5; ++ball) {
+    const int64_t due = room.Round().FindSeat(kAnn)->extraDueMicros[ball];
+    auto out = room.Tick(due);
+    EXPECT_TRUE(OfType<CallMessage>(out, "").empty()) << "nobody else hears a bought ball";
+    EXPECT_TRUE(OfType<CallMessage>(out, kBen).empty());
+    for (const auto& call : OfType<CallMessage>(out, kAnn)) {
+      heard.push_back(call.number);
+      indexes.push_back(call.index);
+      at.push_back(due);
+    }
+  }
+  EXPECT_EQ(heard, std::vector<int>(kExtraCalls.begin(), kExtraCalls.begin() + 5)) << "the deal's next five";
+  EXPECT_EQ(indexes, (std::vector<int>{26, 27, 28, 29, 30}));
+  ASSERT_EQ(at.size(), 5u);
+  EXPECT_EQ(at[0], bought + settings.paceMicros / 2) << "half a pace after the purchase";
+  for (size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i] - at[i - 1], settings.paceMicros);
+
+  // Ben's balls come from the same list in the same order: Ann's took none of them.
+  auto ben = Buy(room, kBen, at.back() + 1000);
+  EXPECT_TRUE(ben.accepted) << ben.reason;
+  std::vector<int> benHeard;
+  for (const auto& call : OfType<CallMessage>(CallExtras(room, kBen), kBen)) benHeard.push_back(call.number);
+  EXPECT_EQ(benHeard, heard);
+
+  // Coming back, each player gets the shared calls and their own balls after them.
+  const int64_t later = room.Round().FindSeat(kBen)->extraDueMicros.back() + 1000;
+  auto back = OfType<RoundStartMessage>(room.Join(kAnn, "Ann", JoinMessage{"Live", 1}, later), kAnn);
+  ASSERT_EQ(back.size(), 1u);
+  std::vector<int> expected = kCalls;
+  expected.insert(expected.end(), heard.begin(), heard.end());
+  EXPECT_EQ(back[0].calls, expected);
+  EXPECT_EQ(metrics.extraBallPurchases, 2);
+  EXPECT_EQ(metrics.extraBallCalls, 10);
+}
+
+TEST_P(LiveRoomTest, TheCrowdPlaysTheSharedCallsOnlySoItsLatePlacingsAreLeftForExtraBalls) {
+  LiveRoom& room = SeatedRound();
+  LiveRoundState state = room.Round();
+  // Three bingos of the crowd's plan: before the 25th call, on it, and after it.
+  const int64_t last = state.CallDueAt(25) - state.startsAtMicros;
+  state.crowdBingoOffsets = {last - 1'000'000, last, last + 1'000'000};
+  state.crowdDue = 0;
+  state.bingoPool = 3;
+  LiveRoom& next = Store(room, state, state.startsAtMicros + 1);
+  CallAll(next);
+  EXPECT_EQ(next.Round().standings.size(), 2u);
+  EXPECT_EQ(next.Round().BingosLeft(), 1);
+  // Long after the crowd's third bingo was due it has not come: Ann's extra balls play for it.
+  auto bought = Buy(next, kAnn, next.Round().CallDueAt(25) + 2'000'000);
+  EXPECT_TRUE(bought.accepted) << bought.reason;
+  CallExtras(next, kAnn);
+  EXPECT_EQ(next.Round().standings.size(), 2u);
+  EXPECT_EQ(next.Round().BingosLeft(), 1);
+  EXPECT_EQ(next.Round().status, LiveRoundState::Status::Calling);
+  EXPECT_GT(next.NextWakeMicros(), state.startsAtMicros + last + 1'000'000)
+      << "no wake-up for a crowd bingo that never comes";
+}
+
+TEST_P(LiveRoomTest, APurchaseIsRefusedOutsideItsOffer) {
+  LiveRoom& first = Node(kStart);
+  first.Join(kAnn, "Ann", JoinMessage{"Live", 1}, kStart + 1'000'000);
+  first.Join(kBen, "Ben", JoinMessage{"Live", 2}, kStart + 2'000'000);
+  first.Join(kCid, "Cid", JoinMessage{"Live", 1}, kStart + 2'500'000);
+  LiveRoom& arranged = Arrange(first, kStart + 3'000'000);
+  arranged.Tick(arranged.Round().startsAtMicros);
+  LiveRoundState quiet = arranged.Round();
+  quiet.crowdBingoOffsets.clear();
+  quiet.bingoPool = 30;
+  LiveRoom& room = Store(arranged, quiet, quiet.startsAtMicros + 1);
+  LiveMetrics metrics;
+  room.SetMetrics(&metrics);
+  const int64_t offer = settings.extraOfferMicros;
+
+  CallUpTo(room, 24);
+  EXPECT_EQ(Buy(room, kBen, room.Round().CallDueAt(24) + 1).reason, "NotOffered") << "before the 25th call";
+  ClaimOne(room, kAnn, 0, kMiddleLine, room.Round().CallDueAt(24) + 2);
+  CallUpTo(room, 25);
+  const int64_t last = room.Round().CallDueAt(25);
+  EXPECT_EQ(Buy(room, kAnn, last + 1).reason, "AllCardsWon");
+  auto other = room.ExtraBalls(kBen, {room.Round().roundNo + 1}, last + 2);
+  EXPECT_EQ(OfType<ExtraBallsResultMessage>(other, kBen).at(0).reason, "WrongRound");
+  auto stranger = room.ExtraBalls("00000000000000DD", {room.Round().roundNo}, last + 3);
+  EXPECT_EQ(OfType<ExtraBallsResultMessage>(stranger, "00000000000000DD").at(0).reason, "NotSeated");
+
+  room.DeclineExtraBalls(kCid, {room.Round().roundNo}, last + 4);
+  EXPECT_EQ(Buy(room, kCid, last + 5).reason, "OfferClosed") << "after declining";
+
+  ASSERT_TRUE(Buy(room, kBen, last + offer).accepted) << "the window's last moment";
+  EXPECT_EQ(Buy(room, kBen, last + offer + 1).reason, "NotOffered") << "while bought balls are to come";
+  CallExtras(room, kBen);
+  // Eight more purchases, each in its offer; a tenth is refused.
+  for (int purchase = 2; purchase <= LiveRoom::kMaxExtraPurchases; ++purchase) {
+    const int64_t at = room.Round().FindSeat(kBen)->extraDueMicros.back() + 1000;
+    auto result = Buy(room, kBen, at);
+    ASSERT_TRUE(result.accepted) << "purchase " << purchase << ": " << result.reason;
+    EXPECT_EQ(result.bought, purchase);
+    CallExtras(room, kBen);
+  }
+  const LiveSeat& ben = *room.Round().FindSeat(kBen);
+  EXPECT_EQ(ben.extraCalled, 45);
+  auto tenth = Buy(room, kBen, ben.extraDueMicros.back() + 1000);
+  EXPECT_EQ(tenth.reason, "NoMoreExtraBalls");
+  EXPECT_EQ(tenth.bought, 9);
+
+  EXPECT_EQ(metrics.extraBallPurchases, 9);
+  const int64_t refusedBy[] = {2, 1, 1, 1, 0, 1, 0, 1};  // in the order of kExtraBallRefusals
+  for (size_t i = 0; i < LiveMetrics::kExtraBallRefusals.size(); ++i)
+    EXPECT_EQ(metrics.extraBallsRefused[i], refusedBy[i]) << LiveMetrics::kExtraBallRefusals[i];
+}
+
+TEST_P(LiveRoomTest, TheOfferClosesAfterItsWindowAndWithItThePlayersPart) {
+  LiveRoom& room = QuietRound();
+  CallAll(room);
+  const int64_t last = room.Round().CallDueAt(25);
+  const int64_t offer = settings.extraOfferMicros;
+  ASSERT_TRUE(Buy(room, kAnn, last + 1000).accepted);
+  EXPECT_EQ(Buy(room, kBen, last + offer + 1).reason, "OfferClosed");
+  EXPECT_TRUE(room.Round().FindSeat(kBen)->ended);
+  CallExtras(room, kAnn);
+  // After a purchase's fifth ball the window is the same; when it closes on the last player, the
+  // room's round is over.
+  const int64_t fifth = room.Round().FindSeat(kAnn)->extraDueMicros.back();
+  EXPECT_TRUE(OfType<RoundEndMessage>(room.Tick(fifth + offer)).empty());
+  auto out = room.Tick(fifth + offer + 1);
+  EXPECT_EQ(OfType<RoundEndMessage>(out, "").size(), 1u);
+  EXPECT_EQ(room.Round().roundNo, 2);
+}
+
+TEST_P(LiveRoomTest, AClaimCompletedWithExtraBallsIsAcceptedAndOneWaitingForThemIsBeforeItsBall) {
+  LiveRoom& room = QuietRound();
+  constexpr int kFirstGroup = 0;  // Ann's 5, 6, 1, 7, 8: the 1 is called, the others are extra balls
+  CallAll(room);
+  const int64_t last = room.Round().CallDueAt(25);
+  EXPECT_EQ(ClaimOne(room, kAnn, 0, kFirstGroup, last + 1).reason, "PatternIncomplete")
+      << "no ball bought that completes it";
+  ASSERT_TRUE(Buy(room, kAnn, last + 2).accepted);
+  EXPECT_EQ(ClaimOne(room, kAnn, 0, kFirstGroup, last + 3).reason, "BeforeItsBall");
+  EXPECT_TRUE(ClaimOne(room, kBen, 0, kCorners, last + 4).accepted) << "Ben's corners, by the shared calls";
+  EXPECT_EQ(ClaimOne(room, kBen, 1, kFirstGroup, last + 5).reason, "PatternIncomplete")
+      << "Ben bought no ball: Ann's are not his";
+  for (int ball = 0; ball < 4; ++ball) room.Tick(room.Round().FindSeat(kAnn)->extraDueMicros[ball]);
+  const int64_t fifth = room.Round().FindSeat(kAnn)->extraDueMicros[4];
+  EXPECT_EQ(ClaimOne(room, kAnn, 0, kFirstGroup, fifth - 1).reason, "BeforeItsBall")
+      << "the 8 is still to come";
+  auto won = ClaimOne(room, kAnn, 0, kFirstGroup, fifth);
+  EXPECT_TRUE(won.accepted) << won.reason;
+  EXPECT_EQ(won.placings, (std::vector<int>{2, 3})) << "the group and the middle line across";
+}
+
+TEST_P(LiveRoomTest, APlayersPartEndsEarlyWithTheirOwnRewardsWhileAnotherKeepsBuying) {
+  LiveRoom& room = QuietRound();
+  CallUpTo(room, 4);
+  ASSERT_TRUE(ClaimOne(room, kAnn, 0, kMiddleLine, room.Round().CallDueAt(4) + 1).accepted);
+  CallAll(room);
+  const int64_t last = room.Round().CallDueAt(25);
+  ASSERT_TRUE(Buy(room, kBen, last + 1000).accepted);
+
+  // A pace after the 25th ball Ann, whose one card won, has nothing more to play.
+  auto out = room.Tick(last + settings.paceMicros);
+  auto annEnd = OfType<RoundEndMessage>(out, kAnn);
+  ASSERT_EQ(annEnd.size(), 1u);
+  EXPECT_TRUE(OfType<RoundEndMessage>(out, "").empty()) << "the room goes on";
+  EXPECT_TRUE(OfType<RoundEndMessage>(out, kBen).empty());
+  ASSERT_EQ(annEnd[0].rewards.size(), 1u);
+  EXPECT_EQ(annEnd[0].rewards[0].playerId, kAnn);
+  EXPECT_EQ(annEnd[0].rewards[0].points, 1000);
+  EXPECT_EQ(annEnd[0].nextStartsInMs, 30'000);
+  EXPECT_EQ(RewardItems(kAnn), 1) << "granted with her part's end";
+  EXPECT_EQ(room.Round().status, LiveRoundState::Status::Calling);
+  EXPECT_TRUE(room.Round().FindSeat(kAnn)->ended);
+
+  // Her part is over: nothing more is taken from her, and a join seats her in the next round.
+  EXPECT_EQ(Use(room, kAnn, PowerUpMessage::Kind::SingleDaub, last + settings.paceMicros + 1).reason,
+            "RoundNotRunning");
+  auto join = room.Join(kAnn, "Ann", JoinMessage{"Live", 1}, last + settings.paceMicros + 2);
+  auto watching = OfType<RoundStartMessage>(join, kAnn);
+  ASSERT_EQ(watching.size(), 1u);
+  EXPECT_TRUE(watching[0].cards.empty());
+  ASSERT_EQ(room.Round().nextSeats.size(), 1u);
+  EXPECT_EQ(room.Round().nextSeats[0].playerId, kAnn);
+
+  // Ben plays his balls, buys again, then declines: the room's end follows, granting nothing twice.
+  CallExtras(room, kBen);
+  ASSERT_TRUE(Buy(room, kBen, room.Round().FindSeat(kBen)->extraDueMicros.back() + 1000).accepted);
+  auto rest = CallExtras(room, kBen);
+  EXPECT_TRUE(OfType<RoundEndMessage>(rest).empty());
+  const int64_t tenth = room.Round().FindSeat(kBen)->extraDueMicros.back();
+  auto declined = room.DeclineExtraBalls(kBen, {room.Round().roundNo}, tenth + settings.paceMicros);
+  auto ends = OfType<RoundEndMessage>(declined, "");
+  ASSERT_EQ(ends.size(), 1u) << "Ben was the last: the room's own end, not his alone";
+  EXPECT_TRUE(OfType<RoundEndMessage>(declined, kBen).empty());
+  ASSERT_EQ(ends[0].rewards.size(), 1u);
+  EXPECT_EQ(ends[0].rewards[0].points, 1000) << "Ann's, as told to her";
+  EXPECT_EQ(RewardItems(kAnn), 1);
+  EXPECT_EQ(storage->GetLiveRewards("Live", 1).size(), 1u);
+  EXPECT_EQ(room.Round().roundNo, 2);
+  ASSERT_NE(room.Round().FindSeat(kAnn), nullptr) << "seated in the next round";
+}
+
+TEST_P(LiveRoomTest, ANodeTakingOverTellsAPlayerWhosePartEndedTheirEndAgainNotTheRound) {
+  LiveRoom& room = QuietRound();
+  CallUpTo(room, 4);
+  ASSERT_TRUE(ClaimOne(room, kAnn, 0, kMiddleLine, room.Round().CallDueAt(4) + 1).accepted);
+  CallAll(room);
+  const int64_t last = room.Round().CallDueAt(25);
+  auto told = OfType<RoundEndMessage>(room.Tick(last + settings.paceMicros), kAnn);
+  ASSERT_EQ(told.size(), 1u);
+
+  // The node stops, perhaps before Ann heard it; the next one tells her again, granting nothing more.
+  LiveRoom& other = Node(last + settings.paceMicros + 1000);
+  auto again = OfType<RoundEndMessage>(opened, kAnn);
+  ASSERT_EQ(again.size(), 1u);
+  ASSERT_EQ(again[0].rewards.size(), 1u);
+  EXPECT_EQ(again[0].rewards[0].points, told[0].rewards[0].points);
+  EXPECT_EQ(again[0].rewards[0].tickets, told[0].rewards[0].tickets);
+  EXPECT_TRUE(OfType<RoundStartMessage>(opened, kAnn).empty()) << "her part of the round is not handed back";
+  EXPECT_EQ(OfType<RoundStartMessage>(opened, kBen).size(), 1u);
+  EXPECT_EQ(RewardItems(kAnn), 1);
+  EXPECT_EQ(other.Round().status, LiveRoundState::Status::Calling);
+}
+
+TEST_P(LiveRoomTest, ADeclineEndsThePartOnceItsLastBallsPaceIsOver) {
+  LiveRoom& room = QuietRound();
+  CallAll(room);
+  const int64_t last = room.Round().CallDueAt(25);
+  auto early = room.DeclineExtraBalls(kAnn, {room.Round().roundNo}, last + 1);
+  EXPECT_TRUE(OfType<RoundEndMessage>(early).empty()) << "a claim with the 25th ball may still come";
+  auto out = room.Tick(last + settings.paceMicros);
+  EXPECT_EQ(OfType<RoundEndMessage>(out, kAnn).size(), 1u);
+  EXPECT_TRUE(OfType<RoundEndMessage>(out, "").empty()) << "Ben's offer is open";
+  auto late = room.DeclineExtraBalls(kBen, {room.Round().roundNo}, last + settings.paceMicros + 1);
+  EXPECT_EQ(OfType<RoundEndMessage>(late, "").size(), 1u) << "at once, after the pace";
+}
+
+TEST_P(LiveRoomTest, ATakeoverAmidAPlayersExtraBallsGoesOnWithNoneRepeatedSkippedOrReordered) {
+  LiveRoom& first = QuietRound();
+  CallAll(first);
+  ASSERT_TRUE(Buy(first, kAnn, first.Round().CallDueAt(25) + 1000).accepted);
+  std::vector<int> heard;
+  for (int ball = 0; ball < 2; ++ball) {
+    for (const auto& call :
+         OfType<CallMessage>(first.Tick(first.Round().FindSeat(kAnn)->extraDueMicros[ball]), kAnn))
+      heard.push_back(call.index);
+  }
+  const int64_t third = first.Round().FindSeat(kAnn)->extraDueMicros[2];
+
+  // The node stops; another takes the room over well after the third ball was due.
+  LiveRoom& second = Node(third + 10'000'000);
+  auto back = OfType<RoundStartMessage>(opened, kAnn);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].calls.size(), 27u) << "the shared calls and her two balls";
+  EXPECT_TRUE(OfType<CallMessage>(opened).empty());
+  auto now = OfType<CallMessage>(second.Tick(third + 10'000'000), kAnn);
+  ASSERT_EQ(now.size(), 1u) << "one ball now, not the ones it missed at once";
+  heard.push_back(now[0].index);
+  EXPECT_EQ(second.Round().FindSeat(kAnn)->extraDueMicros[3], third + 10'000'000 + settings.paceMicros);
+  for (const auto& call : OfType<CallMessage>(CallExtras(second, kAnn), kAnn)) heard.push_back(call.index);
+  EXPECT_EQ(heard, (std::vector<int>{26, 27, 28, 29, 30}));
+  EXPECT_EQ(second.Round().FindSeat(kAnn)->extraCalled, 5);
+
+  // The old node wakes: it calls nothing more.
+  EXPECT_TRUE(OfType<CallMessage>(first.Tick(third + 20'000'000)).empty());
+  EXPECT_TRUE(first.Lost());
+}
+
+TEST_P(LiveRoomTest, PowerUpMarksFallOnCellsNotCalledNotTheCentreAndNotMarkedBefore) {
+  LiveRoom& room = QuietRound();
+  LiveMetrics metrics;
+  room.SetMetrics(&metrics);
+  CallUpTo(room, 6);
+  const int64_t cool = settings.paceMicros * 12 / 5;
+  std::set<std::pair<int, int>> marked;
+  bool instantHeld = false;
+  int64_t now = room.Round().CallDueAt(6) + 1;
+  const PowerUpMessage::Kind kinds[] = {PowerUpMessage::Kind::DoubleDaub, PowerUpMessage::Kind::SingleDaub,
+                                        PowerUpMessage::Kind::InstantBingo,
+                                        PowerUpMessage::Kind::InstantBingo, PowerUpMessage::Kind::DoubleDaub};
+  for (auto kind : kinds) {
+    auto result = Use(room, kBen, kind, now);
+    ASSERT_TRUE(result.accepted) << result.reason;
+    EXPECT_EQ(result.kind, kind);
+    std::map<int, int> perCard;
+    for (const auto& mark : result.marks) {
+      const LiveSeat& ben = *room.Round().FindSeat(kBen);
+      ASSERT_GE(mark.card, 0);
+      ASSERT_LT(mark.card, 2);
+      ++perCard[mark.card];
+      EXPECT_NE(mark.cell, LiveCard::kCentre);
+      EXPECT_TRUE(marked.insert({mark.card, mark.cell}).second) << "a cell marked before";
+      const int number = ben.cards[mark.card].numbers[mark.cell];
+      EXPECT_EQ(std::find(kCalls.begin(), kCalls.begin() + room.Round().calledCount, number),
+                kCalls.begin() + room.Round().calledCount)
+          << number << " was called";
+    }
+    const int each = kind == PowerUpMessage::Kind::DoubleDaub ? 2 : 1;
+    if (kind == PowerUpMessage::Kind::InstantBingo && instantHeld) {
+      EXPECT_TRUE(result.marks.empty()) << "a card holds one instant-bingo cell";
+    } else {
+      EXPECT_EQ(perCard, (std::map<int, int>{{0, each}, {1, each}}));
+    }
+    instantHeld |= kind == PowerUpMessage::Kind::InstantBingo;
+    EXPECT_EQ(Use(room, kBen, PowerUpMessage::Kind::SingleDaub, now + cool - 1).reason, "CoolingDown");
+    now += cool;
+    room.Tick(now);
+  }
+  const LiveSeat& ben = *room.Round().FindSeat(kBen);
+  for (int card = 0; card < 2; ++card) {
+    EXPECT_EQ(std::popcount(ben.powerMarks[card]), 5);
+    EXPECT_GE(ben.instantCells[card], 0);
+  }
+  EXPECT_EQ(Use(room, kCid, PowerUpMessage::Kind::SingleDaub, now).reason, "NotSeated");
+  auto wrong = room.PowerUp(kBen, {room.Round().roundNo + 1, PowerUpMessage::Kind::SingleDaub}, now);
+  EXPECT_EQ(OfType<PowerUpResultMessage>(wrong, kBen).at(0).reason, "WrongRound");
+  EXPECT_EQ(metrics.powerUpsAccepted, 5);
+  const int64_t refusedBy[] = {5, 0, 1, 0, 1};  // in the order of kPowerUpRefusals
+  for (size_t i = 0; i < LiveMetrics::kPowerUpRefusals.size(); ++i)
+    EXPECT_EQ(metrics.powerUpsRefused[i], refusedBy[i]) << LiveMetrics::kPowerUpRefusals[i];
+
+  // The marks are stored with the round: a node taking over keeps them.
+  LiveRoom& other = Node(now + 1);
+  EXPECT_EQ(other.Round().FindSeat(kBen)->powerMarks, ben.powerMarks);
+  EXPECT_EQ(other.Round().FindSeat(kBen)->instantCells, ben.instantCells);
+}
+
+TEST_P(LiveRoomTest, ADoubleDaubMarksFewerCellsWhenFewerAreLeftAndNoneOnAWonCard) {
+  LiveRoom& room = QuietRound();
+  CallUpTo(room, 8);
+  ASSERT_TRUE(ClaimOne(room, kBen, 0, kCorners, room.Round().CallDueAt(8)).accepted);
+  LiveRoundState state = room.Round();
+  LiveSeat& ben = *state.FindSeat(kBen);
+  // Card 1: every cell but one of those still uncalled is marked already.
+  std::vector<int> open;
+  for (int p = 0; p < 25; ++p) {
+    if (p != LiveCard::kCentre && !state.CalledTo(ben, 1, p)) open.push_back(p);
+  }
+  ASSERT_GE(open.size(), 2u);
+  for (size_t i = 1; i < open.size(); ++i) ben.powerMarks[1] |= uint32_t{1} << open[i];
+  LiveRoom& other = Store(room, state, room.Round().CallDueAt(8) + 1);
+  auto result = Use(other, kBen, PowerUpMessage::Kind::DoubleDaub, room.Round().CallDueAt(8) + 2);
+  ASSERT_TRUE(result.accepted) << result.reason;
+  EXPECT_EQ(result.marks, (std::vector<PowerUpResultMessage::Mark>{{1, open[0]}}))
+      << "the one cell left, and nothing on the card that won";
+}
+
+TEST_P(LiveRoomTest, ClaimsCountPowerMarksAndAnInstantCellWinsOnceItsNumberIsCalled) {
+  LiveRoom& room = QuietRound();
+  CallUpTo(room, 4);
+  LiveRoundState state = room.Round();
+  // Ann's first group 5, 6, 1, 7, 8: the 1 is called, power-ups daubed the others. Ben's 62 (the
+  // 7th call) is his first card's instant-bingo cell.
+  state.FindSeat(kAnn)->powerMarks[0] = 0b11011;
+  state.FindSeat(kBen)->instantCells[0] = 20;
+  LiveRoom& other = Store(room, state, room.Round().CallDueAt(4) + 1);
+  const int64_t now = room.Round().CallDueAt(4) + 2;
+  auto line = ClaimOne(other, kAnn, 0, 0, now);
+  EXPECT_TRUE(line.accepted) << line.reason;
+  EXPECT_EQ(line.placings, (std::vector<int>{1, 2})) << "the group with power marks and the middle line";
+
+  auto instant = [&](const std::string& player, int card, int64_t at) {
+    auto out = other.Claim(player, ClaimMessage{other.Round().roundNo, card, 0, true}, at);
+    return OfType<ClaimResultMessage>(out, player).at(0);
+  };
+  EXPECT_EQ(instant(kBen, 1, now).reason, "PatternIncomplete") << "a card without an instant cell";
+  EXPECT_EQ(instant(kBen, 0, now).reason, "BeforeItsBall");
+  CallUpTo(other, 7);
+  auto won = instant(kBen, 0, other.Round().CallDueAt(7));
+  EXPECT_TRUE(won.accepted) << won.reason;
+  EXPECT_EQ(won.placings, std::vector<int>{3}) << "no pattern complete yet: one bingo";
+  EXPECT_EQ(instant(kBen, 0, other.Round().CallDueAt(7) + 1).reason, "AlreadyClaimed");
 }
 
 TEST_P(LiveRoomTest, ADamagedStoredRoundIsLeftAndTheRoomGoesOn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -186,6 +187,79 @@ TEST(LiveRoundStateJsonTest, TheRoundKeepsThePayoutItOpenedWith) {
   text5["payout"] = "five";
   EXPECT_FALSE(LiveRoundStateJson::Read(text5.dump(), nullptr).has_value())
       << "a payout that is not a number";
+}
+
+TEST(LiveRoundStateJsonTest, ExtraBallsAndPowerUpsAreKeptAndARoundStoredWithoutThemStillReads) {
+  LiveRoundState round;
+  round.roomId = "Live";
+  round.roundNo = 2;
+  round.paceMicros = 4'500'000;
+  round.status = LiveRoundState::Status::Calling;
+  round.calledCount = 25;
+  for (int n = 1; n <= 75; ++n)
+    (n % 3 == 0 && round.calls.size() < 25 ? round.calls : round.extraCalls).push_back(n);
+  round.extraOfferMicros = 14'000'000;
+  LiveSeat seat;
+  seat.playerId = "00000000000000AA";
+  seat.displayName = "Ann";
+  seat.cards.push_back(LiveDealer::DealCard([](uint32_t) { return 0u; }));
+  seat.cards.push_back(LiveDealer::DealCard([](uint32_t bound) { return bound - 1; }));
+  seat.extraBought = 2;
+  seat.extraCalled = 7;
+  for (int i = 0; i < 10; ++i) seat.extraDueMicros.push_back(1'000'000 * (i + 1));
+  seat.declined = true;
+  seat.powerUpAtMicros = 123;
+  seat.powerMarks = {Cell(0, 1) | Cell(4, 4), 0};
+  seat.instantCells = {-1, 7};
+  round.seats.push_back(seat);
+  const std::string text = LiveRoundStateJson::Write(round);
+  auto back = LiveRoundStateJson::Read(text, nullptr);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->extraCalls, round.extraCalls);
+  EXPECT_EQ(back->extraOfferMicros, round.extraOfferMicros);
+  const LiveSeat& read = back->seats.at(0);
+  EXPECT_EQ(read.extraBought, 2);
+  EXPECT_EQ(read.extraCalled, 7);
+  EXPECT_EQ(read.extraDueMicros, seat.extraDueMicros);
+  EXPECT_TRUE(read.declined);
+  EXPECT_FALSE(read.ended);
+  EXPECT_EQ(read.powerUpAtMicros, 123);
+  EXPECT_EQ(read.powerMarks, seat.powerMarks);
+  EXPECT_EQ(read.instantCells, seat.instantCells);
+
+  // As a node stored it before: none of the new fields.
+  auto old = nlohmann::json::parse(text);
+  old.erase("extraCalls");
+  old.erase("extraOffer");
+  for (const char* key :
+       {"extraBought", "extraCalled", "extraDue", "declined", "ended", "powerUpAt", "powerMarks", "instant"})
+    old["seats"][0].erase(key);
+  std::string error;
+  auto before = LiveRoundStateJson::Read(old.dump(), &error);
+  ASSERT_TRUE(before.has_value()) << error;
+  EXPECT_TRUE(before->extraCalls.empty()) << "offers no extra balls";
+  EXPECT_EQ(before->seats[0].extraBought, 0);
+  EXPECT_EQ(before->seats[0].powerMarks, (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(before->seats[0].instantCells, (std::vector<int>{-1, -1}));
+
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> change;
+  };
+  const Case unsound[] = {
+      {"an extra ball among the calls", [](auto& j) { j["extraCalls"][0] = j["calls"][0]; }},
+      {"too few extra balls", [](auto& j) { j["extraCalls"].erase(j["extraCalls"].size() - 1); }},
+      {"more called than bought", [](auto& j) { j["seats"][0]["extraCalled"] = 11; }},
+      {"due times not five a purchase", [](auto& j) { j["seats"][0]["extraBought"] = 3; }},
+      {"a power mark on the centre", [](auto& j) { j["seats"][0]["powerMarks"][1] = 1u << 12; }},
+      {"an instant cell off the card", [](auto& j) { j["seats"][0]["instant"][0] = 25; }},
+      {"marks for one card of two", [](auto& j) { j["seats"][0]["powerMarks"].erase(1); }},
+  };
+  for (const auto& c : unsound) {
+    auto j = nlohmann::json::parse(text);
+    c.change(j);
+    EXPECT_FALSE(LiveRoundStateJson::Read(j.dump(), nullptr).has_value()) << c.what;
+  }
 }
 
 TEST(LiveCrowdTest, ThePoolIsDrawnForTheRoomAndSpreadOverTheSecondHalf) {

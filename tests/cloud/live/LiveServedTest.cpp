@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -59,6 +60,10 @@ class LiveServedTest : public ::testing::Test {
                                      "--player-rate",  "0",
                                      "--address-rate", "0"};
     args.insert(args.end(), more.begin(), more.end());
+    // These players never decline extra balls: the offer after the 25th call closes soon, so
+    // rounds end a pace after it, unless a test wants the offer open longer.
+    if (std::find(more.begin(), more.end(), "--live-offer-ms") == more.end())
+      args.insert(args.end(), {"--live-offer-ms", "20"});
     auto node = std::make_unique<ServeProcess>();
     EXPECT_TRUE(node->Start(args)) << node->output();
     nodes.push_back(node.get());
@@ -241,6 +246,12 @@ TEST_F(LiveServedTest, AJoinedPlayerHearsTheRoundAndMessagesThatAreNotOursCloseT
   const Case cases[] = {
       {"not JSON", "hello", false, 1007},
       {"a message of the cloud's", LiveMessageCodec::Encode(CallMessage{1, 1, 5}), false, 1008},
+      {"a power-up's answer, which only the cloud sends",
+       LiveMessageCodec::Encode(
+           PowerUpResultMessage{1, PowerUpMessage::Kind::SingleDaub, true, "", {{0, 3}}}),
+       false, 1008},
+      {"a purchase's answer, which only the cloud sends",
+       LiveMessageCodec::Encode(ExtraBallsResultMessage{1, true, "", 1}), false, 1008},
       {"a binary frame", LiveMessageCodec::Encode(JoinMessage{"Live", 1}), true, 1003},
       {"an unknown room", LiveMessageCodec::Encode(JoinMessage{"Nowhere", 1}), false, 1008},
       {"a frame over the size", std::string(LiveMessageCodec::kMaxBytes + 1, ' '), false, 1009},
@@ -587,6 +598,118 @@ TEST_F(LiveServedTest, TheCallingNodeKilledMidRoundTheOtherFinishesItAndEveryRew
   }
 }
 
+TEST_F(LiveServedTest, ExtraBallsAreCalledToTheBuyerAloneAndGoOnInOrderWhenTheCallingNodeIsKilled) {
+  const std::vector<std::string> offer = {"--live-offer-ms", "3000"};
+  auto a = Node(100, 800, offer);
+  std::string page =
+      WaitForMetrics(a->port(), [](const std::string& p) { return Metric(p, "bingo_live_rooms_held") == 1; });
+  ASSERT_EQ(Metric(page, "bingo_live_rooms_held"), 1) << page;
+  // Both play on node B; node A runs the room, so what they send reaches it over Redis.
+  auto b = Node(100, 800, offer);
+  LiveTable ann(b->port(), Login(b->port(), "ann-device", "Annabel"));
+  LiveTable ben(b->port(), Login(b->port(), "ben-device", "Benedict"));
+  std::vector<LiveTable*> both = {&ann, &ben};
+  for (auto* table : both) {
+    table->autoClaim = false;  // every card stays in play
+    table->Join(1);
+  }
+  ASSERT_TRUE(Play(both, [&] {
+    return ann.calling && !ann.cards.empty() && !ben.cards.empty() && ann.round == ben.round &&
+           ann.calls.size() == 25;
+  })) << Faults(both);
+  const int64_t round = ann.round;
+  ann.Send(ExtraBallsMessage{round});
+  ann.Send(ExtraBallsMessage{round});  // while the first five are to come
+  ben.Send(DeclineExtraBallsMessage{round});
+  ASSERT_TRUE(Play(both, [&] { return ann.calls.size() >= 26; })) << Faults(both);
+  a->StopWith(SIGKILL);
+
+  // Until the room's end reached both (Ben hears his own end before it).
+  ASSERT_TRUE(Play(
+      both, [&] { return ann.ends.count(round) && ben.endsHeard[round].size() >= 2; },
+      std::chrono::seconds(60)))
+      << Faults(both);
+  EXPECT_EQ(Faults(both), "") << "no ball repeated, skipped or re-ordered, for either player";
+  const auto& annCalls = ann.callsOf[round];
+  const auto& benCalls = ben.callsOf[round];
+  ASSERT_EQ(annCalls.size(), 30u);
+  ASSERT_EQ(benCalls.size(), 25u) << "Ben heard none of Ann's balls";
+  EXPECT_TRUE(std::equal(benCalls.begin(), benCalls.end(), annCalls.begin()));
+  std::set<int> all(annCalls.begin(), annCalls.end());
+  EXPECT_EQ(all.size(), 30u) << "Ann's five are numbers the round had not called";
+
+  ASSERT_EQ(ann.extraResults.size(), 2u);
+  EXPECT_TRUE(ann.extraResults[0].second.accepted) << ann.extraResults[0].second.reason;
+  EXPECT_EQ(ann.extraResults[0].second.bought, 1);
+  EXPECT_EQ(ann.extraResults[1].second.reason, "NotOffered");
+  // Ben's part ended with his own round end, before the room's (told again by the node that took
+  // the room over when his part ended before it did); Ann heard the room's alone.
+  EXPECT_GE(ben.endsHeard[round].size(), 2u);
+  EXPECT_LE(ben.endsHeard[round].size(), 3u);
+  EXPECT_EQ(ann.endsHeard[round].size(), 1u);
+  page = Metrics(b->port());
+  EXPECT_GE(Metric(page, "bingo_live_takeovers_total"), 1) << page;
+  // Node A called the first of Ann's balls (and perhaps one or two more before it died); node B the
+  // rest, after it took the room over.
+  const double calledByB = Metric(page, "bingo_live_extra_ball_calls_total");
+  EXPECT_GE(calledByB, 1) << "the room changed nodes amid Ann's balls: " << page;
+  EXPECT_LE(calledByB, 4) << page;
+}
+
+TEST_F(LiveServedTest, PowerUpsTakeTheCloudsCellsOnePerCoolDownAndRepeatUnderTheSameSeed) {
+  struct Played {
+    std::vector<LiveCard> cards;
+    std::vector<PowerUpResultMessage::Mark> marks;
+  };
+  auto play = [&](int attempt) {
+    Played played;
+    HostedStores::Clear();
+    auto node = Node(600, 500, {"--live-seed", "11"});
+    LiveTable ann(node->port(), Login(node->port(), "ann-device", "Annabel"));
+    ann.autoClaim = false;
+    ann.Join(2);
+    EXPECT_TRUE(Play({&ann}, [&] { return ann.calling && !ann.cards.empty() && ann.calls.size() >= 2; }));
+    const std::vector<int> called = ann.calls;
+    ann.Send(PowerUpMessage{ann.round, PowerUpMessage::Kind::DoubleDaub});
+    ann.Send(PowerUpMessage{ann.round, PowerUpMessage::Kind::SingleDaub});
+    ann.Send(ExtraBallsMessage{ann.round});
+    EXPECT_TRUE(Play({&ann}, [&] { return ann.powerResults.size() == 2 && ann.extraResults.size() == 1; }));
+    EXPECT_EQ(Faults({&ann}), "");
+    if (ann.powerResults.size() != 2 || ann.extraResults.size() != 1) return played;
+    const auto& used = ann.powerResults[0].second;
+    EXPECT_TRUE(used.accepted) << used.reason;
+    EXPECT_EQ(used.kind, PowerUpMessage::Kind::DoubleDaub);
+    EXPECT_EQ(ann.powerResults[1].second.reason, "CoolingDown");
+    EXPECT_EQ(ann.extraResults[0].second.reason, "NotOffered") << "before the 25th call";
+    std::set<std::pair<int, int>> cells;
+    for (const auto& mark : used.marks) {
+      EXPECT_TRUE(cells.insert({mark.card, mark.cell}).second) << "a cell twice";
+      EXPECT_NE(mark.cell, LiveCard::kCentre);
+      EXPECT_LT(mark.card, 2);
+      if (mark.card >= static_cast<int>(ann.cards.size())) continue;
+      const int number = ann.cards[mark.card].numbers[mark.cell];
+      EXPECT_EQ(std::find(called.begin(), called.end(), number), called.end()) << number << " was called";
+    }
+    EXPECT_EQ(used.marks.size(), 4u) << "two on each card";
+    const std::string page = Metrics(node->port());
+    EXPECT_EQ(Metric(page, "bingo_live_power_ups_accepted_total"), 1) << page;
+    EXPECT_EQ(Metric(page, "bingo_live_power_ups_refused_total{reason=\"CoolingDown\"}"), 1) << page;
+    EXPECT_EQ(Metric(page, "bingo_live_extra_ball_purchases_refused_total{reason=\"NotOffered\"}"), 1)
+        << page;
+    EXPECT_EQ(Metric(page, "bingo_live_extra_ball_purchases_total"), 0) << page;
+    played.cards = ann.cards;
+    played.marks = used.marks;
+    nodes.clear();
+    EXPECT_EQ(node->StopWith(SIGTERM), 0) << "attempt " << attempt;
+    return played;
+  };
+  const Played first = play(1);
+  const Played again = play(2);
+  ASSERT_EQ(first.cards.size(), 2u);
+  EXPECT_EQ(again.cards, first.cards) << "the seed deals the same cards";
+  EXPECT_EQ(again.marks, first.marks) << "and picks the same cells";
+}
+
 TEST_F(LiveServedTest, ANodeStoppingClosesItsLiveSocketsAsGoingAwayAndGivesItsRoomsUp) {
   auto a = Node(100, 800);
   std::string page =
@@ -640,9 +763,9 @@ TEST_F(LiveServedTest, OneNodeOverSqliteRunsTheRoomsWithRedisBesideIt) {
   std::filesystem::create_directories(dir);
   {
     ServeProcess node;
-    ASSERT_TRUE(
-        node.Start({"--db", (dir / "cloud.db").string(), "--redis", HostedStores::Redis().Url(), "--clock",
-                    kClock, "--live-pace-ms", "50", "--live-wait-ms", "300", "--live-rooms", "Live,Second"}))
+    ASSERT_TRUE(node.Start({"--db", (dir / "cloud.db").string(), "--redis", HostedStores::Redis().Url(),
+                            "--clock", kClock, "--live-pace-ms", "50", "--live-wait-ms", "300",
+                            "--live-offer-ms", "20", "--live-rooms", "Live,Second"}))
         << node.output();
     nodes.push_back(&node);
     LiveTable ann(node.port(), Login(node.port(), "ann-device", "Annabel"));

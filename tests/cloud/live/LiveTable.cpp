@@ -71,8 +71,13 @@ void LiveTable::Follow(const LiveMessage& message) {
     known = standings->entries;
   } else if (const auto* result = std::get_if<ClaimResultMessage>(&message)) {
     results.emplace_back(round, *result);
+  } else if (const auto* bought = std::get_if<ExtraBallsResultMessage>(&message)) {
+    extraResults.emplace_back(round, *bought);
+  } else if (const auto* used = std::get_if<PowerUpResultMessage>(&message)) {
+    powerResults.emplace_back(round, *used);
   } else if (const auto* end = std::get_if<RoundEndMessage>(&message)) {
     ends[end->round] = *end;
+    endsHeard[end->round].push_back(*end);
     calling = false;
     if (!join_.room.empty()) socket_->Send(join_);
   }

@@ -38,6 +38,8 @@ class LiveTable {
   // a player staying at it does.
   void Join(int cards, const std::string& room = "Live");
   void Claim(int card, int pattern, int64_t round = 0);  // round 0: the current one
+  // Any other message, as it is.
+  void Send(const LiveMessage& message) { socket_->Send(message); }
   // Reads what came since the last call (and claims, with autoClaim). Answers whether anything
   // came.
   bool Pump();
@@ -54,6 +56,10 @@ class LiveTable {
   std::map<int64_t, std::vector<LiveCard>> cardsOf;
   std::vector<std::pair<int64_t, ClaimResultMessage>> results;  // with the round they were heard in
   std::vector<ClaimMessage> claims;                             // sent, in order
+  std::vector<std::pair<int64_t, ExtraBallsResultMessage>> extraResults;
+  std::vector<std::pair<int64_t, PowerUpResultMessage>> powerResults;
+  // Every round end heard, in order (the player's own, when their part ended early, and the room's).
+  std::map<int64_t, std::vector<RoundEndMessage>> endsHeard;
   std::vector<std::string> faults;
   bool calling = false;
 

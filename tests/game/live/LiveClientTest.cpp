@@ -57,6 +57,26 @@ class FakeRoom {
       else
         result.reason = "PatternIncomplete";
       peer.Send(LiveMessageCodec::Encode(result));
+    } else if (std::get_if<cloud::ExtraBallsMessage>(&*decoded.message)) {
+      std::lock_guard lock(mutex);
+      if (!answerRequests) return;
+      ++bought;
+      peer.Send(LiveMessageCodec::Encode(cloud::ExtraBallsResultMessage{round, true, "", bought}));
+    } else if (auto* power = std::get_if<cloud::PowerUpMessage>(&*decoded.message)) {
+      std::lock_guard lock(mutex);
+      if (!answerRequests) return;
+      cloud::PowerUpResultMessage result;
+      result.round = power->round;
+      result.kind = power->kind;
+      result.accepted = true;
+      result.marks = {{0, 4}, {1, 20}};
+      peer.Send(LiveMessageCodec::Encode(result));
+    } else if (std::get_if<cloud::DeclineExtraBallsMessage>(&*decoded.message)) {
+      // The player's part ends: their own round end.
+      cloud::RoundEndMessage end;
+      end.round = round;
+      end.nextStartsInMs = 20000;
+      peer.Send(LiveMessageCodec::Encode(end));
     }
   }
 
@@ -90,6 +110,8 @@ class FakeRoom {
   std::mutex mutex;
   int64_t round = kRound;
   std::vector<int> calls;
+  bool answerRequests = true;  // false: purchases and power-ups are taken without a word
+  int bought = 0;
 };
 
 // What the screen in front hears, as lines, with the thread each came on.
@@ -109,6 +131,16 @@ class Recorder : public LiveClient::Listener {
     Add("standings " + std::to_string(m.entries.size()) + " left " + std::to_string(m.bingosLeft));
   }
   void OnRoundEnd(const cloud::RoundEndMessage& m) override { Add("roundEnd " + std::to_string(m.round)); }
+  void OnExtraBallsResult(const cloud::ExtraBallsResultMessage& m) override {
+    Add("extraBallsResult " + std::string(m.accepted ? "accepted" : "refused " + m.reason) + " bought " +
+        std::to_string(m.bought));
+  }
+  void OnPowerUpResult(const cloud::PowerUpResultMessage& m) override {
+    std::string line = "powerUpResult " + std::string(m.accepted ? "accepted" : "refused " + m.reason);
+    for (const auto& mark : m.marks)
+      line += " " + std::to_string(mark.card) + ":" + std::to_string(mark.cell);
+    Add(line);
+  }
 
   void Add(std::string line) {
     lines.push_back(std::move(line));
@@ -329,6 +361,112 @@ TEST_F(LiveClientTest, ClaimsGoToTheCloudAndItsAnswersComeBack) {
   EXPECT_NE(std::find(room->Received().begin(), room->Received().end(),
                       LiveMessageCodec::Encode(cloud::ClaimMessage{FakeRoom::kRound, 1, 3})),
             room->Received().end());
+}
+
+TEST_F(LiveClientTest, ExtraBallsPowerUpsAndTheInstantClaimGoToTheCloudAndTheirAnswersComeBack) {
+  StartRoom();
+  JoinAndWait();
+  for (int n = 1; n <= 25; ++n) room->SendToAll(fake.Call(n));
+  ASSERT_TRUE(RunUntil([&] { return LiveClient::Get().Round()->calls.size() == 25; }));
+  LiveClient::Get().BuyExtraBalls(FakeRoom::kRound);
+  LiveClient::Get().BuyExtraBalls(FakeRoom::kRound);  // one at a time: asked once
+  ASSERT_TRUE(RunUntil([&] { return heard.Has("extraBallsResult accepted bought 1"); }))
+      << ::testing::PrintToString(heard.lines);
+  EXPECT_EQ(Count("extraBalls"), 1u);
+  // The player's own balls go on from the 25 and extend the round the client keeps.
+  for (int n = 26; n <= 30; ++n) room->SendToAll(fake.Call(n + 40));
+  ASSERT_TRUE(RunUntil([&] { return heard.Has("call 30 70"); }));
+  EXPECT_EQ(LiveClient::Get().Round()->calls.size(), 30u);
+  EXPECT_EQ(LiveClient::Get().Round()->calls.back(), 70);
+
+  LiveClient::Get().UsePowerUp(FakeRoom::kRound, cloud::PowerUpMessage::Kind::DoubleDaub);
+  ASSERT_TRUE(RunUntil([&] { return heard.Has("powerUpResult accepted 0:4 1:20"); }));
+  EXPECT_NE(std::find(room->Received().begin(), room->Received().end(),
+                      LiveMessageCodec::Encode(
+                          cloud::PowerUpMessage{FakeRoom::kRound, cloud::PowerUpMessage::Kind::DoubleDaub})),
+            room->Received().end());
+  LiveClient::Get().Claim(FakeRoom::kRound, 1, 0, true);
+  ASSERT_TRUE(RunUntil([&] { return Count("claim") == 1; }));
+  EXPECT_NE(room->Received().back().find("\"instant\":true"), std::string::npos) << room->Received().back();
+
+  // The decline ends the player's part: their own round end; the room's later one is dropped.
+  LiveClient::Get().DeclineExtraBalls(FakeRoom::kRound);
+  ASSERT_TRUE(RunUntil([&] { return heard.Has("roundEnd 7"); }));
+  EXPECT_EQ(Count("declineExtraBalls"), 1u);
+  EXPECT_EQ(LiveClient::Get().RoundEnd()->nextStartsInMs, 20000);
+  cloud::RoundEndMessage roomsEnd;
+  roomsEnd.round = FakeRoom::kRound;
+  roomsEnd.nextStartsInMs = 5000;
+  room->SendToAll(LiveMessageCodec::Encode(roomsEnd));
+  room->SendToAll(fake.Call(75));  // a marker: once it is in, the end before it was read
+  ASSERT_TRUE(RunUntil([&] { return LiveClient::Get().Round()->calls.size() == 31; }));
+  EXPECT_EQ(std::count(heard.lines.begin(), heard.lines.end(), "roundEnd 7"), 1);
+  EXPECT_EQ(LiveClient::Get().RoundEnd()->nextStartsInMs, 20000);
+}
+
+TEST_F(LiveClientTest, RequestsUnansweredWhenTheConnectionWentAreAskedAgainOnlyWhereTheyStillMeanSomething) {
+  struct Case {
+    const char* name;
+    int ballsOfThePurchaseCalled;  // while the connection was down
+    size_t purchasesAsked;         // in all, the one before the cut included
+  };
+  const Case cases[] = {
+      {"no ball of it came: asked again", 0, 2},
+      {"its balls are coming: the cloud took it, not asked again", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAllStatics();
+    {
+      std::lock_guard lock(fake.mutex);
+      fake.calls.clear();
+      fake.bought = 0;
+      fake.answerRequests = false;
+    }
+    StartRoom();
+    JoinAndWait();
+    for (int n = 1; n <= 25; ++n) room->SendToAll(fake.Call(n));
+    ASSERT_TRUE(RunUntil([&] { return LiveClient::Get().Round()->calls.size() == 25; }));
+    heard.lines.clear();
+    LiveClient::Get().BuyExtraBalls(FakeRoom::kRound);
+    LiveClient::Get().UsePowerUp(FakeRoom::kRound, cloud::PowerUpMessage::Kind::SingleDaub);
+    ASSERT_TRUE(RunUntil([&] { return Count("powerUp") == 1 && Count("extraBalls") == 1; }));
+    room->CutAll();
+    // The power-up's answer is lost with the connection: the screen hears so, and it never goes
+    // again (the cloud may have used it).
+    ASSERT_TRUE(RunUntil([&] { return heard.Has("powerUpResult refused ConnectionLost"); }))
+        << ::testing::PrintToString(heard.lines);
+    {
+      std::lock_guard lock(fake.mutex);
+      fake.answerRequests = true;
+    }
+    for (int k = 0; k < c.ballsOfThePurchaseCalled; ++k) fake.Call(50 + k);
+    ASSERT_TRUE(RunUntil([] { return LiveClient::Get().state() == LiveClient::State::Open; }));
+    // Made while nothing was open, a power-up goes after the rejoin.
+    ASSERT_TRUE(RunUntil([&] { return LiveClient::Get().Round()->calls.size() == fake.Calls().size(); }));
+    if (c.purchasesAsked == 2) {
+      ASSERT_TRUE(RunUntil([&] { return heard.Has("extraBallsResult accepted bought 1"); }))
+          << ::testing::PrintToString(heard.lines);
+    }
+    Frames(10);
+    EXPECT_EQ(Count("extraBalls"), c.purchasesAsked);
+    EXPECT_EQ(Count("powerUp"), 1u);
+    room.reset();
+  }
+}
+
+TEST_F(LiveClientTest, APowerUpMadeWhileTheConnectionIsDownGoesAfterTheRejoin) {
+  StartRoom();
+  JoinAndWait();
+  room->SendToAll(fake.Call(3));
+  ASSERT_TRUE(RunUntil([&] { return LiveClient::Get().Round()->calls.size() == 1; }));
+  room->CutAll();
+  ASSERT_TRUE(RunUntil([] { return LiveClient::Get().state() == LiveClient::State::Reconnecting; }));
+  LiveClient::Get().UsePowerUp(FakeRoom::kRound, cloud::PowerUpMessage::Kind::InstantBingo);
+  ASSERT_TRUE(RunUntil([&] { return heard.Has("powerUpResult accepted 0:4 1:20"); }))
+      << ::testing::PrintToString(heard.lines);
+  EXPECT_EQ(Count("powerUp"), 1u);
+  EXPECT_FALSE(heard.Has("powerUpResult refused ConnectionLost"));
 }
 
 TEST_F(LiveClientTest, ARefusalAtTheUpgradeStopsOnlyWhenTheCloudSaysNoLiveRoomsForThisPlayer) {

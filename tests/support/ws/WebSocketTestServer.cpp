@@ -27,13 +27,11 @@ using tcp = net::ip::tcp;
 
 // Connections hold the state by a plain pointer: they live in the context's handlers, which go
 // with the context, before the rest of the state.
+// (Members go in reverse order: the context after the records its connections write to, so a
+// connection whose handler the context destroys can still count itself out.)
 struct WebSocketTestServer::State {
   Options options;
   std::optional<ssl::context> tls;
-  net::io_context io{1};
-  tcp::acceptor acceptor{io};
-  std::thread thread;
-  int port = 0;
 
   mutable std::mutex mutex;
   std::vector<std::vector<std::string>> offers;
@@ -42,6 +40,11 @@ struct WebSocketTestServer::State {
   std::vector<int> closes;
   std::vector<std::weak_ptr<Peer>> peers;
   int open = 0;
+
+  net::io_context io{1};
+  tcp::acceptor acceptor{io};
+  std::thread thread;
+  int port = 0;
 
   void Accept();
   std::vector<std::shared_ptr<Peer>> Peers() {
@@ -272,14 +275,24 @@ WebSocketTestServer::~WebSocketTestServer() { Stop(); }
 
 void WebSocketTestServer::Stop() {
   if (!state_->thread.joinable()) return;
-  net::post(state_->io, [state = state_] {
+  // Plain pointers: a handler still queued when the loop ends must not keep the state alive (the
+  // state owns the context that holds the handler).
+  State* state = state_.get();
+  net::post(state->io, [state] {
     beast::error_code ec;
     state->acceptor.close(ec);
   });
   CutAll();
   // Lets the cuts run, then ends the loop whatever is still pending.
-  net::post(state_->io, [state = state_] { state->io.stop(); });
-  state_->thread.join();
+  net::post(state->io, [state] { state->io.stop(); });
+  state->thread.join();
+  // The loop may have ended before those ran (nothing left to do), or with connections' handlers
+  // still queued: run what is ready here, so every connection is closed and let go now.
+  beast::error_code ec;
+  state->acceptor.close(ec);
+  for (auto& p : state->Peers()) p->Cut();
+  state->io.restart();
+  state->io.poll();
 }
 
 int WebSocketTestServer::port() const { return state_->port; }
