@@ -334,7 +334,6 @@ struct LiveClient::Impl {
   }
 
   // The player's own messages never come back from the cloud.
-  // What only a client sends.
   void On(const cloud::JoinMessage&) {}
   void On(const cloud::ClaimMessage&) {}
   void On(const cloud::ExtraBallsMessage&) {}
