@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/WebSocket.h"
 #include "game/backend/CloudService.h"
+#include "game/live/LiveRound.h"
 
 namespace game {
 
@@ -23,10 +24,6 @@ constexpr const char* kTicketPrefix = "ticket.";
 // Waits before each new attempt after a lost connection: doubled each time, up to the last.
 constexpr double kFirstRetrySeconds = 0.5;
 constexpr double kLongestRetrySeconds = 8;
-// The calls every seat of a round hears; a player's own extra balls come after them, five a
-// purchase.
-constexpr int kSharedCalls = 25;
-constexpr int kBallsPerPurchase = 5;
 
 std::unique_ptr<LiveClient> g_client;
 
@@ -165,8 +162,8 @@ struct LiveClient::Impl {
   void SendWaitingRequests(const cloud::RoundStartMessage& m) {
     if (purchase && !purchaseSent) {
       const int calls = static_cast<int>(m.calls.size());
-      const bool open = m.round == *purchase && m.calling && calls >= kSharedCalls &&
-                        (calls - kSharedCalls) % kBallsPerPurchase == 0;
+      const bool open = m.round == *purchase && m.calling && calls >= LiveRound::kSharedCalls &&
+                        (calls - LiveRound::kSharedCalls) % LiveRound::kBallsPerPurchase == 0;
       if (open) {
         Send(cloud::ExtraBallsMessage{*purchase});
         purchaseSent = true;
